@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include <pcg_random.hpp>
+
+#include "core/dice.h"
+
+namespace vardello {
+
+// Thrown when a replayed list of throws has no throw left for a draw.
+struct ReplayExhausted : std::runtime_error {
+  ReplayExhausted() : std::runtime_error("the replayed throws ran out") {}
+};
+
+// The uniform source behind every random throw. Three kinds:
+// - clock: seeded from the clock and reseeded from it at every test start (the window);
+// - seeded: seeded once from a 64-bit seed, reseeding does nothing (repeatable runs);
+// - replay: every random throw is the next throw of a recorded list.
+class RandomSource {
+ public:
+  enum class Kind { Clock, Seeded, Replay };
+
+  static RandomSource FromClock();
+  static RandomSource FromSeed(std::uint64_t seed);
+  static RandomSource FromThrows(std::vector<DiceRoll> throws);
+
+  Kind kind() const { return kind_; }
+  bool Replaying() const { return kind_ == Kind::Replay; }
+
+  // Reseeds from the clock; only the clock kind listens.
+  void ReseedFromClock();
+
+  // Next value uniform in [0, 1) with 24 random bits (single precision).
+  float NextUniform() {
+    return static_cast<float>(NextBits() >> 8) * (1.0f / 16777216.0f);
+  }
+
+  // Replay only: the next recorded throw; throws ReplayExhausted when none is left.
+  DiceRoll NextThrow();
+  std::size_t ReplayRemaining() const { return throws_.size() - next_throw_; }
+  std::size_t ReplayConsumed() const { return next_throw_; }
+
+ private:
+  explicit RandomSource(Kind kind) : kind_(kind) {}
+  std::uint32_t NextBits() { return generator_(); }
+
+  Kind kind_;
+  pcg32 generator_;
+  std::uint64_t reseeds_ = 0;
+  std::vector<DiceRoll> throws_;
+  std::size_t next_throw_ = 0;
+};
+
+}  // namespace vardello

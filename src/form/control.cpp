@@ -1,0 +1,56 @@
+#include "form/control.h"
+
+#include <cassert>
+
+namespace vardello {
+
+Control::Control(const LayoutEntry& layout, ChangeLog& log)
+    : layout_(&layout),
+      log_(&log),
+      text_(layout.text),
+      back_color_(layout.back_color),
+      visible_(layout.visible),
+      enabled_(layout.enabled) {}
+
+void Control::SetText(std::string_view text) {
+  if (text_ == text) return;
+  text_.assign(text);
+  Mark(kText);
+}
+
+void Control::SetBackColor(Color color) {
+  if (back_color_ == color) return;
+  back_color_ = color;
+  Mark(kBackColor);
+}
+
+void Control::SetVisible(bool visible) {
+  if (visible_ == visible) return;
+  visible_ = visible;
+  Mark(kVisible);
+}
+
+void Control::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  Mark(kEnabled);
+}
+
+void Control::SetToolTipText(std::string_view tip) {
+  if (tip_ == tip) return;
+  tip_.assign(tip);
+  Mark(kToolTip);
+}
+
+void Control::SetInterval(int milliseconds) {
+  if (interval_ == milliseconds) return;
+  interval_ = milliseconds;
+  Mark(kTimer);
+}
+
+Control& ControlArray::operator()(int index) const {
+  assert(Has(index));
+  return *by_index_[static_cast<std::size_t>(index)];
+}
+
+}  // namespace vardello

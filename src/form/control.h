@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/colors.h"
+#include "form/layout.h"
+
+namespace vardello {
+
+class Control;
+
+// The controls changed since the view last looked, each listed once.
+class ChangeLog {
+ public:
+  void Add(Control* control) { pending_.push_back(control); }
+  std::vector<Control*> Take() {
+    std::vector<Control*> out;
+    out.swap(pending_);
+    return out;
+  }
+  bool Empty() const { return pending_.empty(); }
+
+ private:
+  std::vector<Control*> pending_;
+};
+
+// One control of a window: its text or caption, colour, visibility, enabled state and tip, and
+// a mark of what changed since the view last pushed it. Setting a property to the value it
+// already has marks nothing.
+class Control {
+ public:
+  enum Change : unsigned {
+    kText = 1u << 0,
+    kBackColor = 1u << 1,
+    kVisible = 1u << 2,
+    kEnabled = 1u << 3,
+    kToolTip = 1u << 4,
+    kTimer = 1u << 5,
+  };
+
+  Control(const LayoutEntry& layout, ChangeLog& log);
+
+  const LayoutEntry& Layout() const { return *layout_; }
+  std::string_view Name() const { return layout_->name; }
+  int Index() const { return layout_->index; }
+  ControlKind Kind() const { return layout_->kind; }
+
+  // Text of a text box, caption of a label, button or window.
+  const std::string& Text() const { return text_; }
+  const std::string& Caption() const { return text_; }
+  void SetText(std::string_view text);
+  void SetCaption(std::string_view caption) { SetText(caption); }
+  // What the user typed: taken into the model without asking the view to write it back.
+  void SetTextFromUser(std::string_view text) { text_.assign(text); }
+
+  Color BackColor() const { return back_color_; }
+  void SetBackColor(Color color);
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
+  const std::string& ToolTipText() const { return tip_; }
+  void SetToolTipText(std::string_view tip);
+
+  // Timers only: the interval in milliseconds (0: never fires).
+  int Interval() const { return interval_; }
+  void SetInterval(int milliseconds);
+
+  unsigned Changes() const { return changes_; }
+  unsigned TakeChanges() {
+    const unsigned c = changes_;
+    changes_ = 0;
+    return c;
+  }
+
+ private:
+  void Mark(unsigned change) {
+    if (changes_ == 0) log_->Add(this);
+    changes_ |= change;
+  }
+
+  const LayoutEntry* layout_;
+  ChangeLog* log_;
+  std::string text_;
+  std::string tip_;
+  Color back_color_;
+  bool visible_;
+  bool enabled_;
+  int interval_ = 0;
+  unsigned changes_ = 0;
+};
+
+// Members of a control array by index; indices that the layout does not list do not exist.
+class ControlArray {
+ public:
+  ControlArray() = default;
+  explicit ControlArray(std::vector<Control*> by_index) : by_index_(std::move(by_index)) {}
+
+  // The member at `index`; it must exist.
+  Control& operator()(int index) const;
+  bool Has(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < by_index_.size() &&
+           by_index_[static_cast<std::size_t>(index)] != nullptr;
+  }
+  // One past the highest index.
+  int End() const { return static_cast<int>(by_index_.size()); }
+
+ private:
+  std::vector<Control*> by_index_;
+};
+
+}  // namespace vardello
