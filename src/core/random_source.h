@@ -2,10 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <pcg_random.hpp>
 #include <stdexcept>
 #include <vector>
-
-#include <pcg_random.hpp>
 
 #include "core/dice.h"
 
@@ -35,9 +34,7 @@ class RandomSource {
   void ReseedFromClock();
 
   // Next value uniform in [0, 1) with 24 random bits (single precision).
-  float NextUniform() {
-    return static_cast<float>(NextBits() >> 8) * (1.0f / 16777216.0f);
-  }
+  float NextUniform() { return static_cast<float>(NextBits() >> 8) * (1.0f / 16777216.0f); }
 
   // Replay only: the next recorded throw; throws ReplayExhausted when none is left.
   DiceRoll NextThrow();

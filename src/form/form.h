@@ -79,15 +79,15 @@ class MainForm : public Form {
 
   // Range-test panel.
   Control& Command1;
-  ControlArray CmdQueueSize;         // 0..3
-  ControlArray Cmd216DisplayMode;    // 0..4
-  ControlArray Cmd216DisplayMode2;   // 0..3
-  ControlArray Cmd216DisplayMode3;   // 0..1
-  ControlArray CmdShowPercent;       // 0..2
-  ControlArray Txt_216_delta;        // 0..216
+  ControlArray CmdQueueSize;               // 0..3
+  ControlArray Cmd216DisplayMode;          // 0..4
+  ControlArray Cmd216DisplayMode2;         // 0..3
+  ControlArray Cmd216DisplayMode3;         // 0..1
+  ControlArray CmdShowPercent;             // 0..2
+  ControlArray Txt_216_delta;              // 0..216
   ControlArray Txt_4_1_cur_index_div_216;  // 0..1
-  ControlArray Hits;                 // 0..20
-  ControlArray Label1;               // 0..31
+  ControlArray Hits;                       // 0..20
+  ControlArray Label1;                     // 0..31
 
   // Range delta counters.
   ControlArray Txt_4_1;        // 0..37

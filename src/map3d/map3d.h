@@ -20,10 +20,10 @@ struct Point3d {
   std::int16_t Die2 = 0;
   std::int16_t Die3 = 0;
   std::int16_t Sum = 0;
-  bool Unique = false;           // first, in generation order, of its unordered combination
-  std::int16_t PermCount = 0;    // orderings of the combination: 1, 3 or 6
-  std::int16_t MapIndex = -1;    // position in Points2d, -1 while unassigned
-  Point2d Map2d;                 // copy of Points2d[MapIndex] once assigned
+  bool Unique = false;         // first, in generation order, of its unordered combination
+  std::int16_t PermCount = 0;  // orderings of the combination: 1, 3 or 6
+  std::int16_t MapIndex = -1;  // position in Points2d, -1 while unassigned
+  Point2d Map2d;               // copy of Points2d[MapIndex] once assigned
 };
 
 // The dice of a throw to look up, in order.
@@ -43,8 +43,8 @@ class ThreeDiceMap {
  public:
   // Returns true when the throw was found (all three dice 1 to 6); only then are the three
   // outputs written. The first call builds the tables, letting events run through `pump`.
-  bool Lookup3dPoint(const Roll3d& roll, bool& is_unique, std::int16_t& map_index,
-                     Point2d& map2d, const EventPump& pump);
+  bool Lookup3dPoint(const Roll3d& roll, bool& is_unique, std::int16_t& map_index, Point2d& map2d,
+                     const EventPump& pump);
 
   bool MapBuilt() const { return map_built_; }
   const std::array<Point2d, 36>& Points2d() const { return points2d_; }

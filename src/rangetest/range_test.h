@@ -18,19 +18,19 @@ namespace vardello {
 struct RangeTestContext {
   MainForm& form;
   Platform& platform;
-  DiceRoller& roller;                  // for the queue fill, in random mode
-  const bool& direct_feed_mode;        // DirectFeedMode of the run settings
-  const std::int16_t& update_exponent; // UpdateExponent of the run settings
+  DiceRoller& roller;                        // for the queue fill, in random mode
+  const bool& direct_feed_mode;              // DirectFeedMode of the run settings
+  const std::int16_t& update_exponent;       // UpdateExponent of the run settings
   std::function<void()> press_slower_speed;  // the Click of Speed(0)
 };
 
 // What the last ordinary ColorTest call counted, for logs.
 struct RangeThrowResult {
-  bool feed = false;            // the throw went to the direct random feed test
-  std::int16_t map_number = 0;  // 1 to 36; 0 for a feed throw
+  bool feed = false;              // the throw went to the direct random feed test
+  std::int16_t map_number = 0;    // 1 to 36; 0 for a feed throw
   std::int16_t range_number = 0;  // 1 to 38; 0 for a feed throw
-  bool first = false;           // First tallied (after a counted tie is resolved)
-  bool second = false;          // Second tallied
+  bool first = false;             // First tallied (after a counted tie is resolved)
+  bool second = false;            // Second tallied
   bool hit = false;
 };
 
