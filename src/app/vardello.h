@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "core/dice.h"
+#include "core/platform.h"
+#include "core/random_source.h"
+#include "core/roll_dice.h"
+#include "form/form.h"
+#include "help/help.h"
+#include "rangetest/range_test.h"
+#include "stats/classify.h"
+#include "stats/stats_table.h"
+
+namespace vardello {
+
+// The run settings and flags every test reads and the buttons change while it runs.
+struct RunSettings {
+  std::int32_t DelayMs = 0;
+  std::int32_t RepeatCount = 0;
+  std::int16_t UpdateExponent = 0;
+  std::int32_t RollNumber = 0;
+  bool StopRequested = false;
+  bool Paused = false;
+  bool SequentialMode = false;
+  bool DirectFeedMode = false;
+  bool HelpOn = false;
+};
+
+// One counted throw, as the run loop hands it to an observer (the headless runner's log).
+struct CountedThrow {
+  std::int32_t throw_number = 0;
+  DiceRoll dice;
+  Classification category;
+  RangeThrowResult range;
+};
+
+// The program object: the main window's state and every handler of it. The Qt view and the
+// headless runner drive the same object; it talks to the machine only through Platform.
+class Vardello {
+ public:
+  Vardello(Platform& platform, RandomSource& random);
+  Vardello(const Vardello&) = delete;
+  Vardello& operator=(const Vardello&) = delete;
+
+  MainForm& Form() { return form_; }
+  PhotoForm& Photo() { return photo_; }
+  RunSettings& Settings() { return settings_; }
+  StatsTable& Stats() { return stats_; }
+  RangeTest& Range() { return range_; }
+  DiceRoller& Roller() { return roller_; }
+  Platform& Machine() { return *platform_; }
+
+  // Start-up, the Load of the main window.
+  void Form_Load();
+
+  // Presses a button by its control name and index, as a click in the window would; returns
+  // false when no such clickable control exists. Disabled or hidden buttons are not pressed.
+  bool Click(std::string_view name, int index = -1);
+
+  // Click handlers.
+  void Start_Click();
+  void Test1_Click();
+  void CmdStartRandDistTest_Click();
+  void Pause_Click();
+  void Stop_clk_Click();
+  void Speed_Click(int index);
+  void Repeat_Click(int index);
+  void Help_Click();
+  // The one-shot timer armed by the start buttons: the whole test runs inside it.
+  void Timer1_Timer();
+
+  // The run loop and its steps.
+  void RunTest();
+  bool PaceRoll(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);
+  void RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);
+  void ShowUpdateEach();
+
+  // Called after every counted throw when set (costs one test per throw when not).
+  std::function<void(const CountedThrow&)> throw_observer;
+  // Set when a replayed list of throws ran out before a throw of a test could start; that
+  // test then ended as if Stop had been pressed after its last complete throw.
+  bool replay_ran_out = false;
+
+ private:
+  Platform* platform_;
+  RandomSource* random_;
+  MainForm form_;
+  PhotoForm photo_;
+  RunSettings settings_;
+  StatsTable stats_;
+  DiceRoller roller_;
+  TipTexts tips_;
+  RangeTest range_;
+};
+
+}  // namespace vardello
