@@ -1,0 +1,64 @@
+#include "core/random_source.h"
+
+#include <atomic>
+#include <chrono>
+#include <utility>
+
+namespace vardello {
+
+namespace {
+
+// Spreads the bits of a clock reading so that two readings a tick apart seed unrelated
+// sequences (splitmix64's finaliser).
+std::uint64_t Mix(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
+// Counts every clock seeding of this process, so that sources seeded within one clock tick
+// (a test reseeds up to 99 times in a row) still differ.
+std::atomic<std::uint64_t> clock_seedings{0};
+
+void SeedFromClock(pcg32& generator) {
+  const auto now = static_cast<std::uint64_t>(
+      std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  const std::uint64_t count = clock_seedings.fetch_add(1, std::memory_order_relaxed);
+  const std::uint64_t state = Mix(now ^ Mix(count));
+  const std::uint64_t stream = Mix(state ^ count);
+  generator.seed(state, stream);
+}
+
+}  // namespace
+
+RandomSource RandomSource::FromClock() {
+  RandomSource source(Kind::Clock);
+  SeedFromClock(source.generator_);
+  return source;
+}
+
+RandomSource RandomSource::FromSeed(std::uint64_t seed) {
+  RandomSource source(Kind::Seeded);
+  source.generator_.seed(seed);
+  return source;
+}
+
+RandomSource RandomSource::FromThrows(std::vector<DiceRoll> throws) {
+  RandomSource source(Kind::Replay);
+  source.throws_ = std::move(throws);
+  return source;
+}
+
+void RandomSource::ReseedFromClock() {
+  if (kind_ != Kind::Clock) return;
+  ++reseeds_;
+  SeedFromClock(generator_);
+}
+
+DiceRoll RandomSource::NextThrow() {
+  if (next_throw_ >= throws_.size()) throw ReplayExhausted();
+  return throws_[next_throw_++];
+}
+
+}  // namespace vardello
