@@ -196,7 +196,7 @@ void AddTestControls(LayoutBuilder& b) {
   b.Add("Delay_time", -1, kText, 8640, 6000, 1215, 465, Sans(13.5), Align::Center, "0");
   b.Add("Speed", 1, kButton, 9840, 6000, 975, 495, Serif(9.75), Align::Center, "Faster Speed");
   b.Add("Text8", -1, kText, 120, 6480, 7455, 375, Sans(12), Align::Left,
-        "Vardello V2 test bench - program and table photo by its developers")
+        "Vardello V2 - program and table photo by its developers")
       .enabled = false;
   b.Add("Text7", -1, kText, 7680, 6480, 3135, 360, Sans(12), Align::Center).visible = false;
   b.Add("Timer1", -1, ControlKind::Timer, 0, 0, 0, 0);
