@@ -42,21 +42,42 @@ using EventPump = std::function<void()>;
 class ThreeDiceMap {
  public:
   // Returns true when the throw was found (all three dice 1 to 6); only then are the three
-  // outputs written. The first call builds the tables, letting events run through `pump`.
+  // outputs written. The first call builds the tables, letting events run through `pump`, also
+  // when its throw is not valid. Called once per throw, so the built path stays inline.
   bool Lookup3dPoint(const Roll3d& roll, bool& is_unique, std::int16_t& map_index, Point2d& map2d,
-                     const EventPump& pump);
+                     const EventPump& pump) {
+    if (!map_built_) [[unlikely]] {
+      if (!BuildForFirstLookup(pump)) return false;
+    }
+    const auto die1 = static_cast<unsigned>(roll.Die1 - 1);
+    const auto die2 = static_cast<unsigned>(roll.Die2 - 1);
+    const auto die3 = static_cast<unsigned>(roll.Die3 - 1);
+    if (die1 >= 6 || die2 >= 6 || die3 >= 6) return false;
+    // Each ordered throw stands once in Points3d, at this position.
+    const Point3d& point = points3d_[36 * die1 + 6 * die2 + die3];
+    is_unique = point.Unique;
+    map_index = point.MapIndex;
+    map2d = point.Map2d;
+    return true;
+  }
 
   bool MapBuilt() const { return map_built_; }
   const std::array<Point2d, 36>& Points2d() const { return points2d_; }
   const std::array<Point3d, 216>& Points3d() const { return points3d_; }
 
-  // Runs the whole build; normally left to the first lookup.
+  // Runs the whole build, from scratch; normally left to the first lookup. Leaves MapBuilt as
+  // it is: raising it is the lookup's part.
   void Build3dMap(const EventPump& pump);
 
  private:
+  // Builds the map and raises MapBuilt. False, without building, when called again while the
+  // build is still letting events run: the tables are half made then.
+  bool BuildForFirstLookup(const EventPump& pump);
+
   std::array<Point2d, 36> points2d_{};
   std::array<Point3d, 216> points3d_{};
   bool map_built_ = false;
+  bool building_ = false;
 };
 
 }  // namespace vardello
