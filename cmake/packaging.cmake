@@ -1,0 +1,97 @@
+# Installing and packaging: `cmake --install` lays out the programs, the desktop entry, the
+# icons, the AppStream metadata and the man page in the usual Linux folders, and CPack turns
+# the same layout into a .deb. Included last from the top-level CMakeLists, so the program
+# targets are known here when they are built at all.
+include(GNUInstallDirs)
+
+set(VARDELLO_APP_ID io.vardello.Vardello)
+set(vardello_data ${PROJECT_SOURCE_DIR}/data)
+
+# The window, with everything a desktop needs to list and show it.
+if(TARGET vardello)
+  install(TARGETS vardello RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${vardello_data}/${VARDELLO_APP_ID}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${vardello_data}/${VARDELLO_APP_ID}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  # The PNGs are rendered from the SVG by scripts/render-icons and kept in the repository.
+  foreach(size 16 32 48 64 128 256)
+    install(FILES ${vardello_data}/icon/vardello-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${VARDELLO_APP_ID}.png)
+  endforeach()
+  install(FILES ${vardello_data}/icon/vardello.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+          RENAME ${VARDELLO_APP_ID}.svg)
+endif()
+
+# The headless runner and its man page, written from its own --help and --version so the
+# two cannot drift apart.
+if(TARGET vardello-sim)
+  install(TARGETS vardello-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  find_program(HELP2MAN_EXECUTABLE help2man)
+  find_program(GZIP_EXECUTABLE gzip)
+  if(HELP2MAN_EXECUTABLE AND GZIP_EXECUTABLE)
+    set(man_dir ${PROJECT_BINARY_DIR}/man)
+    add_custom_command(
+      OUTPUT ${man_dir}/vardello-sim.1 ${man_dir}/vardello-sim.1.gz
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
+      COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
+              ${HELP2MAN_EXECUTABLE} --no-info --section=1
+              "--name=run the Vardello dice test bench without a window"
+              "--source=Vardello ${PROJECT_VERSION}" "--manual=Vardello Manual"
+              --output=${man_dir}/vardello-sim.1 $<TARGET_FILE:vardello-sim>
+      # -n keeps the build time out of the archive, so the package is the same on every build.
+      COMMAND ${GZIP_EXECUTABLE} -9nf -k ${man_dir}/vardello-sim.1
+      DEPENDS vardello-sim
+      COMMENT "Writing the vardello-sim man page from its --help"
+      VERBATIM)
+    add_custom_target(vardello-sim-man ALL DEPENDS ${man_dir}/vardello-sim.1.gz)
+    install(FILES ${man_dir}/vardello-sim.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    message(WARNING "help2man or gzip not found: the vardello-sim man page is not built "
+                    "(scripts/install-deps installs help2man)")
+  endif()
+endif()
+
+# The Debian package. Its dependencies are read off the programs by dpkg-shlibdeps, so they
+# name exactly the libraries the binaries link. Qt finds its platform plugins only at run time,
+# which no linker table shows, so the window's package for them is named by hand: without it
+# the window cannot open on a machine that was set up without recommended packages.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vardello)
+set(CPACK_PACKAGE_VENDOR "The Vardello developers")
+set(CPACK_PACKAGE_CONTACT "The Vardello developers <dev@vardello.invalid>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Test bench for a three-dice casino table game")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Vardello throws three dice over and over, at random or through all 216 ordered
+combinations, sorts every throw into the table game's categories and keeps a large
+scoreboard of counts, percentages, payoffs and runs without an Out. A range mapping
+experiment turns every throw into a number from 1 to 38 and shows how evenly they come out.
+The headless runner vardello-sim drives the same program without a window.")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+if(TARGET vardello)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+endif()
+set(CPACK_SOURCE_GENERATOR TXZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/out/")
+include(CPack)
+
+# Builds the package from this build tree, unpacks it and runs the programs out of it.
+if(VARDELLO_TESTS AND TARGET vardello-sim)
+  if(TARGET vardello)
+    set(package_has_window 1)
+  else()
+    set(package_has_window 0)
+  endif()
+  add_test(NAME package.deb
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/deb_test.sh ${CMAKE_CPACK_COMMAND}
+                   ${PROJECT_BINARY_DIR}/CPackConfig.cmake $<TARGET_FILE:vardello-sim>
+                   ${package_has_window})
+  set_tests_properties(package.deb PROPERTIES LABELS package)
+endif()
