@@ -80,8 +80,12 @@ class Vardello {
 
   // Called after every counted throw when set (costs one test per throw when not).
   std::function<void(const CountedThrow&)> throw_observer;
+  // Called at the start of every scoreboard refresh with its throw number, when set (the tests
+  // watch the refresh cadence through it; costs one test per refresh when not).
+  std::function<void(std::int32_t)> refresh_observer;
   // Set when a replayed list of throws ran out before a throw of a test could start; that
-  // test then ended as if Stop had been pressed after its last complete throw.
+  // test then ended as if Stop had been pressed after its last complete throw (StopRequested
+  // is left true, as after a Stop). Cleared when a test starts.
   bool replay_ran_out = false;
 
  private:
@@ -94,6 +98,10 @@ class Vardello {
   DiceRoller roller_;
   TipTexts tips_;
   RangeTest range_;
+
+  void ArmTimer();
+  bool PauseCheck(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);
+  void SetSpeedCaptions(std::string_view slower, std::string_view faster);
 };
 
 }  // namespace vardello

@@ -1,0 +1,84 @@
+// What a throw costs when the whole program runs it at full speed, side by side with the least
+// any throw can cost; and what one scoreboard refresh costs, written into the window model.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <pcg_random.hpp>
+
+#include "app/vardello.h"
+#include "core/random_source.h"
+#include "support/fake_platform.h"
+
+namespace vardello {
+namespace {
+
+constexpr std::uint64_t kSeed = 20240601;
+
+// The floor: three draws, one die each, counted in the 216 cells of the grid.
+void BM_DrawThreeDiceFloor(benchmark::State& state) {
+  pcg32 generator(kSeed);
+  std::array<std::int32_t, 216> cells{};
+  const auto die = [&generator] {
+    const float r = static_cast<float>(generator() >> 8) * (1.0f / 16777216.0f);
+    return static_cast<int>(static_cast<double>(r) * 6.0 + 1.0);
+  };
+  for (auto _ : state) {
+    const int a = die();
+    const int b = die();
+    const int c = die();
+    ++cells[static_cast<std::size_t>((a - 1) * 36 + (b - 1) * 6 + (c - 1))];
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(cells);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawThreeDiceFloor);
+
+// A started program on the fake platform, at full speed, ready for a test of `throws`.
+struct FullSpeedProgram {
+  explicit FullSpeedProgram(std::int32_t throws) : app(platform, random) {
+    app.Form_Load();
+    for (int k = 0; k < 10; ++k) app.Click("Speed", 1);  // 5 s down to no delay
+    app.Settings().RepeatCount = throws;
+  }
+  FakePlatform platform;
+  RandomSource random = RandomSource::FromSeed(kSeed);
+  Vardello app;
+};
+
+// A random test of ten million throws, as "Start Random Test" runs it; the time is per throw.
+void BM_FullSpeedRandomTest(benchmark::State& state) {
+  constexpr std::int32_t kThrows = 10'000'000;
+  FullSpeedProgram program(kThrows);
+  for (auto _ : state) {
+    RunTestFrom(program.app, "Start");
+    benchmark::DoNotOptimize(program.app.Stats());
+  }
+  state.SetItemsProcessed(state.iterations() * kThrows);
+  // Seconds per throw ("20n" is 20 ns), to set beside the floor's time per iteration.
+  state.counters["per_throw"] = benchmark::Counter(
+      kThrows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FullSpeedRandomTest)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One refresh after a test has run: the scoreboard and the range-test display written into
+// the model and the events let run. Two throw numbers alternate so that every box changes.
+void BM_RefreshScoreboard(benchmark::State& state) {
+  FullSpeedProgram program(100000);
+  RunTestFrom(program.app, "Start");
+  const DiceRoll dice = MakeRoll(2, 2, 1);
+  std::int32_t n = 100000;
+  for (auto _ : state) {
+    n = n == 100000 ? 99999 : 100000;
+    program.app.RefreshScoreboard(dice, n, kPairs);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RefreshScoreboard);
+
+}  // namespace
+}  // namespace vardello
+
+BENCHMARK_MAIN();

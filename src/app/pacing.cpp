@@ -1,0 +1,191 @@
+#include <algorithm>
+#include <array>
+
+#include "app/vardello.h"
+#include "core/number_text.h"
+
+namespace vardello {
+
+namespace {
+
+// 10 to the power i, for the refresh cadence (UpdateExponent 3 allows up to 10^7).
+constexpr std::array<std::int32_t, 10> kPowerOfTen{
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+// The longest step of a wait between throws: a click is handled at once (the platform returns
+// early from it), and a faster press or a Stop is seen within this time in any case.
+constexpr double kWaitStepSeconds = 0.05;
+// While paused, the test looks at the flags this often.
+constexpr double kPausePollSeconds = 0.1;
+
+// x mod 10^n with a constant divisor per case: a division by a variable would cost more than
+// the rest of a full-speed throw.
+constexpr std::int32_t ModPowerOfTen(std::int32_t x, int n) {
+  switch (n) {
+    case 0:
+      return 0;
+    case 1:
+      return x % 10;
+    case 2:
+      return x % 100;
+    case 3:
+      return x % 1000;
+    case 4:
+      return x % 10000;
+    case 5:
+      return x % 100000;
+    case 6:
+      return x % 1000000;
+    case 7:
+      return x % 10000000;
+    case 8:
+      return x % 100000000;
+    default:
+      return x % 1000000000;
+  }
+}
+
+// The largest power of ten the cadence may use: UpdateExponent + 4, within the table.
+int LargestPower(std::int16_t update_exponent) {
+  return std::clamp(update_exponent + 4, 0, static_cast<int>(kPowerOfTen.size()) - 1);
+}
+
+}  // namespace
+
+bool Vardello::PaceRoll(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category) {
+  if (settings_.DelayMs >= 10) {
+    // Every throw is shown, before and after the wait. The wait is a deadline, so it lasts the
+    // seconds Delay_time shows and sleeps in the event loop; the delay is read again at every
+    // step, so a faster press shortens a wait already under way.
+    RefreshScoreboard(dice, cur_index, category);
+    const double start = platform_->MonotonicSeconds();
+    for (;;) {
+      const double remaining = start + settings_.DelayMs / 1000.0 - platform_->MonotonicSeconds();
+      if (remaining <= 0) break;
+      if (settings_.StopRequested) {
+        RefreshScoreboard(dice, cur_index, category);
+        return true;
+      }
+      platform_->WaitForEvents(std::min(remaining, kWaitStepSeconds));
+    }
+    RefreshScoreboard(dice, cur_index, category);
+  } else {
+    // Full speed: the display follows the throws at a cadence that thins out by powers of ten
+    // as the test grows, and shows each of the last ten throws so the final counts are seen.
+    const int largest = LargestPower(settings_.UpdateExponent);
+    int n = 0;
+    while (n < largest && kPowerOfTen[static_cast<std::size_t>(n + 1)] < cur_index) ++n;
+    if (cur_index <= settings_.RepeatCount - 10 && ModPowerOfTen(cur_index, n) != 0) {
+      platform_->DoEvents();
+    } else {
+      RefreshScoreboard(dice, cur_index, category);
+    }
+  }
+  return PauseCheck(dice, cur_index, category);
+}
+
+bool Vardello::PauseCheck(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category) {
+  if (!settings_.Paused) return settings_.StopRequested;
+  RefreshScoreboard(dice, cur_index, category);
+  while (settings_.Paused) {
+    if (settings_.StopRequested) return true;
+    // Resume and Stop are handled in the event loop while it waits, and again in the refresh.
+    platform_->WaitForEvents(kPausePollSeconds);
+    RefreshScoreboard(dice, cur_index, category);
+  }
+  return settings_.StopRequested;
+}
+
+void Vardello::ShowUpdateEach() {
+  if (settings_.DelayMs != 0) {
+    form_.Text7.SetVisible(false);
+  } else {
+    // One zero per power of ten the throw number has reached, as far as the cadence goes.
+    std::string line = "Update each 1";
+    const int largest = settings_.UpdateExponent + 4;
+    for (int i = 1; i <= largest && i < static_cast<int>(kPowerOfTen.size()); ++i) {
+      if (kPowerOfTen[static_cast<std::size_t>(i)] <= settings_.RollNumber) line += '0';
+    }
+    line += " rolls";
+    form_.Text7.SetVisible(true);
+    form_.Text7.SetText(line);
+  }
+  platform_->DoEvents();
+}
+
+void Vardello::SetSpeedCaptions(std::string_view slower, std::string_view faster) {
+  form_.Speed(0).SetCaption(slower);
+  form_.Speed(1).SetCaption(faster);
+}
+
+// The captions always tell what the next press does: change the delay, step from the last
+// delay to full speed and back ("edge"), or change how often a full-speed test is shown.
+namespace {
+constexpr std::string_view kSlowerSpeed = "Slower Speed";
+constexpr std::string_view kFasterSpeed = "Faster Speed";
+constexpr std::string_view kSlowerMore = "Slower More";
+constexpr std::string_view kFasterLess = "Faster Less";
+constexpr std::string_view kMoreUpdates = "More Updates";
+constexpr std::string_view kLessUpdates = "Less Updates";
+}  // namespace
+
+void Vardello::Speed_Click(int index) {
+  RunSettings& s = settings_;
+  if (index == 1) {
+    s.DelayMs = RoundToInt32(s.DelayMs / 2.0);
+    if (s.DelayMs > 0) SetSpeedCaptions(kSlowerSpeed, kFasterSpeed);
+    if (s.DelayMs > 0 && s.DelayMs < 10) {
+      // A pause of a few milliseconds would only slow the test down unseen.
+      s.DelayMs = 0;
+      SetSpeedCaptions(kSlowerMore, kFasterLess);
+    } else if (s.DelayMs == 0) {
+      if (s.UpdateExponent >= 3) {
+        platform_->Beep();
+      } else {
+        if (s.UpdateExponent == 0) SetSpeedCaptions(kMoreUpdates, kLessUpdates);
+        ++s.UpdateExponent;
+      }
+    }
+  } else {
+    if (s.UpdateExponent > 0) {
+      --s.UpdateExponent;
+      SetSpeedCaptions(kMoreUpdates, kLessUpdates);
+      if (s.UpdateExponent == 0 && s.DelayMs == 0) SetSpeedCaptions(kSlowerMore, kFasterLess);
+    } else {
+      if (s.DelayMs < 10) {
+        s.DelayMs = 5;  // doubled below to the shortest real pause, 10 ms
+        SetSpeedCaptions(kSlowerSpeed, kFasterSpeed);
+      }
+      if (s.DelayMs > 100000) {
+        platform_->Beep();
+      } else {
+        s.DelayMs *= 2;
+      }
+    }
+  }
+  ShowUpdateEach();
+  form_.Delay_time.SetText(GeneralNumber(s.DelayMs / 1000.0, form_.decimal_separator));
+  platform_->DoEvents();
+}
+
+void Vardello::Repeat_Click(int index) {
+  RunSettings& s = settings_;
+  if (index == 0) {
+    if (s.RepeatCount < 10) s.RepeatCount = 1;
+    if (s.RepeatCount > 99999999) {
+      platform_->Beep();
+    } else {
+      s.RepeatCount *= 10;
+    }
+  } else {
+    if (s.RepeatCount == 1) {
+      platform_->Beep();
+    } else {
+      s.RepeatCount = std::max(RoundToInt32(s.RepeatCount / 10.0), 1);
+    }
+  }
+  form_.Repeat_count.SetText(IntText(s.RepeatCount));
+  platform_->DoEvents();
+}
+
+}  // namespace vardello

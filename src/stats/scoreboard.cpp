@@ -1,0 +1,124 @@
+#include "stats/scoreboard.h"
+
+#include <array>
+#include <cstddef>
+
+#include "core/colors.h"
+#include "core/number_text.h"
+#include "stats/classify.h"
+
+namespace vardello {
+
+namespace {
+
+// Percentages of a row: three decimals, or two for a row that holds every throw (100.00%).
+constexpr std::string_view kPercent3 = "00.000%";
+constexpr std::string_view kPercent2 = "00.00%";
+
+void WriteCounts(const StatsTable& table, MainForm& form, std::int32_t n, char separator) {
+  for (int i = 1; i <= 12; ++i) {
+    if (i == kTotal) continue;
+    const std::int32_t count = table(i).Count;
+    form.TextCntOnTst(i - 1).SetText(IntText(count));
+    if (n > 0) {
+      const double share = static_cast<double>(count) / n;
+      form.TextPct(i - 1).SetText(
+          FormatPattern(share, count == n ? kPercent2 : kPercent3, separator));
+    }
+  }
+}
+
+// What a bet on each category wins against what it loses, as a percentage of break-even.
+// Sums are taken wide so that no count of a long test can overflow them.
+void WritePayoffs(const StatsTable& table, MainForm& form, std::int32_t n, char separator) {
+  const auto c = [&table](int i) -> std::int64_t { return table(i).Count; };
+  if (n > 0) {
+    // Singles pay 1 to 1, 4-5-6 pays 3 to 1 and 1-2-3 pays 2 to 1, against every other throw.
+    const std::int64_t singles = c(kOtherSingle) + c(kFourFiveSix) + c(kOneTwoThree);
+    if (n > singles) {
+      const std::int64_t won = c(kOtherSingle) + 3 * c(kFourFiveSix) + 2 * c(kOneTwoThree);
+      form.TextOutRat(kSingles - 1)
+          .SetText(FormatPattern(static_cast<double>(won) / static_cast<double>(n - singles),
+                                 kPercent2, separator));
+    }
+    // Green and Black pay 4 to 1, against every throw that is not of their colour.
+    for (const int i : {kGreen, kBlack}) {
+      if (n > c(i)) {
+        form.TextOutRat(i - 1).SetText(FormatPattern(
+            static_cast<double>(4 * c(i)) / static_cast<double>(n - c(i)), kPercent3, separator));
+      }
+    }
+  }
+  // A Tripple bet pays 20 to 1 on one of four Tripples and a Pair bet 8 to 1 on one of 30 pair
+  // sets; both ride until an Out, so they are weighed against the Outs.
+  const std::int64_t outs = c(kSevenOuts) + c(kTrippleOuts);
+  if (outs > 0) {
+    const double o = static_cast<double>(outs);
+    form.TextOutRat(kTripples - 1)
+        .SetText(
+            FormatPattern(static_cast<double>(c(kTripples)) / o / 4 * 20, kPercent2, separator));
+    form.TextOutRat(kPairs - 1)
+        .SetText(FormatPattern(static_cast<double>(c(kPairs)) / o / 30 * 8, kPercent2, separator));
+  }
+}
+
+// The captions of the last throw's categories turn red, and the squares beside "Pairs",
+// "Green" and "Black" tell the kind of Pair; a White pair whitens the squares and the Green and
+// Black captions.
+void WriteMarks(const StatsTable& table, MainForm& form, bool mark) {
+  std::array<Color, 12> caption{};
+  caption.fill(kButtonFace);
+  if (!mark) {
+    for (int k = 0; k < 12; ++k) form.LabDesc(k).SetBackColor(kButtonFace);
+    return;
+  }
+  for (int j = 1; j <= 12; ++j) {
+    if (table(j).Hit) caption[static_cast<std::size_t>(j - 1)] = kRed;
+  }
+  std::array<Color, 6> square{};
+  square.fill(kButtonFace);
+  if (table(kPairs).Hit) {
+    const bool green = table(kGreen).Hit;
+    const bool black = table(kBlack).Hit;
+    if (green) {
+      for (const int k : {0, 1, 4, 5}) square[static_cast<std::size_t>(k)] = kGreenPair;
+    } else {
+      for (const int k : {0, 1, 2, 3}) square[static_cast<std::size_t>(k)] = kOtherPair;
+    }
+    if (!green && !black) {
+      caption[kGreen - 1] = kWhite;
+      caption[kBlack - 1] = kWhite;
+      square.fill(kWhite);
+    }
+  }
+  for (int k = 0; k < 12; ++k) form.LabDesc(k).SetBackColor(caption[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < 6; ++k) form.LabWhiteRol(k).SetBackColor(square[static_cast<std::size_t>(k)]);
+}
+
+}  // namespace
+
+void WriteScoreboard(const StatsTable& table, MainForm& form, const DiceRoll& dice,
+                     std::int32_t throw_number, std::int16_t category, std::int32_t delay_ms,
+                     std::int32_t repeat_count) {
+  const char separator = form.decimal_separator;
+  if (throw_number == 0) {
+    for (const int k : {2, 3, 4, 7, 8}) form.TextOutRat(k).SetText("");
+  }
+  form.Delay_time.SetText(GeneralNumber(delay_ms / 1000.0, separator));
+  form.Repeat_count.SetText(IntText(repeat_count));
+  for (int i = 1; i <= 3; ++i) form.TextDice(i - 1).SetText(IntText(dice(i)));
+
+  WriteCounts(table, form, throw_number, separator);
+  WritePayoffs(table, form, throw_number, separator);
+
+  const CategoryStats& outs = table(kOuts);
+  form.Text5(kOuts - 1).SetText(IntText(outs.RollsSinceOut));
+  form.Text6(kOuts - 1).SetText(IntText(outs.MostRollsSinceOut));
+  std::int64_t total = 0;
+  for (int i = kSevenOuts; i <= kSingles; ++i) total += table(i).Count;
+  form.TextCntOnTst(kTotal - 1).SetText(IntText(total));
+
+  WriteMarks(table, form, category > 0);
+}
+
+}  // namespace vardello

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/dice.h"
+#include "form/form.h"
+#include "stats/stats_table.h"
+
+namespace vardello {
+
+// Writes every scoreboard box from the table and the run settings: the pause and the throws per
+// test, the three dice, each row's count, percentage and payoff, the run without an Out, the
+// Total, and (when `category` is above 0) the marks of the throw just tallied.
+//
+// `throw_number` is the number of throws tallied so far (0 at the start of a test, which also
+// empties the five payoff boxes). A ratio whose denominator would be zero is not written, so
+// its box keeps the text it had. Every colour is set once to its final value, so a refresh
+// that changes nothing marks nothing for the view.
+void WriteScoreboard(const StatsTable& table, MainForm& form, const DiceRoll& dice,
+                     std::int32_t throw_number, std::int16_t category, std::int32_t delay_ms,
+                     std::int32_t repeat_count);
+
+}  // namespace vardello

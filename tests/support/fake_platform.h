@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/platform.h"
+
+namespace vardello {
+
+class Vardello;
+
+// A machine without a display for the tests and benchmarks. Time is virtual: waits and sleeps
+// move the clock on at once, so a test with a 5 s delay between throws runs in no time. Clicks
+// are scripted: an action runs at a chosen event point, as a click handled there would.
+class FakePlatform : public Platform {
+ public:
+  using Action = std::function<void()>;
+
+  // Platform.
+  void DoEvents() override;
+  // Handles the scripted events that are due; then moves the clock on by `seconds`, or only up
+  // to the next timed action, which it runs (an event handled: the wait ends early).
+  void WaitForEvents(double seconds) override;
+  void Sleep(int milliseconds) override;
+  void Beep() override { ++beeps_; }
+  void MessageBox(const std::string& text) override { message_boxes_.push_back(text); }
+  float SecondsSinceMidnight() override { return seconds_since_midnight_; }
+  double MonotonicSeconds() override { return now_; }
+
+  // Scripted actions; each runs once.
+  // At the K-th call of DoEvents (counting from 1 over the life of the platform).
+  void AtDoEventsCall(std::int64_t call, Action action);
+  // At the first event point (DoEvents or WaitForEvents) that finds the watched throw number
+  // at `roll_number` or above. Needs WatchRollNumber.
+  void WhenRollNumberReaches(std::int32_t roll_number, Action action);
+  // At the first event point at or after virtual time `seconds` (MonotonicSeconds).
+  void AtTime(double seconds, Action action);
+  // The throw number the roll-number actions look at (Vardello's RollNumber).
+  void WatchRollNumber(const std::int32_t& roll_number) { roll_number_ = &roll_number; }
+  // The window is closed at the next event point: it throws ProgramClosed from there on.
+  void Close() { closed_ = true; }
+
+  void SetSecondsSinceMidnight(float seconds) { seconds_since_midnight_ = seconds; }
+
+  std::int64_t DoEventsCalls() const { return do_events_calls_; }
+  std::int64_t WaitCalls() const { return wait_calls_; }
+  int Beeps() const { return beeps_; }
+  const std::vector<std::string>& MessageBoxes() const { return message_boxes_; }
+  double Now() const { return now_; }
+  bool PendingActions() const;
+
+ private:
+  enum class Trigger { DoEventsCall, RollNumber, Time };
+  struct Scripted {
+    Trigger trigger;
+    double at;  // the call number, throw number or time
+    Action action;
+    bool done = false;
+  };
+
+  void RunDue();
+  bool Due(const Scripted& s) const;
+  void Add(Trigger trigger, double at, Action action);
+
+  std::vector<Scripted> scripted_;
+  std::size_t open_actions_ = 0;
+  const std::int32_t* roll_number_ = nullptr;
+  std::int64_t do_events_calls_ = 0;
+  std::int64_t wait_calls_ = 0;
+  int beeps_ = 0;
+  std::vector<std::string> message_boxes_;
+  float seconds_since_midnight_ = 0;
+  double now_ = 0;
+  bool closed_ = false;
+};
+
+// The fake has no timer of its own: after a start button has armed Timer1, this fires it, which
+// runs the whole test. Returns false (and runs nothing) when Timer1 is not armed (disabled, or
+// with interval 0 as at start-up).
+bool RunArmedTimer(Vardello& vardello);
+
+// Presses a start button and runs the test it arms; false when the button could not be pressed.
+bool RunTestFrom(Vardello& vardello, std::string_view start_button);
+
+}  // namespace vardello
