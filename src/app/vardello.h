@@ -69,7 +69,9 @@ class Vardello {
   void Speed_Click(int index);
   void Repeat_Click(int index);
   void Help_Click();
-  // The one-shot timer armed by the start buttons: the whole test runs inside it.
+  // The one-shot timer armed by the start buttons: the whole test runs inside it. Timer1 is
+  // armed while it is enabled with an interval above 0 (at start-up it is enabled with
+  // interval 0, which never fires); the handler disarms it first.
   void Timer1_Timer();
 
   // The run loop and its steps.
