@@ -58,16 +58,17 @@ TEST(RunTest, RandomTestRunsItsThrowsAndReturnsToIdle) {
 }
 
 TEST(RunTest, ObserverSeesEveryCountedThrowInOrder) {
-  LoadedApp t(RandomSource::FromThrows(
-      {MakeRoll(2, 2, 1), MakeRoll(6, 1, 3), MakeRoll(1, 1, 2), MakeRoll(4, 5, 6)}));
+  // Long enough for the range test to fill its queue from the list as well.
+  std::vector<DiceRoll> throws(6000, MakeRoll(4, 5, 6));
+  throws[0] = MakeRoll(2, 2, 1);
+  throws[1] = MakeRoll(6, 1, 3);
+  LoadedApp t(RandomSource::FromThrows(throws));
   t.FullSpeed();
   t.app.Settings().RepeatCount = 4;
   std::vector<CountedThrow> seen;
   t.app.throw_observer = [&](const CountedThrow& c) { seen.push_back(c); };
   ASSERT_TRUE(RunTestFrom(t.app, "Start"));
-  // The range test may take throws of the list for its queue; every counted throw is seen.
-  ASSERT_EQ(static_cast<std::int32_t>(seen.size()), t.app.Settings().RollNumber);
-  ASSERT_FALSE(seen.empty());
+  ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[0].throw_number, 1);
   EXPECT_EQ(seen[0].dice, MakeRoll(2, 2, 1));
   EXPECT_EQ(seen[0].category.primary, kPairs);
