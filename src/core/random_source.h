@@ -34,7 +34,9 @@ class RandomSource {
   void ReseedFromClock();
 
   // Next value uniform in [0, 1) with 24 random bits (single precision).
-  float NextUniform() { return static_cast<float>(NextBits() >> 8) * (1.0f / 16777216.0f); }
+  float NextUniform() { return static_cast<float>(NextDrawBits()) * (1.0f / 16777216.0f); }
+  // The same draw as a whole number k: NextUniform() is k / 2^24.
+  std::uint32_t NextDrawBits() { return NextBits() >> 8; }
 
   // Replay only: the next recorded throw; throws ReplayExhausted when none is left.
   DiceRoll NextThrow();

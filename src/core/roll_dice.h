@@ -14,6 +14,18 @@ struct Sequence216 {
   std::array<DiceRoll, 217> entry{};  // entry 0 unused
 };
 
+// One die from a single-precision draw r in [0, 1): floor(r * 6 + 1) in double precision.
+inline std::int16_t DieFromDraw(float r) {
+  return static_cast<std::int16_t>(static_cast<double>(r) * 6.0 + 1.0);
+}
+
+// The same die from the draw's whole number k (the draw is k / 2^24, k < 2^24): r * 6 + 1 is
+// exact in double precision, so its floor is (6k >> 24) + 1. Integers keep the float
+// conversions out of the way between two throws.
+inline std::int16_t DieFromDrawBits(std::uint32_t k) {
+  return static_cast<std::int16_t>((k * 6u >> 24) + 1u);
+}
+
 // The throw source of one program: the random source and the 216-throw table, filled on the
 // first call whatever its mode.
 class DiceRoller {
@@ -22,21 +34,40 @@ class DiceRoller {
 
   // Writes dice 1 to 3 of `dice`: entry `cur_index` of the sequence when `sequential`, else a
   // random throw (three draws, one per die, in die order; or the next replayed throw).
-  void RollDice(DiceRoll& dice, std::int32_t cur_index, bool sequential);
+  // Defined here so that the run loop's throw is inlined; the rare paths are out of line.
+  void RollDice(DiceRoll& dice, std::int32_t cur_index, bool sequential) {
+    if (!sequence_built_) [[unlikely]] {
+      BuildSequence216();
+    }
+    if (sequential) {
+      // The run loop only asks for throws 1 to 216 of the sequence; any other number leaves
+      // the dice as they are rather than read outside the table.
+      if (cur_index < 1 || cur_index > 216) [[unlikely]] {
+        return;
+      }
+      const DiceRoll& entry = sequence_.entry[static_cast<std::size_t>(cur_index)];
+      for (int k = 1; k <= 3; ++k) dice(k) = entry(k);
+      return;
+    }
+    if (source_->Replaying()) [[unlikely]] {
+      RollReplayed(dice);
+      return;
+    }
+    // One draw per die, in die order, so a seeded run throws the same dice every time.
+    for (int k = 1; k <= 3; ++k) dice(k) = DieFromDrawBits(source_->NextDrawBits());
+  }
 
   bool Sequence216Built() const { return sequence_built_; }
   const Sequence216& Sequence() const { return sequence_; }
   RandomSource& Source() { return *source_; }
 
  private:
+  void BuildSequence216();
+  void RollReplayed(DiceRoll& dice);
+
   RandomSource* source_;
   Sequence216 sequence_;
   bool sequence_built_ = false;
 };
-
-// One die from a single-precision draw r in [0, 1): floor(r * 6 + 1) in double precision.
-inline std::int16_t DieFromDraw(float r) {
-  return static_cast<std::int16_t>(static_cast<double>(r) * 6.0 + 1.0);
-}
 
 }  // namespace vardello

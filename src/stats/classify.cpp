@@ -117,8 +117,6 @@ constexpr std::array<Classification, 216> BuildTable() {
   return table;
 }
 
-constexpr std::array<Classification, 216> kTable = BuildTable();
-
 }  // namespace
 
 bool IsSevenOut(const DiceRoll& dice) { return SevenOut(dice); }
@@ -129,15 +127,13 @@ bool IsPair(const DiceRoll& dice) { return Pair(dice); }
 bool IsPairSet(const DiceRoll& dice, int a, int b) { return PairSet(dice, a, b); }
 bool IsSingleSet(const DiceRoll& dice, int a, int b, int c) { return SingleSet(dice, a, b, c); }
 
-Classification ClassifyRoll(const DiceRoll& dice) {
-  const auto a = static_cast<unsigned>(dice.die[1] - 1);
-  const auto b = static_cast<unsigned>(dice.die[2] - 1);
-  const auto c = static_cast<unsigned>(dice.die[3] - 1);
-  if (a < 6 && b < 6 && c < 6) [[likely]] {
-    return kTable[a * 36 + b * 6 + c];
-  }
-  // Not a throw of real dice (a recorded throw gone wrong): the rules still give an answer.
-  return Cascade(dice);
-}
+namespace classify_detail {
+
+// Built by the compiler from the cascade above.
+constinit const std::array<Classification, 216> kByCell = BuildTable();
+
+Classification ClassifyOffTable(const DiceRoll& dice) { return Cascade(dice); }
+
+}  // namespace classify_detail
 
 }  // namespace vardello

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "form/form.h"
+#include "stats/classify.h"
 
 namespace vardello {
 
@@ -23,13 +25,43 @@ class StatsTable {
   }
 
  private:
-  std::array<CategoryStats, 13> records_{};  // record 0 unused
+  friend void TallyThrow(StatsTable& table, int primary, int sub);
+  // Where the tally writes a sub-category the throw does not have, so that it needs no jump.
+  static constexpr int kSink = 13;
+
+  std::array<CategoryStats, 14> records_{};  // record 0 unused, 13 the tally's sink
 };
 
 // Test start: for i = 1 to 12, TextCntOnTst(i - 1) shows "0", then record i is zeroed.
 void ClearStats(StatsTable& table, MainForm& form);
 
 // Counts one throw given its primary category (1 to 5) and sub-category (8 to 12 or 0).
-void TallyThrow(StatsTable& table, int primary, int sub);
+// Inline and without branches on the throw: it runs once per throw, and which rows a random
+// throw lands in cannot be predicted.
+inline void TallyThrow(StatsTable& table, int primary, int sub) {
+  for (int i = 1; i <= 12; ++i) table(i).Hit = false;
+
+  // Outs: the current run starts again at an Out (the mask clears it); the longest run only
+  // grows.
+  const int out = (primary == kSevenOuts) | (primary == kTrippleOuts);
+  CategoryStats& outs = table(kOuts);
+  outs.Count += out;
+  outs.Hit = out;
+  outs.RollsSinceOut = (outs.RollsSinceOut + 1) & (out - 1);
+  outs.MostRollsSinceOut = std::max(outs.MostRollsSinceOut, outs.RollsSinceOut);
+
+  // No sub-category (or a number off the table) goes to the sink and adds nothing there. The
+  // row is picked with a mask rather than a choice, which the compiler would make a jump.
+  const int has_sub = sub >= 1 && sub <= 12;
+  CategoryStats& sub_record = table.records_[static_cast<std::size_t>(
+      StatsTable::kSink + ((sub - StatsTable::kSink) & -has_sub))];
+  sub_record.Hit = true;
+  sub_record.Count += has_sub;
+  const int has_primary = primary >= 1 && primary <= 12;
+  CategoryStats& primary_record = table.records_[static_cast<std::size_t>(
+      StatsTable::kSink + ((primary - StatsTable::kSink) & -has_primary))];
+  primary_record.Hit = true;
+  primary_record.Count += has_primary;
+}
 
 }  // namespace vardello

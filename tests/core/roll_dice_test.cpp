@@ -80,7 +80,8 @@ TEST(RollDice, OutOfRangeSequenceNumberLeavesTheDiceAlone) {
 TEST(DieFromDraw, EveryDrawGivesTheDieOfItsSixth) {
   EXPECT_EQ(DieFromDraw(0.0f), 1);
   EXPECT_EQ(DieFromDraw(std::nextafter(1.0f, 0.0f)), 6);
-  // Every value the source can give: k / 2^24.
+  // Every value the source can give: k / 2^24. The roller's whole-number path must give the
+  // very same die as the formula.
   for (std::uint32_t k = 0; k < (1u << 24); ++k) {
     const float r = static_cast<float>(k) * (1.0f / 16777216.0f);
     const int die = DieFromDraw(r);
@@ -88,6 +89,7 @@ TEST(DieFromDraw, EveryDrawGivesTheDieOfItsSixth) {
     ASSERT_LE(die, 6);
     ASSERT_LE((die - 1) / 6.0, r);
     ASSERT_LT(r, die / 6.0);
+    ASSERT_EQ(DieFromDrawBits(k), die) << k;
   }
 }
 
