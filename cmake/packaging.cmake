@@ -41,10 +41,11 @@ if(TARGET vardello-sim)
               ${HELP2MAN_EXECUTABLE} --no-info --section=1
               "--name=run the Vardello dice test bench without a window"
               "--source=Vardello ${PROJECT_VERSION}" "--manual=Vardello Manual"
-              --output=${man_dir}/vardello-sim.1 $<TARGET_FILE:vardello-sim>
+              --include=${vardello_data}/vardello-sim.h2m --output=${man_dir}/vardello-sim.1
+              $<TARGET_FILE:vardello-sim>
       # -n keeps the build time out of the archive, so the package is the same on every build.
       COMMAND ${GZIP_EXECUTABLE} -9nf -k ${man_dir}/vardello-sim.1
-      DEPENDS vardello-sim
+      DEPENDS vardello-sim ${vardello_data}/vardello-sim.h2m
       COMMENT "Writing the vardello-sim man page from its --help"
       VERBATIM)
     add_custom_target(vardello-sim-man ALL DEPENDS ${man_dir}/vardello-sim.1.gz)

@@ -103,7 +103,15 @@ png_size() {
 }
 
 if [ "$has_window" = 1 ]; then
-  [ -x "$root/usr/bin/vardello" ] || fail "usr/bin/vardello is missing"
+  # The window starts from the unpacked tree and is still up when it is stopped: it found its
+  # libraries and Qt plugins. It runs offscreen, so the test needs no display.
+  if [ -x "$root/usr/bin/vardello" ]; then
+    status=0
+    QT_QPA_PLATFORM=offscreen timeout 2 "$root/usr/bin/vardello" >"$work/window.log" 2>&1 || status=$?
+    [ "$status" -eq 124 ] || fail "the window ended by itself with status $status: $(cat "$work/window.log")"
+  else
+    fail "usr/bin/vardello is missing"
+  fi
 
   desktop="$root/usr/share/applications/$app_id.desktop"
   if [ -f "$desktop" ]; then
