@@ -1,0 +1,82 @@
+#include "gui/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace vardello {
+
+MainWindow::MainWindow(Vardello& program, QtPlatform& platform, double dpi)
+    : program_(&program),
+      platform_(&platform),
+      view_(new FormView(program.Form(), dpi)),
+      photo_(program.Photo(), view_->Dpi()) {
+  setObjectName("Vardello");
+  setFrameShape(QFrame::NoFrame);
+  setWidgetResizable(true);
+  setWidget(view_);
+  const std::string& caption = program.Form().Vardello.Caption();
+  setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+  view_->on_caption = [this](const QString& text) { setWindowTitle(text); };
+  view_->on_click = [this](Control& control) { Clicked(control); };
+  view_->on_timer = [this](Control& control) { TimerFired(control); };
+
+  // Large enough for every visible control, but never larger than the screen: beyond that
+  // the surface scrolls.
+  QSize size = view_->DesignExtent();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Leave room for the window frame and title bar that the window manager adds.
+    const QSize room = screen->availableGeometry().size() - QSize(16, 48);
+    size = size.boundedTo(room);
+  }
+  resize(size);
+  platform.SetDialogParent(this);
+  platform.SetPusher([this] { Push(); });
+}
+
+MainWindow::~MainWindow() { platform_->SetPusher(nullptr); }
+
+void MainWindow::Push() {
+  view_->Push();
+  photo_.Push();
+}
+
+void MainWindow::Clicked(Control& control) {
+  if (platform_->Closed()) return;
+  try {
+    program_->Click(control.Name(), control.Index());
+  } catch (const ProgramClosed&) {
+    Ended();
+    return;
+  }
+  platform_->PushNow();
+}
+
+void MainWindow::TimerFired(Control& control) {
+  if (platform_->Closed() || &control != &program_->Form().Timer1) return;
+  try {
+    program_->Timer1_Timer();
+  } catch (const ProgramClosed&) {
+    Ended();
+    return;
+  }
+  platform_->PushNow();
+}
+
+void MainWindow::Ended() {
+  // Quitting closes the remaining windows, which comes back here; end only once.
+  if (ended_) return;
+  ended_ = true;
+  if (quit) quit();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // Whatever runs stops at its next wait: no further step of a test follows the close.
+  platform_->MarkClosed();
+  photo_.Close();
+  event->accept();
+  Ended();
+}
+
+}  // namespace vardello

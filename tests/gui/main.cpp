@@ -1,0 +1,15 @@
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+#include "gui_tests.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  int failed = 0;
+  for (auto make : {NewFormViewTest, NewPlatformTest, NewMainWindowTest}) {
+    std::unique_ptr<QObject> test(make());
+    failed += QTest::qExec(test.get(), argc, argv);
+  }
+  return failed == 0 ? 0 : 1;
+}

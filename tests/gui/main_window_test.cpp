@@ -1,0 +1,232 @@
+#include "gui/main_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/vardello.h"
+#include "core/random_source.h"
+#include "gui/qt_platform.h"
+#include "gui_tests.h"
+
+using vardello::MainWindow;
+using vardello::ProgramClosed;
+using vardello::QtPlatform;
+
+namespace {
+
+// The program in its window, started as the real one starts, but with a fixed seed and with
+// the end of the program recorded instead of quitting the test.
+struct Program {
+  QtPlatform platform;
+  vardello::RandomSource random = vardello::RandomSource::FromSeed(7);
+  vardello::Vardello program{platform, random};
+  MainWindow window{program, platform};
+  int quits = 0;
+
+  Program() {
+    window.quit = [this] { ++quits; };
+    program.Form_Load();
+    window.Push();
+    window.show();
+  }
+
+  QWidget* Widget(std::string_view name, int index = -1) {
+    return window.View().WidgetOf(name, index);
+  }
+  QString Text(std::string_view name, int index = -1) {
+    QWidget* widget = Widget(name, index);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
+    if (auto* button = qobject_cast<QPushButton*>(widget)) return button->text();
+    return qobject_cast<QLabel*>(widget)->text();
+  }
+  void Press(std::string_view name, int index = -1, int times = 1) {
+    for (int i = 0; i < times; ++i) QTest::mouseClick(Widget(name, index), Qt::LeftButton);
+  }
+  bool Idle() { return Widget("Start")->isEnabled(); }
+};
+
+bool Throws(const std::function<void()>& wait) {
+  try {
+    wait();
+  } catch (const ProgramClosed&) {
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+class PlatformTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void WaitReturnsOnceAnEventWasHandled() {
+    QtPlatform platform;
+    bool handled = false;
+    QTimer::singleShot(0, [&] { handled = true; });
+    platform.WaitForEvents(60);  // the bound is far off: the event ends the wait
+    QVERIFY(handled);
+  }
+
+  void WaitsPushTheModelFirst() {
+    QtPlatform platform;
+    int pushes = 0;
+    platform.SetPusher([&] { ++pushes; });
+    platform.WaitForEvents(0);
+    QCOMPARE(pushes, 1);
+    platform.Sleep(1);
+    QVERIFY(pushes >= 2);
+  }
+
+  // The close comes in during Qt's processing; the wait that ran it throws on its return,
+  // and so does every wait after it.
+  void EveryWaitThrowsOnceTheWindowHasClosed() {
+    QtPlatform platform;
+    QTimer::singleShot(0, [&] { platform.MarkClosed(); });
+    QVERIFY(Throws([&] { platform.WaitForEvents(60); }));
+    QVERIFY(Throws([&] { platform.DoEvents(); }));
+    QVERIFY(Throws([&] { platform.WaitForEvents(0); }));
+    QVERIFY(Throws([&] { platform.Sleep(10); }));
+    QVERIFY(Throws([&] { platform.MessageBox("never shown"); }));
+  }
+};
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void OpensWithTheStartUpSettingsShown() {
+    Program p;
+    QCOMPARE(p.window.windowTitle(), QString("Vardello V2 - 3-Dice mapping into 1 to 38 range"));
+    QCOMPARE(p.Text("Delay_time"), QString("5"));
+    QCOMPARE(p.Text("Repeat_count"), QString("10000"));
+    QCOMPARE(p.Text("Hits", 19), QString("335"));
+    QVERIFY(!p.Widget("Pause")->isVisible());
+    QVERIFY(!p.Widget("Stop_clk")->isVisible());
+    QVERIFY(!p.Widget("Text7")->isVisible());
+    QVERIFY(p.Widget("Start")->isVisible());
+    QCOMPARE(p.Widget("Help")->toolTip(),
+             QString("Press to turn on the mouse-over help tips and photo."));
+    QCOMPARE(p.window.View().BackColor(), QColor(192, 255, 255));
+    // As large as the controls need, unless the screen is smaller: then it scrolls.
+    const QSize room = p.window.screen()->availableGeometry().size();
+    const QSize extent = p.window.View().DesignExtent();
+    QCOMPARE(p.window.size(), extent.boundedTo(p.window.size()));
+    QVERIFY(p.window.width() <= room.width() && p.window.height() <= room.height());
+    if (p.window.width() < extent.width()) QVERIFY(p.window.horizontalScrollBar()->maximum() > 0);
+  }
+
+  void AClickRunsItsHandlerAndShowsTheResult() {
+    Program p;
+    p.Press("Speed", 1);
+    QCOMPARE(p.Text("Delay_time"), QString("2.5"));
+    p.Press("Repeat", 1);
+    QCOMPARE(p.Text("Repeat_count"), QString("1000"));
+  }
+
+  void HelpShowsAndHidesThePhotoWindow() {
+    Program p;
+    p.Press("Help");
+    QWidget* photo = p.window.Photo().Window();
+    QVERIFY(photo && photo->isVisible());
+    QCOMPARE(p.Text("Help"), QString("Help off"));
+    QVERIFY(!p.Widget("TextOutRat", 2)->toolTip().isEmpty());
+
+    // Closed by its own close box: help stays on.
+    photo->close();
+    QVERIFY(!photo->isVisible());
+    QCOMPARE(p.Text("Help"), QString("Help off"));
+    QVERIFY(!p.Widget("TextOutRat", 2)->toolTip().isEmpty());
+
+    p.Press("Help");  // turns help off, the photo is already gone
+    QCOMPARE(p.Text("Help"), QString("Help"));
+    QVERIFY(p.Widget("TextOutRat", 2)->toolTip().isEmpty());
+    QVERIFY(!photo->isVisible());
+    p.Press("Help");  // and the next press shows it again
+    QVERIFY(photo->isVisible());
+    p.Press("Help");
+    QVERIFY(!photo->isVisible());
+  }
+
+  // A random test at full speed: the window is green while it runs, and once it has run to
+  // its end the last counts are shown and the window is back to its idle colour.
+  void ARandomTestRunsGreenAndEndsIdle() {
+    Program p;
+    p.Press("Speed", 1, 10);
+    QCOMPARE(p.Text("Delay_time"), QString("0"));
+    p.Press("Start");
+    QVERIFY(!p.Idle());
+    QTRY_VERIFY_WITH_TIMEOUT(p.Idle(), 60000);
+    QCOMPARE(p.Text("TextCntOnTst", 5), QString("10000"));
+    QCOMPARE(p.window.View().BackColor(), QColor(192, 255, 255));
+    QVERIFY(!p.Widget("Pause")->isVisible());
+    QVERIFY(!p.Widget("Stop_clk")->isVisible());
+
+    // A long one, watched from inside the run as its events are handled: once the window has
+    // shown green, Stop is pressed there, and the window shows the counts as they stood.
+    p.Press("Repeat", 0, 4);  // 10 to the power 8 throws
+    bool green = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      if (green || p.Idle()) return;
+      green = p.window.View().BackColor() == QColor(0, 255, 0);
+      if (green) p.Press("Stop_clk");
+    });
+    watcher.start(1);
+    p.Press("Start");
+    QTRY_VERIFY_WITH_TIMEOUT(p.Idle(), 60000);
+    watcher.stop();
+    QVERIFY(green);
+    QVERIFY(p.program.Settings().RollNumber < 100000000);
+    // The window shows the model's last state, not one of the frames before it.
+    QCOMPARE(p.Text("TextCntOnTst", 5),
+             QString::fromStdString(p.program.Form().TextCntOnTst(5).Text()));
+    QCOMPARE(p.window.View().BackColor(), QColor(192, 255, 255));
+  }
+
+  // Closing the window ends the program at once: the test in progress stops where it is and
+  // no throw follows, whether it was waiting between throws or throwing flat out.
+  void ClosingTheWindowEndsARunningTest_data() {
+    QTest::addColumn<int>("faster_presses");
+    QTest::addColumn<int>("more_presses");
+    QTest::newRow("waiting between throws") << 0 << 0;
+    QTest::newRow("throwing flat out") << 10 << 4;
+  }
+  void ClosingTheWindowEndsARunningTest() {
+    QFETCH(int, faster_presses);
+    QFETCH(int, more_presses);
+    Program p;
+    p.Press("Speed", 1, faster_presses);
+    p.Press("Repeat", 0, more_presses);
+    p.Press("Help");
+
+    // The test runs inside the timer event, so the close has to come from inside it too.
+    bool running_at_close = false;
+    std::int32_t throws_at_close = -1;
+    QTimer::singleShot(300, [&] {
+      running_at_close = !p.Idle() && p.program.Settings().RollNumber >= 1;
+      p.window.close();
+      throws_at_close = p.program.Settings().RollNumber;
+    });
+    p.Press("Start");
+    QTRY_COMPARE(p.quits, 1);
+    QVERIFY(running_at_close);
+    QVERIFY(throws_at_close < p.program.Settings().RepeatCount);
+    QVERIFY(!p.window.isVisible());
+    QVERIFY(!p.window.Photo().Window()->isVisible());
+    QTest::qWait(50);
+    QCOMPARE(p.program.Settings().RollNumber, throws_at_close);
+    QCOMPARE(p.quits, 1);
+  }
+};
+
+QObject* NewPlatformTest() { return new PlatformTest; }
+QObject* NewMainWindowTest() { return new MainWindowTest; }
+
+#include "main_window_test.moc"
