@@ -101,6 +101,7 @@ QWidget* FormView::Create(Control& control) {
     }
     case ControlKind::Label: {
       auto* label = new QLabel(this);
+      label->setTextFormat(Qt::PlainText);  // a caption is shown as written, never as markup
       label->setAlignment(HorizontalOf(e.align) | Qt::AlignTop);
       label->setAutoFillBackground(true);
       widget = label;
