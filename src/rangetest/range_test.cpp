@@ -1,18 +1,19 @@
 #include "rangetest/range_test.h"
 
+#include <utility>
+
 namespace vardello {
 
-// Placeholder until the experiment lands: every entry does nothing.
-RangeTest::RangeTest(RangeTestContext context) : context_(std::move(context)) {}
-void RangeTest::ColorTest(const DiceRoll&, std::int32_t, bool) {}
-void RangeTest::DisplayColorTest(const DiceRoll&, std::int32_t) {}
-void RangeTest::BeginTest() {}
-void RangeTest::Command1_Click() {}
-void RangeTest::CmdQueueSize_Click(int) {}
-void RangeTest::Cmd216DisplayMode_Click(int) {}
-void RangeTest::Cmd216DisplayMode2_Click(int) {}
-void RangeTest::Cmd216DisplayMode3_Click(int) {}
-void RangeTest::CmdShowPercent_Click(int) {}
-void RangeTest::CmdStartMostWorstBeginTest_Click() {}
+RangeTest::RangeTest(RangeTestContext context)
+    : context_(std::move(context)),
+      // The platform outlives the range test; capturing it, not `this`, keeps the pump valid
+      // whatever happens to this object.
+      pump_([platform = &context_.platform] { platform->DoEvents(); }) {}
+
+void RangeTest::BeginTest() {
+  // Throw numbers start again at 1: a gap to a hit of an earlier test would mean nothing.
+  state_.LastHitIndex = 0;
+  state_.FeedLastHitIndex = 0;
+}
 
 }  // namespace vardello

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "core/dice.h"
 #include "core/platform.h"
@@ -52,6 +53,25 @@ class RangeTest {
   // A test starts: throw numbers restart at 1, so gaps to hits of an earlier test are dropped.
   void BeginTest();
 
+  // The bare First and Second tests of the direct random feed test on the pool sums of one
+  // throw; ColorTest calls it for every throw of such a test.
+  void RandDistTest(std::int32_t index, std::int32_t pool1, std::int32_t pool2,
+                    std::int16_t divider, bool counting_ties, bool tie_breaker);
+
+  // The colour after `color`: 1 to 2, 2 to 3, 3 (or anything above, or 0) to 1.
+  static std::int16_t BumpColor(std::int16_t color);
+  // The 216-cell index of a throw, die 1 slowest; a throw with a die outside 1 to 6 has none,
+  // and then it lets events run once and gives 0.
+  std::int16_t Find216Index(const DiceRoll& dice) {
+    const auto die1 = static_cast<unsigned>(dice(1) - 1);
+    const auto die2 = static_cast<unsigned>(dice(2) - 1);
+    const auto die3 = static_cast<unsigned>(dice(3) - 1);
+    if (die1 >= 6 || die2 >= 6 || die3 >= 6) [[unlikely]] {
+      return NoCellIndex();
+    }
+    return static_cast<std::int16_t>(36 * die1 + 6 * die2 + die3);
+  }
+
   void Command1_Click();
   void CmdQueueSize_Click(int index);
   void Cmd216DisplayMode_Click(int index);
@@ -61,7 +81,22 @@ class RangeTest {
   void CmdStartMostWorstBeginTest_Click();
 
  private:
+  std::int16_t NoCellIndex();
+  void Reset();
+  void Initialise();
+  RangeThrowResult HitLogic(std::int32_t cur_index, std::int16_t cell, std::int32_t pool1,
+                            std::int32_t pool2, bool first, bool second);
+  void RaiseTextCounter(int slot);
+  double ReadCounter(int slot) const;
+
+  void DisplayGrid(std::int32_t cur_index);
+  int DisplayCounterBlock(std::int32_t cur_index, int numbers, const std::int64_t* counts,
+                          const ControlArray& count_boxes, const ControlArray& deviation_boxes,
+                          WorstStat* records);
+  void MostWorstPopLook(int worst, std::int32_t cur_index);
+
   RangeTestContext context_;
+  EventPump pump_;
   RangeTestState state_;
   ThreeDiceMap map_;
   RangeThrowResult last_;

@@ -1,8 +1,110 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "rangetest/hits_panel.h"
+#include "rangetest/roll_queue.h"
+
 namespace vardello {
 
-// All state of the range mapping experiment (filled in with the experiment itself).
-struct RangeTestState {};
+// The three kinds of CellCounts of a 216 cell.
+enum CellKind : int { kCellFirst = 0, kCellSecond = 1, kCellAll = 2 };
+
+// Slots of the hits panel that the code names.
+enum HitsSlot : int {
+  kSlotHitCount = 0,
+  kSlotCurrentIndex = 1,
+  kSlotHitPercent = 2,
+  kSlotLastHit = 3,
+  kSlotDelta = 4,
+  kSlotDeltaSum = 5,
+  kSlotMeanDelta = 6,
+  kSlotCurrentColor = 7,
+  kSlotOneIn36 = 8,
+  kSlotFirst = 9,
+  kSlotSecond = 10,
+  kSlotBoth = 11,
+  kSlotTieBreaker = 12,
+  kSlotFirstPercent = 13,
+  kSlotSecondPercent = 14,
+  kSlotStartIndex = 15,
+  kSlotLoops = 16,
+  kSlotOneIn38 = 17,
+  kSlotHighestStartIndex = 18,
+  kSlotQueueSize = 19,
+  kSlotExtendedAreaSize = 20,
+};
+
+// The queue sizes the experiment runs with. A QueueSize below kQueueSetUpFrom means that the
+// queue is not set up (the window just opened, or "Reset Range Tests" was pressed).
+inline constexpr int kSmallestQueueSize = 100;
+inline constexpr int kLargestQueueSize = RollQueue::kCapacity;
+inline constexpr int kQueueSetUpFrom = 99;
+
+// Gaps between hits of up to this many throws have a bin of their own; longer ones share the
+// last bin.
+inline constexpr int kGapBins = 64;
+
+// How often one range or map number was the worst one at a refresh.
+struct WorstStat {
+  double Deviation = 0;         // 1/N minus its share of the throws, at the latest refresh
+  std::int64_t UnderCount = 0;  // worst while coming out too seldom (deviation above 0)
+  std::int64_t OverCount = 0;   // worst while coming out too often (deviation 0 or below)
+  friend bool operator==(const WorstStat&, const WorstStat&) = default;
+};
+
+// All state of the range mapping experiment. Everything starts at zero (flags false, texts
+// empty) when the window opens; ColorTest initialises the queue and its scalars on its first
+// throw. The counters that run on for the life of the window are 64-bit.
+struct RangeTestState {
+  // Advanced by ColorTest; cleared by "Reset Range Tests".
+  std::int16_t QueueSize = 0;  // below 99: not initialised
+  std::int16_t CurrentColor = 0;
+  std::int16_t StartIndex = 0;
+  std::int16_t HighestStartIndex = 0;
+  std::int16_t ExtendedAreaSize = 0;
+  std::int16_t Divider = 0;
+  std::int64_t HitCount = 0;
+  std::int32_t LastHitIndex = 0;  // throw number of the latest hit; 0: none in this test
+  std::int64_t DeltaSum = 0;
+  bool ShrinkPending = false;
+  bool TieBreaker = false;
+  bool CountingTies = false;  // not touched by the reset
+  RollQueue Queue;
+  bool QueueSetUp() const { return QueueSize >= kQueueSetUpFrom; }
+
+  // The direct random feed test; never reset.
+  std::int64_t FeedFirstCount = 0;
+  std::int64_t FeedSecondCount = 0;
+  std::int64_t FeedHitCount = 0;
+  std::int32_t FeedLastHitIndex = 0;
+  std::int64_t FeedDeltaSum = 0;
+
+  // Accumulators for the life of the window.
+  std::array<std::array<std::int64_t, 3>, 216> CellCounts{};  // [Find216Index][CellKind]
+  std::array<std::int64_t, 39> Range38Counts{};               // numbers 1 to 38
+  std::array<std::int64_t, 37> MapIndexCounts{};              // numbers 1 to 36
+  std::array<std::int64_t, kGapBins + 1> DeltaHistogram{};    // gap d in bin d - 1, longer in 64
+  std::int64_t WorstDelta = 0;
+  std::array<WorstStat, 38> WorstStats38{};
+  std::array<WorstStat, 36> WorstStats36{};
+
+  // The texts of the hits panel; slots 9, 10 and 11 are counters kept only as text.
+  HitsPanelTexts HitsPanel;
+
+  // Display modes.
+  std::int16_t GridSource = 0;    // 0 sum, 1 both, 2 first, 3 second, 4 absolute delta
+  std::int16_t GridMeasure = 0;   // 0 counts, 1 percentages, 2 deviations, 3 leave the texts
+  std::int16_t GridRollSet = 0;   // 0 hit rolls only, 1 all rolls
+  std::int16_t RangeMeasure = 0;  // 0 percentages, 1 deviations, 2 worst-counters
+
+  // The Most Worst Pop test.
+  std::int32_t PopStartIndex = 0;
+  std::int16_t PopState = 0;     // 0 off, 1 armed, 2 stopped after a pop of 37 or 38
+  std::int32_t LastPopped = -1;  // index 0 to 37 of the last popped number; -1 none
+  double OthersWorstSum = 0;
+};
 
 }  // namespace vardello

@@ -1,0 +1,122 @@
+// Cost of the range experiment: ColorTest once per throw at the smallest, the default and the
+// largest queue, against the step-by-step form that shifts the queue and sums the pools
+// position by position; and one DisplayColorTest refresh into the window model.
+//
+// What to look for: the fast ColorTest costs about the same at every queue size, and far less
+// than the step-by-step one at the default size; a refresh stays well under 40 us.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "rangetest/literal_color_test.h"
+#include "rangetest/range_test.h"
+#include "support/fake_platform.h"
+
+namespace vardello {
+namespace {
+
+// What a range test needs around it, on the fake machine.
+struct Bench {
+  explicit Bench(int queue_size) : random(RandomSource::FromSeed(11)), roller(random) {
+    form.Hits(19).SetText(std::to_string(queue_size));
+  }
+  RangeTestContext Context() {
+    return RangeTestContext{form, platform, roller, direct_feed_mode, update_exponent, [] {}};
+  }
+  FakePlatform platform;
+  RandomSource random;
+  DiceRoller roller;
+  MainForm form;
+  bool direct_feed_mode = false;
+  std::int16_t update_exponent = 0;
+};
+
+// Random throws made ahead, so that the loop times the range test, not the dice.
+std::vector<DiceRoll> Throws() {
+  std::mt19937 source(5);
+  std::uniform_int_distribution<int> die(1, 6);
+  std::vector<DiceRoll> throws(1 << 16);
+  for (DiceRoll& d : throws) d = MakeRoll(die(source), die(source), die(source));
+  return throws;
+}
+
+template <typename Range>
+void ThrowLoop(benchmark::State& state, Range& range) {
+  const std::vector<DiceRoll> throws = Throws();
+  std::int32_t n = 1;
+  // The first throw fills the queue and builds the map: not what is timed.
+  range.ColorTest(throws[0], n, false);
+  std::size_t k = 1;
+  for (auto _ : state) {
+    ++n;
+    range.ColorTest(throws[k], n, false);
+    k = (k + 1) & (throws.size() - 1);
+  }
+  benchmark::DoNotOptimize(range.State().HitCount);
+  state.SetItemsProcessed(state.iterations());
+  // The share of throws that take the hit path, with its texts.
+  state.counters["hits"] = static_cast<double>(range.State().HitCount) / static_cast<double>(n);
+}
+
+void BM_ColorTest_Fast(benchmark::State& state) {
+  auto bench = std::make_unique<Bench>(static_cast<int>(state.range(0)));
+  auto range = std::make_unique<RangeTest>(bench->Context());
+  ThrowLoop(state, *range);
+}
+BENCHMARK(BM_ColorTest_Fast)->Arg(100)->Arg(335)->Arg(5000);
+
+void BM_ColorTest_StepByStep(benchmark::State& state) {
+  auto bench = std::make_unique<Bench>(static_cast<int>(state.range(0)));
+  auto range = std::make_unique<LiteralRangeTest>(bench->Context());
+  ThrowLoop(state, *range);
+}
+BENCHMARK(BM_ColorTest_StepByStep)->Arg(100)->Arg(335)->Arg(5000);
+
+// One refresh after a run of throws, in a grid measure (0 counts, 1 percentages,
+// 2 deviations) and a range measure (0 percentages, 1 deviations, 2 worst-counters). The
+// changes are taken from the model after each refresh, as the view does.
+template <typename Range>
+void RefreshLoop(benchmark::State& state) {
+  auto bench = std::make_unique<Bench>(335);
+  auto range = std::make_unique<Range>(bench->Context());
+  const std::vector<DiceRoll> throws = Throws();
+  std::int32_t n = 0;
+  for (const DiceRoll& d : throws) range->ColorTest(d, ++n, false);
+  range->State().GridMeasure = static_cast<std::int16_t>(state.range(0));
+  range->State().RangeMeasure = static_cast<std::int16_t>(state.range(1));
+  for (auto _ : state) {
+    // A few throws between refreshes, so that every share moves a little.
+    for (int k = 0; k < 4; ++k) {
+      ++n;
+      range->ColorTest(throws[static_cast<std::size_t>(n) & (throws.size() - 1)], n, false);
+    }
+    range->DisplayColorTest(throws[0], n);
+    for (Control* c : bench->form.TakeChanged()) c->TakeChanges();
+  }
+}
+
+void BM_DisplayColorTest_Fast(benchmark::State& state) { RefreshLoop<RangeTest>(state); }
+BENCHMARK(BM_DisplayColorTest_Fast)
+    ->ArgNames({"grid", "range"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 1})
+    ->Args({0, 2})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_DisplayColorTest_StepByStep(benchmark::State& state) {
+  RefreshLoop<LiteralRangeTest>(state);
+}
+BENCHMARK(BM_DisplayColorTest_StepByStep)
+    ->ArgNames({"grid", "range"})
+    ->Args({0, 0})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vardello
+
+BENCHMARK_MAIN();

@@ -1,0 +1,266 @@
+// The range-test display: the hits panel, the gap boxes, the 216 grid and the two blocks of
+// range counters, with the worst-number statistics that the Most Worst Pop test reads.
+//
+// Every box is written at every refresh, but into the window model only: a box whose text
+// or colour comes out as it was is not marked as changed, and the number texts are built on
+// the stack, so a refresh costs formatting, not allocation or painting.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/colors.h"
+#include "core/number_text.h"
+#include "rangetest/box_text.h"
+#include "rangetest/range_test.h"
+
+namespace vardello {
+
+namespace {
+
+constexpr std::int16_t kShowSum = 0;
+constexpr std::int16_t kShowBoth = 1;
+constexpr std::int16_t kShowFirst = 2;
+constexpr std::int16_t kShowSecond = 3;
+constexpr std::int16_t kShowAbsoluteDelta = 4;
+constexpr std::int16_t kShowCounts = 0;
+constexpr std::int16_t kShowPercentages = 1;
+constexpr std::int16_t kShowDeviations = 2;
+constexpr std::int16_t kAllRolls = 1;
+
+constexpr std::string_view kBothSeparator = " || ";
+
+std::uint64_t Magnitude(std::int64_t v) {
+  return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+}
+
+double Abs(double v) { return v < 0 ? -v : v; }
+
+// The cell index of a throw without letting events run: the display only shows it.
+int CellOf(const DiceRoll& dice) {
+  const auto die1 = static_cast<unsigned>(dice(1) - 1);
+  const auto die2 = static_cast<unsigned>(dice(2) - 1);
+  const auto die3 = static_cast<unsigned>(dice(3) - 1);
+  if (die1 >= 6 || die2 >= 6 || die3 >= 6) return 0;
+  return static_cast<int>(36 * die1 + 6 * die2 + die3);
+}
+
+}  // namespace
+
+void RangeTest::DisplayColorTest(const DiceRoll& dice, std::int32_t cur_index) {
+  RangeTestState& s = state_;
+  MainForm& form = context_.form;
+  const char separator = form.decimal_separator;
+  ShortText text;
+
+  s.HitsPanel.SetPattern(kSlotOneIn36, 1.0 / 36.0, kPercent4, separator);
+  s.HitsPanel.SetPattern(kSlotOneIn38, 1.0 / 38.0, kPercent4, separator);
+  // A queue not set up since a reset has no size to show: the box keeps the size that the
+  // next throw will take from it.
+  const bool initialised = s.QueueSetUp();
+  if (initialised) s.HitsPanel.SetInt(kSlotQueueSize, s.QueueSize);
+  if (cur_index <= 0) return;
+  const double n = cur_index;
+
+  for (int k = 1; k <= 3; ++k) {
+    WriteInt(text, dice(k));
+    form.TextDice(k + 2).SetText(text.View());
+  }
+  for (int k = 0; k < kHitsSlots; ++k) {
+    if (k == kSlotQueueSize && !initialised) continue;
+    form.Hits(k).SetText(s.HitsPanel[static_cast<std::size_t>(k)]);
+  }
+  // The feed test counts its gaps straight into these boxes; here they go back to the
+  // ordinary histogram.
+  for (int b = 0; b <= kGapBins; ++b) {
+    WriteInt(text, s.DeltaHistogram[static_cast<std::size_t>(b)]);
+    form.Txt_4_1_delta(b).SetText(text.View());
+  }
+  WriteInt(text, s.WorstDelta);
+  form.Txt_4_1_delta(kGapBins + 1).SetText(text.View());
+
+  DisplayGrid(cur_index);
+  WriteInt(text, CellOf(dice) + 1);
+  form.Txt_216_delta(216).SetText(text.View());
+  kPercent4.Write(1.0 / 216.0, separator, text);
+  form.Txt_4_1_cur_index_div_216(0).SetText(text.View());
+  kBlanks3.Write(n / 216.0, separator, text);
+  form.Txt_4_1_cur_index_div_216(1).SetText(text.View());
+
+  const int worst = DisplayCounterBlock(cur_index, 38, &s.Range38Counts[1], form.Txt_4_1,
+                                        form.Txt_4_1_dev, s.WorstStats38.data());
+  MostWorstPopLook(worst, cur_index);
+  kBlanks3.Write(n / 38.0, separator, text);
+  form.Txt_4_1_cur_index_div_38.SetText(text.View());
+
+  DisplayCounterBlock(cur_index, 36, &s.MapIndexCounts[1], form.Txt_3_3, form.Txt_3_3_dev,
+                      s.WorstStats36.data());
+  kBlanks3.Write(n / 36.0, separator, text);
+  form.Txt_4_1_cur_index_div_36.SetText(text.View());
+}
+
+void RangeTest::DisplayGrid(std::int32_t cur_index) {
+  const RangeTestState& s = state_;
+  MainForm& form = context_.form;
+  const char separator = form.decimal_separator;
+  const double n = cur_index;
+  const double share = 1.0 / 216.0;
+  const bool all_rolls = s.GridRollSet == kAllRolls;
+  const std::int16_t source = all_rolls ? kShowSum : s.GridSource;
+  const std::int16_t measure = s.GridMeasure;
+  const bool written =
+      measure == kShowCounts || measure == kShowPercentages || measure == kShowDeviations;
+  // The highest and lowest cells are looked for in the texts as shown, so a deviation counts
+  // as rounded to six decimals. Neither "Show Both" nor the percentages take part.
+  const bool search = s.GridSource != kShowBoth && measure != kShowPercentages;
+
+  double high = -1e9;
+  double low = 1e9;
+  int high_cell = -1;
+  int low_cell = -1;
+  ShortText text;
+  ShortText second_part;
+  for (int i = 0; i < 216; ++i) {
+    const auto& counts = s.CellCounts[static_cast<std::size_t>(i)];
+    const std::int64_t c1 = counts[kCellFirst];
+    const std::int64_t c2 = counts[kCellSecond];
+    const std::int64_t c3 = counts[kCellAll];
+    Control& cell = form.Txt_216_delta(i);
+    double shown = 0;  // the number the text reads back as
+    if (written) {
+      if (source == kShowBoth && !all_rolls) {
+        // Two numbers in one cell: First, then Second.
+        if (measure == kShowCounts) {
+          WriteInt(text, c1);
+          WriteInt(second_part, c2);
+        } else if (measure == kShowPercentages) {
+          kPercent3.Write(static_cast<double>(c1) / n, separator, text);
+          kPercent3.Write(static_cast<double>(c2) / n, separator, second_part);
+        } else {
+          kFraction4.Write(share - static_cast<double>(c1) / n, separator, text);
+          kFraction4.Write(share - static_cast<double>(c2) / n, separator, second_part);
+        }
+        text.Append(kBothSeparator);
+        text.Append(second_part.View());
+      } else if (measure == kShowCounts || measure == kShowPercentages) {
+        std::int64_t count = c1 + c2;
+        if (all_rolls) {
+          count = c3;
+        } else if (source == kShowFirst) {
+          count = c1;
+        } else if (source == kShowSecond) {
+          count = c2;
+        } else if (source == kShowAbsoluteDelta) {
+          count = static_cast<std::int64_t>(Magnitude(c1 - c2));
+        }
+        if (measure == kShowCounts) {
+          WriteInt(text, count);
+          shown = static_cast<double>(count);
+        } else {
+          shown = kPercent3.Write(static_cast<double>(count) / n, separator, text);
+        }
+      } else {
+        const double d1 = share - static_cast<double>(c1) / n;
+        const double d2 = share - static_cast<double>(c2) / n;
+        double deviation = d1 + d2;
+        if (all_rolls) {
+          deviation = share - static_cast<double>(c3) / n;
+        } else if (source == kShowFirst) {
+          deviation = d1;
+        } else if (source == kShowSecond) {
+          deviation = d2;
+        } else if (source == kShowAbsoluteDelta) {
+          deviation = Abs(Abs(d1) - Abs(d2));
+        }
+        shown = kFraction6.Write(deviation, separator, text);
+      }
+      cell.SetText(text.View());
+    } else if (search) {
+      // The fourth measure leaves the texts as they are, whatever someone typed into them.
+      shown = ReadNumber(cell.Text(), separator);
+    }
+    if (search) {
+      if (shown > high) {
+        high = shown;
+        high_cell = i;
+      } else if (shown < low) {
+        low = shown;
+        low_cell = i;
+      }
+    }
+  }
+  // Each cell gets its final colour at once: set twice, an unchanged cell would be marked.
+  const bool mark = s.GridSource != kShowBoth;
+  for (int i = 0; i < 216; ++i) {
+    Color color = kWindowBackground;
+    if (mark && i == low_cell) {
+      color = kLightGreen;
+    } else if (mark && i == high_cell) {
+      color = kLightRed;
+    }
+    form.Txt_216_delta(i).SetBackColor(color);
+  }
+}
+
+int RangeTest::DisplayCounterBlock(std::int32_t cur_index, int numbers, const std::int64_t* counts,
+                                   const ControlArray& count_boxes,
+                                   const ControlArray& deviation_boxes, WorstStat* records) {
+  const RangeTestState& s = state_;
+  const char separator = context_.form.decimal_separator;
+  const double n = cur_index;
+  const double share = 1.0 / numbers;
+  std::array<Color, 38> colors{};
+  ShortText text;
+  int worst = 0;
+  double worst_size = 0;
+  for (int k = 0; k < numbers; ++k) {
+    const std::int64_t c = counts[k];
+    WorstStat& record = records[k];
+    WriteInt(text, c);
+    count_boxes(k).SetText(text.View());
+    record.Deviation = share - static_cast<double>(c) / n;
+    Color color = kWindowBackground;
+    Control& box = deviation_boxes(k);
+    if (s.RangeMeasure == 0) {
+      kPercent3.Write(static_cast<double>(c) / n, separator, text);
+      box.SetText(text.View());
+    } else if (s.RangeMeasure == 1) {
+      kFraction6.Write(record.Deviation, separator, text);
+      box.SetText(text.View());
+    } else if (s.RangeMeasure == 2) {
+      // The larger of the two worst-counters as they were before this refresh: green when
+      // being worst by coming out too seldom dominates, red when too often does.
+      const std::uint64_t under = Magnitude(record.UnderCount);
+      const std::uint64_t over = Magnitude(record.OverCount);
+      if (under > over) {
+        WriteInt(text, record.UnderCount);
+        color = kLightGreen;
+      } else {
+        WriteInt(text, record.OverCount);
+        color = kLightRed;
+      }
+      if (under == over) color = kWindowBackground;
+      box.SetText(text.View());
+    }
+    colors[static_cast<std::size_t>(k)] = color;
+    // The lowest number furthest from its share; 0 when every share is exact.
+    const double size = Abs(record.Deviation);
+    if (size > worst_size) {
+      worst_size = size;
+      worst = k;
+    }
+  }
+  colors[static_cast<std::size_t>(worst)] = kLightRed;
+  for (int k = 0; k < numbers; ++k) {
+    deviation_boxes(k).SetBackColor(colors[static_cast<std::size_t>(k)]);
+  }
+  WorstStat& record = records[worst];
+  if (record.Deviation > 0) {
+    ++record.UnderCount;
+  } else {
+    ++record.OverCount;
+  }
+  return worst;
+}
+
+}  // namespace vardello
