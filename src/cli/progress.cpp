@@ -1,0 +1,46 @@
+#include "cli/progress.h"
+
+namespace vardello {
+
+namespace {
+constexpr auto kInterval = std::chrono::milliseconds(250);
+}
+
+void ProgressLine::BeginTest(int test, int tests, const std::string& action) {
+  test_ = test;
+  tests_ = tests;
+  action_ = action;
+  since_look_ = 0;
+  // The first line comes a moment after the start, so short tests show none.
+  next_write_ = std::chrono::steady_clock::now() + kInterval;
+}
+
+void ProgressLine::Look(std::int32_t throw_number, std::int32_t repeat_count) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now < next_write_) return;
+  next_write_ = now + kInterval;
+  const int percent =
+      repeat_count > 0 ? static_cast<int>(100.0 * static_cast<double>(throw_number) / repeat_count)
+                       : 0;
+  std::string line = "vardello-sim: test " + std::to_string(test_) + " of " +
+                     std::to_string(tests_) + " (" + action_ + "): throw " +
+                     std::to_string(throw_number) + " of " + std::to_string(repeat_count) + ", " +
+                     std::to_string(percent) + "%";
+  if (terminal_) {
+    const std::size_t width = line.size();
+    if (width < shown_width_) line.append(shown_width_ - width, ' ');
+    shown_width_ = width;
+    *err_ << '\r' << line << std::flush;
+  } else {
+    *err_ << line << '\n' << std::flush;
+  }
+}
+
+void ProgressLine::Finish() {
+  if (terminal_ && shown_width_ > 0) {
+    *err_ << '\r' << std::string(shown_width_, ' ') << '\r' << std::flush;
+  }
+  shown_width_ = 0;
+}
+
+}  // namespace vardello

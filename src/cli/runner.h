@@ -1,0 +1,33 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+
+#include "cli/options.h"
+
+namespace vardello {
+
+// Where a run reads and writes: standard input (for --replay -), the report, and the
+// messages, notices and the progress line.
+struct SimStreams {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+  bool err_is_terminal = false;  // decides whether the progress line is on by default
+};
+
+// Exit statuses.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;  // an output could not be written (or an internal fault)
+inline constexpr int kExitBadArguments = 2;  // bad arguments or a bad replay file: nothing run
+inline constexpr int kExitReplayRanOut = 3;
+
+// The whole program: reads the command line, runs the actions on a fresh program object and
+// writes the log, dump and report. Every run keeps its state in its own objects, so runs can
+// follow one another (or the tests can run it) in one process.
+int RunSim(int argc, const char* const* argv, const SimStreams& streams);
+
+// As RunSim, with the command line already read.
+int RunSimWith(const SimOptions& options, const SimStreams& streams);
+
+}  // namespace vardello

@@ -1,0 +1,541 @@
+// Runs the built vardello-sim as other programs will: its arguments, files, output and status.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/sim_process.h"
+#include "core/dice.h"
+#include "stats/classify.h"
+
+namespace vardello {
+namespace {
+
+using nlohmann::json;
+using testing::Lines;
+using testing::ReadFile;
+using testing::RunSimBinary;
+using testing::ScratchDir;
+using testing::SimResult;
+using testing::ThrowLines;
+
+std::vector<std::string> Split(const std::string& line, char by) {
+  std::vector<std::string> fields;
+  std::string field;
+  std::istringstream in(line);
+  while (std::getline(in, field, by)) fields.push_back(field);
+  if (!line.empty() && line.back() == by) fields.emplace_back();
+  return fields;
+}
+
+// The dump as a map from CONTROL.PROPERTY to its value.
+std::map<std::string, std::string> DumpMap(const std::string& text) {
+  std::map<std::string, std::string> values;
+  for (const std::string& line : Lines(text)) {
+    const std::size_t eq = line.find('=');
+    values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return values;
+}
+
+const json& Fit(const json& report, const std::string& name) {
+  for (const json& section : report["goodness_of_fit"]) {
+    if (section["name"] == name) return section;
+  }
+  throw std::runtime_error("no section " + name);
+}
+
+const json& Row(const json& report, int category) {
+  return report["scoreboard"]["rows"][static_cast<std::size_t>(category - 1)];
+}
+
+struct LogRow {
+  int test, throw_number, die1, die2, die3, category;
+  std::string subcategory, map_number, range_number, first, second, hit;
+};
+
+std::vector<LogRow> ReadLog(const std::string& path) {
+  const std::vector<std::string> lines = Lines(ReadFile(path));
+  EXPECT_FALSE(lines.empty());
+  EXPECT_EQ(lines.at(0),
+            "test,throw,die1,die2,die3,category,subcategory,map_number,range_number,first,"
+            "second,hit");
+  std::vector<LogRow> rows;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> f = Split(lines[i], ',');
+    EXPECT_EQ(f.size(), 12u) << lines[i];
+    if (f.size() != 12) continue;
+    rows.push_back(LogRow{std::stoi(f[0]), std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3]),
+                          std::stoi(f[4]), std::stoi(f[5]), f[6], f[7], f[8], f[9], f[10], f[11]});
+  }
+  return rows;
+}
+
+TEST(SimEndToEndTest, EveryActionRunsInOrderOnOneProgramState) {
+  ScratchDir dir;
+  const SimResult r =
+      RunSimBinary({"--seed", "7", "--log", dir.File("log.csv"), "--dump", dir.File("dump.txt"),
+                    "--json", "random:50", "216", "feed:40", "reset", "pop", "random:30"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+
+  // Reset and pop are no tests: the log numbers the four tests 1 to 4.
+  const std::vector<LogRow> rows = ReadLog(dir.File("log.csv"));
+  std::map<int, int> per_test;
+  for (const LogRow& row : rows) {
+    ++per_test[row.test];
+    EXPECT_EQ(row.throw_number, per_test[row.test]);
+  }
+  EXPECT_EQ(per_test, (std::map<int, int>{{1, 50}, {2, 216}, {3, 40}, {4, 30}}));
+  // The 216 test walks the ordered throws, first die slowest.
+  for (std::size_t n = 0; n < 216; ++n) {
+    const LogRow& row = rows[50 + n];
+    EXPECT_EQ(36 * (row.die1 - 1) + 6 * (row.die2 - 1) + (row.die3 - 1), static_cast<int>(n));
+  }
+  // Only the feed test counts no map or range number.
+  for (const LogRow& row : rows) {
+    EXPECT_EQ(row.map_number.empty(), row.test == 3);
+    EXPECT_EQ(row.range_number.empty(), row.test == 3);
+  }
+
+  // The scoreboard is the last test's; the range test's counts run on over all four.
+  const json report = json::parse(r.out);
+  EXPECT_EQ(report["actions_run"], 6);
+  EXPECT_EQ(report["scoreboard"]["throws"], 30);
+  EXPECT_EQ(Row(report, 6)["count"], 30);  // Total
+  EXPECT_EQ(report["repeat_count"], 30);
+  EXPECT_EQ(Fit(report, "cells_216")["throws"], 50 + 216 + 40 + 30);
+  EXPECT_EQ(Fit(report, "map_numbers")["throws"], 50 + 216 + 30);
+  EXPECT_EQ(Fit(report, "range_numbers")["throws"], 50 + 216 + 30);
+
+  const auto dump = DumpMap(ReadFile(dir.File("dump.txt")));
+  EXPECT_EQ(dump.at("CmdStartMostWorstBeginTest.Caption"),
+            "Starting Most Worst Pop test at Index 500000");
+  EXPECT_EQ(dump.at("TxtStartMostWorstBeginTest.BackColor"), "&H0080FFFF");
+  EXPECT_EQ(dump.at("Repeat_count.Text"), "30");
+  EXPECT_EQ(dump.at("Delay_time.Text"), "0");
+  EXPECT_EQ(dump.at("Speed(0).Caption"), "Slower More");
+  EXPECT_EQ(dump.at("Speed(1).Caption"), "Faster Less");
+  EXPECT_EQ(dump.at("Text7.Text"), "Update each 10 rolls");
+  EXPECT_EQ(dump.at("Vardello.BackColor"), "&H00FFFFC0");
+  EXPECT_EQ(dump.at("Start.Enabled"), "True");
+  EXPECT_EQ(dump.at("Pause.Visible"), "False");
+}
+
+TEST(SimEndToEndTest, A216TestCarriesOverIntoTheNextRandomTest) {
+  const SimResult both = RunSimBinary({"--seed", "5", "--json", "216", "random:500"});
+  ASSERT_EQ(both.status, 0) << both.err;
+  const json report = json::parse(both.out);
+  EXPECT_EQ(report["scoreboard"]["throws"], 500);
+  EXPECT_EQ(report["repeat_count"], 500);
+  EXPECT_EQ(Fit(report, "cells_216")["throws"], 716);
+  EXPECT_EQ(Fit(report, "map_numbers")["throws"], 716);
+
+  // The 216 test leaves RepeatCount at 216 and disables nothing for the test after it.
+  ScratchDir dir;
+  const SimResult after =
+      RunSimBinary({"--seed", "5", "--json", "--dump", dir.File("d"), "random:100", "216"});
+  ASSERT_EQ(after.status, 0) << after.err;
+  EXPECT_EQ(json::parse(after.out)["repeat_count"], 216);
+  const auto dump = DumpMap(ReadFile(dir.File("d")));
+  EXPECT_EQ(dump.at("Repeat_count.Text"), "216");
+  EXPECT_EQ(dump.at("Repeat(0).Enabled"), "True");
+  EXPECT_EQ(dump.at("TextPct(0).Text"), "11.111%");
+}
+
+TEST(SimEndToEndTest, AResetMakesTheNextTestFillTheQueueAgain) {
+  // random:2 reads throw 1, the 5000 fill throws, throw 2. After a reset the feed test's
+  // first throw fills again: 5002 more. Without the reset the queue carries over: 2 more.
+  ScratchDir dir;
+  const auto run = [&dir](int throws, std::vector<std::string> actions) {
+    std::filesystem::remove(dir.File("dump.txt"));
+    std::vector<std::string> args = {"--replay", dir.Write("r.txt", ThrowLines(throws)), "--dump",
+                                     dir.File("dump.txt")};
+    args.insert(args.end(), actions.begin(), actions.end());
+    return RunSimBinary(args);
+  };
+  EXPECT_EQ(run(10004, {"random:2", "reset", "feed:2"}).status, 0);
+  EXPECT_EQ(run(5004, {"random:2", "feed:2"}).status, 0);
+
+  // One throw short: the feed test's second throw cannot start.
+  SimResult r = run(10003, {"random:2", "reset", "feed:2"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("in test 2 (feed:2) after its throw 1"), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.File("dump.txt")));
+
+  // Two short: the second fill cannot be completed.
+  r = run(10002, {"random:2", "reset", "feed:2"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("queue fill"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("dump.txt")));
+}
+
+TEST(SimEndToEndTest, UpdateExponentAndQueueSizeAreSetAsAUserWould) {
+  ScratchDir dir;
+  const SimResult r = RunSimBinary({"--seed", "1", "--update-exponent", "2", "--queue-size", "500",
+                                    "--dump", dir.File("d"), "random:100000"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto dump = DumpMap(ReadFile(dir.File("d")));
+  EXPECT_EQ(dump.at("Speed(0).Caption"), "More Updates");
+  EXPECT_EQ(dump.at("Speed(1).Caption"), "Less Updates");
+  EXPECT_EQ(dump.at("Text7.Text"), "Update each 100000 rolls");
+  EXPECT_EQ(dump.at("Hits(19).Text"), "500");
+}
+
+TEST(SimEndToEndTest, ASeedRepeatsTheRunAndAnotherSeedDoesNot) {
+  ScratchDir dir;
+  const auto run = [&dir](const std::string& seed, const std::string& dump) {
+    return RunSimBinary({"--seed", seed, "--dump", dir.File(dump), "random:3000", "feed:500"});
+  };
+  const SimResult a = run("11", "a");
+  const SimResult b = run("11", "b");
+  const SimResult c = run("12", "c");
+  ASSERT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_EQ(ReadFile(dir.File("a")), ReadFile(dir.File("b")));
+  EXPECT_NE(a.out, c.out);
+  EXPECT_NE(ReadFile(dir.File("a")), ReadFile(dir.File("c")));
+
+  // Without --seed the report names the seed it took from the clock, and that seed repeats
+  // the run.
+  const SimResult clock = RunSimBinary({"random:2000"});
+  ASSERT_EQ(clock.status, 0) << clock.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(clock.out, m, std::regex("seed: (\\d+) \\(from the clock")))
+      << clock.out;
+  const SimResult again = RunSimBinary({"--seed", m[1].str(), "random:2000"});
+  const auto without_seed_line = [](const std::string& text) {
+    return text.substr(text.find("actions:"));
+  };
+  EXPECT_EQ(without_seed_line(clock.out), without_seed_line(again.out));
+}
+
+TEST(SimEndToEndTest, ReplayErrorsNameTheFileAndLine) {
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const Case cases[] = {{"0 3 7", "die 1 is 0"},
+                        {"3 5", "2 dice"},
+                        {"3 5 1 2", "4 dice"},
+                        {"three five one", "'three' is not a die"}};
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::string file =
+        dir.Write("throws.txt", "# recorded at table 4\n3 5 1\n\n" + std::string(c.line) + "\n");
+    const SimResult r = RunSimBinary(
+        {"--replay", file, "--log", dir.File("log"), "--dump", dir.File("dump"), "random:3"});
+    EXPECT_EQ(r.status, 2) << c.line;
+    EXPECT_EQ(r.err.rfind("vardello-sim: " + file + ":4: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("log")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("dump")));
+  }
+}
+
+TEST(SimEndToEndTest, BadReplayFilesAreRefusedWithStatusTwo) {
+  ScratchDir dir;
+  std::string binary;
+  for (int i = 0; i < 3000; ++i) binary += static_cast<char>((i * 7919) % 256);
+  std::string nul = "1 2 3\n";
+  nul += '\0';
+  nul += "\n";
+  struct Case {
+    std::string path;
+    const char* says;
+  };
+  std::vector<Case> cases = {
+      {dir.Write("binary", binary), ":1: "},
+      {dir.Write("nul", nul), ":2: a NUL byte"},
+      {dir.Write("long", "1 2 3\n" + std::string(5000, '1') + "\n"), ":2: a line longer than"},
+      {dir.path(), ": is a directory"},
+      {dir.File("missing"), ": cannot open: No such file or directory"},
+      {dir.Write("plain", "1 2 3\n") + "/x", ": cannot open: Not a directory"},
+  };
+  if (geteuid() != 0) {
+    const std::string locked = dir.Write("locked", "1 2 3\n");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    cases.push_back({locked, ": cannot open: Permission denied"});
+  }
+  for (const Case& c : cases) {
+    const SimResult r = RunSimBinary({"--replay", c.path, "random:1"});
+    EXPECT_EQ(r.status, 2) << c.path;
+    EXPECT_EQ(r.err.rfind("vardello-sim: " + c.path + c.says, 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+
+  // Windows line endings and a byte-order mark are plain text.
+  const std::string crlf = dir.Write(
+      "crlf", "\xEF\xBB\xBF# exported\r\n" + [] {
+        std::string lines = ThrowLines(5002);
+        std::string out;
+        for (char ch : lines) out += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        return out;
+      }());
+  EXPECT_EQ(RunSimBinary({"--replay", crlf, "random:2"}).status, 0);
+  // Standard input serves as the file.
+  EXPECT_EQ(RunSimBinary({"--replay", "-", "random:2"}, ThrowLines(5002)).status, 0);
+}
+
+TEST(SimEndToEndTest, AReplayThatRunsOutStopsWithStatusThree) {
+  ScratchDir dir;
+  const std::vector<std::string> outputs = {"--log", dir.File("log"), "--dump", dir.File("dump")};
+  const auto run = [&](const std::string& throws, std::vector<std::string> actions) {
+    std::filesystem::remove(dir.File("dump"));
+    std::vector<std::string> args = {"--replay", dir.Write("r", throws)};
+    args.insert(args.end(), outputs.begin(), outputs.end());
+    args.insert(args.end(), actions.begin(), actions.end());
+    return RunSimBinary(args);
+  };
+
+  // An empty file: the first throw cannot start; the test ends as if stopped before it.
+  SimResult r = run("# nothing recorded\n", {"random:10", "pop"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("ran out after 0 throws, in test 1 (random:10)"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(Lines(ReadFile(dir.File("log"))).size(), 1u);  // the header only
+  EXPECT_TRUE(std::filesystem::exists(dir.File("dump")));
+  EXPECT_NE(r.out.find("the replay file ran out"), std::string::npos) << r.out;
+
+  // Inside the queue fill of the first throw: stopped at once, no dump.
+  r = run(ThrowLines(100), {"random:10"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("5000"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("dump")));
+
+  // In the second test: its two complete throws are logged, the action after it is not run,
+  // and the dump shows the window as the stop left it.
+  r = run(ThrowLines(5002 + 2), {"random:2", "random:3", "pop"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("in test 2 (random:3) after its throw 2"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("remaining actions were not run"), std::string::npos) << r.err;
+  const std::vector<LogRow> rows = ReadLog(dir.File("log"));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[3].test, 2);
+  EXPECT_EQ(rows[3].throw_number, 2);
+  const auto dump = DumpMap(ReadFile(dir.File("dump")));
+  EXPECT_EQ(dump.at("CmdStartMostWorstBeginTest.Caption"), "Start Most Worst BeginTest");
+  EXPECT_EQ(dump.at("Start.Enabled"), "True");
+}
+
+TEST(SimEndToEndTest, TheDumpIsSortedAndWrittenInItsFormats) {
+  ScratchDir dir;
+  const SimResult r = RunSimBinary({"--seed", "3", "--dump", "-", "216"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The dump comes first on standard output, then the report.
+  std::vector<std::string> lines;
+  for (const std::string& line : Lines(r.out)) {
+    if (line.find('=') == std::string::npos) break;
+    lines.push_back(line);
+  }
+  ASSERT_GT(lines.size(), 1000u);
+  EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+  EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end());
+
+  const std::regex shape(
+      R"(^[A-Za-z][A-Za-z0-9_]*(\([0-9]+\))?\.(Text|Caption|BackColor|Visible|Enabled|ToolTipText)=.*$)");
+  const std::regex color(R"(^&H[0-9A-F]{8}$)");
+  for (const std::string& line : lines) {
+    ASSERT_TRUE(std::regex_match(line, shape)) << line;
+    const std::string property =
+        line.substr(line.find('.') + 1, line.find('=') - line.find('.') - 1);
+    const std::string value = line.substr(line.find('=') + 1);
+    if (property == "BackColor") {
+      EXPECT_TRUE(std::regex_match(value, color)) << line;
+    }
+    if (property == "Visible" || property == "Enabled") {
+      EXPECT_TRUE(value == "True" || value == "False") << line;
+    }
+    // Timers, lines and the photo window have no place in it.
+    EXPECT_NE(line.rfind("Timer1.", 0), 0u) << line;
+    EXPECT_NE(line.rfind("Line", 0), 0u) << line;
+    EXPECT_NE(line.rfind("Picture1.", 0), 0u) << line;
+    EXPECT_NE(line.rfind("Help_1.", 0), 0u) << line;
+  }
+  const auto dump = DumpMap(r.out.substr(0, r.out.find("seed:")));
+  EXPECT_EQ(dump.at("Vardello.Caption"), "Vardello V2 - 3-Dice mapping into 1 to 38 range");
+  EXPECT_EQ(dump.count("Vardello.Visible"), 0u);
+  EXPECT_EQ(dump.at("Cmd216DisplayMode(0).BackColor"), "&H00C0FFC0");
+  EXPECT_EQ(dump.at("Cmd216DisplayMode2(3).Visible"), "False");
+  EXPECT_EQ(dump.at("LabDesc(0).BackColor"), "&H8000000F");
+  EXPECT_EQ(dump.at("Text8.Enabled"), "False");
+  EXPECT_EQ(dump.at("TextPct(3).Text"), "41.667%");  // '.' whatever the locale
+  EXPECT_EQ(dump.at("TextOutRat(4).Text"), "95.00%");
+  EXPECT_EQ(dump.count("TextPct(5).Text"), 0u);
+  EXPECT_EQ(dump.count("Help.ToolTipText"), 1u);
+  // Every label, button and text box has its five lines.
+  std::map<std::string, int> per_control;
+  for (const std::string& line : lines) ++per_control[line.substr(0, line.find('.'))];
+  for (const auto& [control, count] : per_control) {
+    EXPECT_EQ(count, control == "Vardello" ? 2 : 5) << control;
+  }
+}
+
+TEST(SimEndToEndTest, TheLogOfAFeedTestHasItsColumns) {
+  ScratchDir dir;
+  const SimResult r =
+      RunSimBinary({"--seed", "2", "--json", "--log", dir.File("feed.csv"), "feed:3000"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<LogRow> rows = ReadLog(dir.File("feed.csv"));
+  ASSERT_EQ(rows.size(), 3000u);
+  int hits = 0;
+  int firsts = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const LogRow& row = rows[i];
+    EXPECT_EQ(row.test, 1);
+    EXPECT_EQ(row.throw_number, static_cast<int>(i) + 1);
+    const Classification c = ClassifyRoll(MakeRoll(row.die1, row.die2, row.die3));
+    EXPECT_EQ(row.category, c.primary);
+    EXPECT_EQ(row.subcategory, c.sub == kNoCategory ? "" : std::to_string(c.sub));
+    EXPECT_EQ(row.map_number, "");
+    EXPECT_EQ(row.range_number, "");
+    for (const std::string* flag : {&row.first, &row.second, &row.hit}) {
+      EXPECT_TRUE(*flag == "0" || *flag == "1") << *flag;
+    }
+    if (row.hit == "1") {
+      EXPECT_TRUE(row.first == "1" || row.second == "1");
+    }
+    hits += row.hit == "1";
+    firsts += row.first == "1";
+  }
+  // On a fresh start the hits panel counts exactly the logged feed events.
+  const json report = json::parse(r.out);
+  EXPECT_GT(hits, 0);
+  EXPECT_EQ(report["hits"][0]["value"], hits);
+  EXPECT_EQ(report["hits"][9]["value"], firsts);
+}
+
+TEST(SimEndToEndTest, TheLogOfARandomTestHasMapAndRangeNumbers) {
+  ScratchDir dir;
+  ASSERT_EQ(RunSimBinary({"--seed", "2", "--log", dir.File("r.csv"), "random:2000"}).status, 0);
+  for (const LogRow& row : ReadLog(dir.File("r.csv"))) {
+    const int map = std::stoi(row.map_number);
+    const int range = std::stoi(row.range_number);
+    EXPECT_TRUE(map >= 1 && map <= 36) << map;
+    // A throw with First or Second tallied is 37 or 38; any other keeps its map number.
+    if (row.first == "1" || row.second == "1") {
+      EXPECT_TRUE(range == 37 || range == 38) << range;
+    } else {
+      EXPECT_EQ(range, map);
+    }
+  }
+}
+
+TEST(SimEndToEndTest, TheJsonReportHoldsTheFiguresOfTheTextReport) {
+  const SimResult text = RunSimBinary({"--seed", "9", "random:20000", "feed:1000", "random:5000"});
+  const SimResult doc =
+      RunSimBinary({"--seed", "9", "--json", "random:20000", "feed:1000", "random:5000"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  ASSERT_EQ(doc.status, 0) << doc.err;
+  const json report = json::parse(doc.out);
+  const std::vector<std::string> lines = Lines(text.out);
+  // The line whose first column, `width` wide after the indent of two, reads `label`.
+  const auto line_of = [&lines](const std::string& label, std::size_t width) {
+    for (const std::string& line : lines) {
+      std::string column = line.substr(0, 2 + width);
+      while (!column.empty() && column.back() == ' ') column.pop_back();
+      if (column == "  " + label) return line;
+    }
+    return std::string("missing: ") + label;
+  };
+  const auto number = [](const json& value) {
+    std::ostringstream s;
+    s << value;
+    return s.str();
+  };
+
+  for (const json& row : report["scoreboard"]["rows"]) {
+    const std::string line = line_of(row["name"].get<std::string>(), 14);
+    std::istringstream fields(line.substr(16));
+    std::string count, percent, payoff;
+    fields >> count >> percent >> payoff;
+    EXPECT_EQ(std::stoll(count), row["count"].get<long long>()) << line;
+    if (!row["percent"].is_null()) {
+      EXPECT_DOUBLE_EQ(std::stod(percent), row["percent"].get<double>()) << line;
+      EXPECT_EQ(percent.back(), '%');
+    }
+    if (!row["payoff"].is_null()) {
+      EXPECT_DOUBLE_EQ(std::stod(payoff), row["payoff"].get<double>()) << line;
+    }
+  }
+  for (const json& hit : report["hits"]) {
+    const std::string line = line_of(hit["label"].get<std::string>(), 22);
+    const std::string shown = line.size() > 24 ? line.substr(24) : "";
+    if (hit["value"].is_null()) {
+      EXPECT_EQ(shown, "") << line;
+    } else if (hit["value"].is_string()) {
+      EXPECT_EQ(shown, hit["value"].get<std::string>());
+    } else if (hit["value"].is_number()) {
+      EXPECT_DOUBLE_EQ(std::stod(shown), hit["value"].get<double>()) << line;
+    }
+  }
+  const std::map<std::string, std::string> titles = {
+      {"categories", "categories (last test)"},
+      {"sub_categories", "sub-categories (last test)"},
+      {"cells_216", "216 cells (all tests)"},
+      {"map_numbers", "map numbers 1-36 (all tests)"},
+      {"range_numbers", "range numbers 1-38 (all tests)"}};
+  for (const json& fit : report["goodness_of_fit"]) {
+    const std::string line = line_of(titles.at(fit["name"]), 32);
+    std::istringstream fields(line.substr(34));
+    std::string throws, statistic, df, p;
+    fields >> throws >> statistic >> df >> p;
+    EXPECT_EQ(throws, number(fit["throws"])) << line;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.4f", fit["statistic"].get<double>());
+    EXPECT_EQ(statistic, buffer) << line;
+    EXPECT_EQ(df, number(fit["df"])) << line;
+    std::snprintf(buffer, sizeof buffer, "%.4g", fit["p_value"].get<double>());
+    EXPECT_EQ(p, buffer) << line;
+  }
+  EXPECT_EQ(report["seed"], 9);
+  EXPECT_EQ(report["scoreboard"]["throws"], 5000);
+}
+
+TEST(SimEndToEndTest, A216TestOnAFreshStartFitsItsChancesExactly) {
+  const SimResult r = RunSimBinary({"--json", "216"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json report = json::parse(r.out);
+  const std::map<std::string, int> df = {
+      {"categories", 4}, {"sub_categories", 4}, {"cells_216", 215}, {"map_numbers", 35}};
+  for (const auto& [name, degrees] : df) {
+    const json& fit = Fit(report, name);
+    EXPECT_EQ(fit["statistic"].get<double>(), 0.0) << name;
+    EXPECT_EQ(fit["df"], degrees) << name;
+    EXPECT_EQ(fit["p_value"].get<double>(), 1.0) << name;
+  }
+  // The range numbers 37 and 38 take throws from their map numbers: no exact fit there.
+  EXPECT_EQ(Fit(report, "range_numbers")["throws"], 216);
+}
+
+TEST(SimEndToEndTest, HelpListsEveryOptionAndActionAndBadArgumentsGiveTwo) {
+  const SimResult help = RunSimBinary({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* word : {"--seed", "--replay", "--queue-size", "--update-exponent", "--log",
+                           "--dump", "--json", "--progress", "--no-progress", "--version",
+                           "random[:N]", "216", "feed[:N]", "reset", "pop"}) {
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  }
+  const SimResult bad = RunSimBinary({"random:0"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_NE(bad.err.find("random:0"), std::string::npos);
+}
+
+TEST(SimEndToEndTest, NoProgressLineWhenStandardErrorIsNoTerminal) {
+  const SimResult r = RunSimBinary({"--seed", "1", "random:20000"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
+}  // namespace vardello

@@ -1,0 +1,120 @@
+#include "cli/sim_process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "cli/runner.h"
+
+extern char** environ;
+
+namespace vardello::testing {
+
+SimResult RunSimBinary(const std::vector<std::string>& args, const std::string& input) {
+  ScratchDir scratch;
+  const std::string in_path = scratch.Write("stdin", input);
+  const std::string out_path = scratch.File("stdout");
+  const std::string err_path = scratch.File("stderr");
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  std::vector<std::string> words = {VARDELLO_SIM};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, VARDELLO_SIM, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("cannot start " VARDELLO_SIM);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+
+  SimResult result;
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  result.out = ReadFile(out_path);
+  result.err = ReadFile(err_path);
+  return result;
+}
+
+SimResult RunSimInProcess(const std::vector<std::string>& args, const std::string& input) {
+  std::vector<const char*> argv = {"vardello-sim"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  const SimStreams streams{in, out, err, false};
+  SimResult result;
+  result.status = RunSim(static_cast<int>(argv.size()), argv.data(), streams);
+  result.out = out.str();
+  result.err = err.str();
+  return result;
+}
+
+ScratchDir::ScratchDir() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "vardello-sim-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ec);
+  for (const auto& entry : std::filesystem::directory_iterator(path_, ec)) {
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+  }
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string ScratchDir::Write(const std::string& name, const std::string& bytes) const {
+  const std::string path = File(name);
+  std::ofstream file(path, std::ios::binary);
+  file << bytes;
+  return path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+std::string ThrowLines(int count, unsigned salt) {
+  std::string out;
+  unsigned x = salt * 2654435761u + 1;
+  for (int i = 0; i < count; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      x = x * 1664525u + 1013904223u;
+      out += static_cast<char>('1' + (x >> 16) % 6);
+      out += k < 2 ? ' ' : '\n';
+    }
+  }
+  return out;
+}
+
+}  // namespace vardello::testing
