@@ -14,43 +14,45 @@ struct TypedCase {
   std::string text;
   int queue_size;              // what the initialisation takes from it
   std::array<int, 4> buttons;  // the box after "LESS", "Less", "More", "MORE"
+  // The range test's own table already reads this text at an initialisation.
+  bool read_in_range_tests = false;
 };
 
 const std::vector<TypedCase>& TypedCases() {
   static const std::vector<TypedCase> cases = {
       // Nothing of a number reads as 0, below the smallest queue.
-      {"", 100, {100, 100, 100, 100}},
+      {"", 100, {100, 100, 100, 100}, true},
       {"   ", 100, {100, 100, 100, 100}},
-      {"abc", 100, {100, 100, 100, 100}},
+      {"abc", 100, {100, 100, 100, 100}, true},
       {"\xC3\xA9t\xC3\xA9", 100, {100, 100, 100, 100}},         // non-ASCII letters
       {"\xD9\xA3\xD9\xA3\xD9\xA5", 100, {100, 100, 100, 100}},  // 335 in Arabic-Indic digits
       {"\xE2\x82\xAC 400", 100, {100, 100, 100, 100}},
-      {"0x10", 100, {100, 100, 100, 100}},  // reads the 0 before the x
+      {"0x10", 100, {100, 100, 100, 100}, true},  // reads the 0 before the x
       {"nan", 100, {100, 100, 100, 100}},
       // Numbers below the range and above it become its limits.
-      {"-7", 100, {100, 100, 100, 100}},
+      {"-7", 100, {100, 100, 100, 100}, true},
       {"-0", 100, {100, 100, 100, 100}},
-      {"12abc", 100, {100, 100, 100, 100}},
-      {"99", 100, {100, 100, 100, 100}},
+      {"12abc", 100, {100, 100, 100, 100}, true},
+      {"99", 100, {100, 100, 100, 100}, true},
       {"99.4", 100, {100, 100, 100, 100}},
-      {"5001", 5000, {5000, 5000, 5000, 5000}},
-      {"1e9", 5000, {5000, 5000, 5000, 5000}},
-      {"1e400", 5000, {5000, 5000, 5000, 5000}},  // beyond any double: infinity
+      {"5001", 5000, {5000, 5000, 5000, 5000}, true},
+      {"1e9", 5000, {5000, 5000, 5000, 5000}, true},
+      {"1e400", 5000, {5000, 5000, 5000, 5000}, true},  // beyond any double: infinity
       {"-1e400", 100, {100, 100, 100, 100}},
       {"inf", 100, {100, 100, 100, 100}},  // a word, not a number
       {"2147483648", 5000, {5000, 5000, 5000, 5000}},
       {"99999999999999999999", 5000, {5000, 5000, 5000, 5000}},
       // In range: the buttons step from the size the box holds.
-      {"100", 100, {100, 100, 101, 150}},
-      {"5000", 5000, {3333, 4999, 5000, 5000}},
+      {"100", 100, {100, 100, 101, 150}, true},
+      {"5000", 5000, {3333, 4999, 5000, 5000}, true},
       {"335", 335, {223, 334, 336, 502}},
       {"  250 ", 250, {167, 249, 251, 375}},
       {"+300", 300, {200, 299, 301, 450}},
       {"3e2", 300, {200, 299, 301, 450}},
-      {"250.5", 250, {167, 249, 251, 375}},  // a tie goes to the even size
+      {"250.5", 250, {167, 249, 251, 375}, true},  // a tie goes to the even size
       {"251.5", 252, {168, 251, 253, 378}},
       {"99.5", 100, {100, 100, 101, 150}},
-      {"4999.5", 5000, {3333, 4999, 5000, 5000}},
+      {"4999.5", 5000, {3333, 4999, 5000, 5000}, true},
       {"1,5", 100, {100, 100, 100, 100}},  // the comma is no decimal separator here
   };
   return cases;
@@ -68,6 +70,7 @@ TEST(TypedTextTest, TheInitialisationTakesTheTypedSizeWithinItsRange) {
   cases.push_back({LongBlanksThen("444"), 444, {}});
   cases.push_back({std::string(100000, 'x'), 100, {}});
   for (const TypedCase& c : cases) {
+    if (c.read_in_range_tests) continue;
     LoadedApp a;
     a.FullSpeed();
     a.app.Settings().RepeatCount = 20;
