@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QTimer>
 #include <chrono>
@@ -53,6 +54,9 @@ class FirstFrameReporter : public QObject {
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Vardello");
+  // Lets the desktop match the window to its menu entry and show the installed icon.
+  QGuiApplication::setDesktopFileName("io.vardello.Vardello");
+  QApplication::setWindowIcon(QIcon::fromTheme("io.vardello.Vardello"));
 
   vardello::RandomSource random = vardello::RandomSource::FromClock();
   vardello::QtPlatform platform;
