@@ -3,11 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +34,40 @@ std::vector<std::string> Split(const std::string& line, char by) {
   while (std::getline(in, field, by)) fields.push_back(field);
   if (!line.empty() && line.back() == by) fields.emplace_back();
   return fields;
+}
+
+// CONTROL.PROPERTY=VALUE with CONTROL a name or a name(index) and one of the six properties.
+bool IsDumpLine(const std::string& line) {
+  const std::size_t dot = line.find('.');
+  const std::size_t eq = line.find('=');
+  if (dot == std::string::npos || eq == std::string::npos || dot > eq || dot == 0) return false;
+  const std::string control = line.substr(0, dot);
+  const std::string property = line.substr(dot + 1, eq - dot - 1);
+  std::size_t i = 0;
+  while (i < control.size() &&
+         (std::isalnum(static_cast<unsigned char>(control[i])) != 0 || control[i] == '_')) {
+    ++i;
+  }
+  if (i < control.size()) {
+    if (control[i] != '(' || control.back() != ')' || i + 2 >= control.size()) return false;
+    for (std::size_t k = i + 1; k + 1 < control.size(); ++k) {
+      if (std::isdigit(static_cast<unsigned char>(control[k])) == 0) return false;
+    }
+  }
+  for (const char* known : {"Text", "Caption", "BackColor", "Visible", "Enabled", "ToolTipText"}) {
+    if (property == known) return true;
+  }
+  return false;
+}
+
+// &H and eight upper-case hexadecimal digits.
+bool IsColorText(const std::string& value) {
+  if (value.size() != 10 || value.rfind("&H", 0) != 0) return false;
+  for (std::size_t i = 2; i < value.size(); ++i) {
+    const char c = value[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
 }
 
 // The dump as a map from CONTROL.PROPERTY to its value.
@@ -208,10 +242,13 @@ TEST(SimEndToEndTest, ASeedRepeatsTheRunAndAnotherSeedDoesNot) {
   // the run.
   const SimResult clock = RunSimBinary({"random:2000"});
   ASSERT_EQ(clock.status, 0) << clock.err;
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(clock.out, m, std::regex("seed: (\\d+) \\(from the clock")))
-      << clock.out;
-  const SimResult again = RunSimBinary({"--seed", m[1].str(), "random:2000"});
+  const std::string marker = "seed: ";
+  const std::size_t at = clock.out.find(marker);
+  ASSERT_NE(at, std::string::npos) << clock.out;
+  const std::string seed = clock.out.substr(
+      at + marker.size(), clock.out.find(' ', at + marker.size()) - at - marker.size());
+  EXPECT_NE(clock.out.find("seed: " + seed + " (from the clock"), std::string::npos) << clock.out;
+  const SimResult again = RunSimBinary({"--seed", seed, "random:2000"});
   const auto without_seed_line = [](const std::string& text) {
     return text.substr(text.find("actions:"));
   };
@@ -341,16 +378,13 @@ TEST(SimEndToEndTest, TheDumpIsSortedAndWrittenInItsFormats) {
   EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
   EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end());
 
-  const std::regex shape(
-      R"(^[A-Za-z][A-Za-z0-9_]*(\([0-9]+\))?\.(Text|Caption|BackColor|Visible|Enabled|ToolTipText)=.*$)");
-  const std::regex color(R"(^&H[0-9A-F]{8}$)");
   for (const std::string& line : lines) {
-    ASSERT_TRUE(std::regex_match(line, shape)) << line;
+    ASSERT_TRUE(IsDumpLine(line)) << line;
     const std::string property =
         line.substr(line.find('.') + 1, line.find('=') - line.find('.') - 1);
     const std::string value = line.substr(line.find('=') + 1);
     if (property == "BackColor") {
-      EXPECT_TRUE(std::regex_match(value, color)) << line;
+      EXPECT_TRUE(IsColorText(value)) << line;
     }
     if (property == "Visible" || property == "Enabled") {
       EXPECT_TRUE(value == "True" || value == "False") << line;
