@@ -72,9 +72,16 @@ bool Vardello::PaceRoll(const DiceRoll& dice, std::int32_t cur_index, std::int16
   } else {
     // Full speed: the display follows the throws at a cadence that thins out by powers of ten
     // as the test grows, and shows each of the last ten throws so the final counts are seen.
+    // n: how many powers of ten up to the largest lie strictly below the throw number. It
+    // only grows while a test goes on throw by throw, so the last answer is nearly always
+    // still right; anything else (a new test, a speed press) counts afresh.
     const int largest = LargestPower(settings_.UpdateExponent);
     int n = 0;
+    if (cur_index == cadence_.throw_number + 1 && largest == cadence_.largest) {
+      n = cadence_.powers;
+    }
     while (n < largest && kPowerOfTen[static_cast<std::size_t>(n + 1)] < cur_index) ++n;
+    cadence_ = {cur_index, largest, n};
     if (cur_index <= settings_.RepeatCount - 10 && ModPowerOfTen(cur_index, n) != 0) {
       platform_->DoEvents();
     } else {

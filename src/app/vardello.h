@@ -100,6 +100,12 @@ class Vardello {
   DiceRoller roller_;
   TipTexts tips_;
   RangeTest range_;
+  // The full-speed cadence of the last paced throw, so the next one need not count again.
+  struct Cadence {
+    std::int32_t throw_number = -1;
+    int largest = -1;
+    int powers = 0;
+  } cadence_;
 
   void ArmTimer();
   bool PauseCheck(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);

@@ -30,6 +30,9 @@ class StatsTable {
   static constexpr int kSink = 13;
 
   std::array<CategoryStats, 14> records_{};  // record 0 unused, 13 the tally's sink
+  // The records besides Outs whose Hit the last tally set: only those need clearing before the
+  // next throw (Outs is written every throw anyway).
+  std::array<std::uint8_t, 2> marked_{kSink, kSink};
 };
 
 // Test start: for i = 1 to 12, TextCntOnTst(i - 1) shows "0", then record i is zeroed.
@@ -39,7 +42,8 @@ void ClearStats(StatsTable& table, MainForm& form);
 // Inline and without branches on the throw: it runs once per throw, and which rows a random
 // throw lands in cannot be predicted.
 inline void TallyThrow(StatsTable& table, int primary, int sub) {
-  for (int i = 1; i <= 12; ++i) table(i).Hit = false;
+  // Every Hit but the last throw's is already clear, so clearing those few clears all twelve.
+  for (const std::uint8_t m : table.marked_) table.records_[m].Hit = false;
 
   // Outs: the current run starts again at an Out (the mask clears it); the longest run only
   // grows.
@@ -53,15 +57,16 @@ inline void TallyThrow(StatsTable& table, int primary, int sub) {
   // No sub-category (or a number off the table) goes to the sink and adds nothing there. The
   // row is picked with a mask rather than a choice, which the compiler would make a jump.
   const int has_sub = sub >= 1 && sub <= 12;
-  CategoryStats& sub_record = table.records_[static_cast<std::size_t>(
-      StatsTable::kSink + ((sub - StatsTable::kSink) & -has_sub))];
+  const int sub_index = StatsTable::kSink + ((sub - StatsTable::kSink) & -has_sub);
+  CategoryStats& sub_record = table.records_[static_cast<std::size_t>(sub_index)];
   sub_record.Hit = true;
   sub_record.Count += has_sub;
   const int has_primary = primary >= 1 && primary <= 12;
-  CategoryStats& primary_record = table.records_[static_cast<std::size_t>(
-      StatsTable::kSink + ((primary - StatsTable::kSink) & -has_primary))];
+  const int primary_index = StatsTable::kSink + ((primary - StatsTable::kSink) & -has_primary);
+  CategoryStats& primary_record = table.records_[static_cast<std::size_t>(primary_index)];
   primary_record.Hit = true;
   primary_record.Count += has_primary;
+  table.marked_ = {static_cast<std::uint8_t>(sub_index), static_cast<std::uint8_t>(primary_index)};
 }
 
 }  // namespace vardello
