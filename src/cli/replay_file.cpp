@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include "cli/utf8.h"
 
@@ -174,7 +175,17 @@ bool ParseReplay(std::istream& in, std::string_view name, std::vector<DiceRoll>&
 
 bool ReadReplayFile(const std::string& path, std::istream& standard_input,
                     std::vector<DiceRoll>& throws, std::string& error) {
-  if (path == "-") return ParseReplay(standard_input, path, throws, error);
+  if (path == "-") {
+    errno = 0;
+    if (!ParseReplay(standard_input, path, throws, error)) return false;
+    // The program's own standard input goes through C stdio, which takes a failed read (of a
+    // directory, say) for the end of the file: ask stdio, or the failure reads as no throws.
+    if (&standard_input == &std::cin && std::ferror(stdin) != 0) {
+      error = path + ": cannot read: " + (errno != 0 ? std::strerror(errno) : "read error");
+      return false;
+    }
+    return true;
+  }
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     error = path + ": is a directory, not a file of throws";
