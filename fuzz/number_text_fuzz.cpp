@@ -1,6 +1,6 @@
 // libFuzzer target for the number texts the range-test display writes on every refresh: the
-// quick writers built on the stack must give exactly the texts of the plain ones in
-// core/number_text.h, and the quick readers the numbers those read.
+// quick writers built on the stack and the hits panel's counters must give exactly the texts
+// of the plain ones in core/number_text.h, and the quick readers the numbers those read.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "core/number_text.h"
 #include "rangetest/box_text.h"
+#include "rangetest/hits_panel.h"
 
 namespace {
 
@@ -84,16 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     case 3: {
-      // A text counter counted on in place reads as one more than before.
-      std::string counter = text;
-      double count = 0;
-      const bool readable = ReadCountText(text, count);
-      if (readable) Check(count == ReadNumber(text, '.'));
-      if (IncrementCountText(counter)) {
-        Check(readable);
-        Check(counter == IntText(static_cast<std::int64_t>(ReadNumber(text, '.')) + 1));
-      } else {
-        Check(counter == text);
+      // A text counter of the hits panel counts on from whatever its text reads as, then from
+      // its own number; reading the slot gives the text either way.
+      HitsPanelTexts panel;
+      const HitsPanelTexts& shown = panel;
+      panel[0] = text;
+      std::int64_t want = Saturated64(ReadNumber(text, separator));
+      for (int k = 0; k < 2; ++k) {
+        panel.RaiseCounter(0, separator);
+        if (want < std::numeric_limits<std::int64_t>::max()) ++want;
+        Check(shown[0] == IntText(want));
+        Check(panel.ReadNumberIn(0, separator) == ReadNumber(shown[0], separator));
       }
       break;
     }
