@@ -20,7 +20,9 @@ class ShortText {
   void Append(std::string_view text);
 
  private:
-  std::array<char, 64> data_;  // only the first size_ are ever read
+  // Room for any double in any of the patterns (309 integer digits at most, with the
+  // blanks, the decimals and the sign); only the first size_ are ever read.
+  std::array<char, 400> data_;
   std::size_t size_ = 0;
 };
 

@@ -3,8 +3,9 @@
 // and the largest queue.
 //
 // The number of throws can be set with the environment variable VARDELLO_RANGE_DIFF_THROWS.
-// Under AddressSanitizer (CI's second, unoptimised run) a tenth of them is thrown by default,
-// since the step-by-step queue at size 5000 is slow there.
+// Under AddressSanitizer (CI's second, unoptimised run) 30000 are thrown by default, since
+// the step-by-step queue at size 5000 is slow there; the rare paths are then left to the
+// tests of their own, and only a run of half a million throws or more must have met them.
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,6 @@
 #include "rangetest/literal_color_test.h"
 #include "rangetest/range_fixture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VARDELLO_SLOW_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VARDELLO_SLOW_BUILD 1
-#endif
-#endif
-
 namespace vardello {
 namespace {
 
@@ -36,8 +29,8 @@ std::int64_t TotalThrows() {
     const long long n = std::atoll(text);
     if (n > 0) return n;
   }
-#ifdef VARDELLO_SLOW_BUILD
-  return 100000;
+#ifdef VARDELLO_SANITIZED_BUILD
+  return 30000;
 #else
   return 1000000;
 #endif
@@ -250,15 +243,17 @@ TEST(RangeTestDifferential, FastAgreesWithStepByStepOverAMillionThrows) {
     // Two resets in the middle of throws: at the next event points (uncounted ties, the map
     // build).
     pair->ResetAtEventPoint(2);
-    pair->ResetAtEventPoint(7);
+    pair->ResetAtEventPoint(5);
 
     const auto phase_throws = static_cast<std::int64_t>(static_cast<double>(total) * phase.share);
     std::int64_t phase_thrown = 0;
     while (phase_thrown < phase_throws) {
-      // Tests of varied length; every third one a direct random feed test.
-      const std::int64_t length =
-          std::min<std::int64_t>(phase_throws - phase_thrown,
-                                 5000 + static_cast<std::int64_t>(chance(dice_source) % 60000));
+      // Tests of varied length, several to a phase; every third one a direct random feed
+      // test.
+      const std::int64_t shortest = std::max<std::int64_t>(total / 400, 100);
+      const std::int64_t length = std::min<std::int64_t>(
+          phase_throws - phase_thrown,
+          shortest + static_cast<std::int64_t>(chance(dice_source)) % (9 * shortest));
       const bool feed = tests % 3 == 2;
       ++tests;
       pair->Both([&](RangeBench& bench, RangeTestState&) { bench.direct_feed_mode = feed; });
@@ -268,7 +263,8 @@ TEST(RangeTestDifferential, FastAgreesWithStepByStepOverAMillionThrows) {
       for (std::int32_t n = 1; n <= length; ++n) {
         for (int k = 1; k <= 3; ++k) dice(k) = static_cast<std::int16_t>(die(dice_source));
         const int roll = chance(dice_source);
-        if (roll < 3) dice(1 + roll) = static_cast<std::int16_t>(roll == 1 ? 0 : 7);
+        // Now and then a throw the map does not know.
+        if (roll < 300) dice(1 + roll % 3) = static_cast<std::int16_t>(roll % 2 == 0 ? 0 : 7);
         if (roll >= 999995) {
           // "Reset Range Tests" between two throws, now and then.
           pair->Reset();
@@ -304,6 +300,7 @@ TEST(RangeTestDifferential, FastAgreesWithStepByStepOverAMillionThrows) {
     thrown += phase_thrown;
   }
   EXPECT_GE(thrown, total * 99 / 100);
+  if (total < 500000) return;
   const RangeTestState& state = pair->FastState();
   EXPECT_GT(uncounted_ties, 0);
   EXPECT_GT(feed_ties, 0);
