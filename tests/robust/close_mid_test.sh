@@ -19,7 +19,7 @@ for tool in xvfb-run xdotool import python3; do
 done
 unset QT_QPA_PLATFORM  # the real window, on the X server that xvfb-run starts
 export QT_FONT_DPI=96   # 15 twips to a pixel: the buttons stand where the layout puts them
-# In a sanitizer build: the D-Bus and font libraries keep a few blocks for the life of the
+# In a sanitizer build: the D-Bus library keeps a few blocks for the life of the
 # process; every other leak is reported.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 exec xvfb-run -a -s "-screen 0 1600x1200x24" python3 - "$program" <<'PY'
