@@ -8,6 +8,7 @@
 
 #include "app/vardello.h"
 #include "core/random_source.h"
+#include "floor.h"
 #include "support/fake_platform.h"
 
 namespace vardello {
@@ -15,24 +16,6 @@ namespace {
 
 constexpr std::uint64_t kSeed = 20240601;
 
-// The floor: three draws, one die each, counted in the 216 cells of the grid.
-void BM_DrawThreeDiceFloor(benchmark::State& state) {
-  pcg32 generator(kSeed);
-  std::array<std::int32_t, 216> cells{};
-  const auto die = [&generator] {
-    const float r = static_cast<float>(generator() >> 8) * (1.0f / 16777216.0f);
-    return static_cast<int>(static_cast<double>(r) * 6.0 + 1.0);
-  };
-  for (auto _ : state) {
-    const int a = die();
-    const int b = die();
-    const int c = die();
-    ++cells[static_cast<std::size_t>((a - 1) * 36 + (b - 1) * 6 + (c - 1))];
-    benchmark::ClobberMemory();
-  }
-  benchmark::DoNotOptimize(cells);
-  state.SetItemsProcessed(state.iterations());
-}
 BENCHMARK(BM_DrawThreeDiceFloor);
 
 // A started program on the fake platform, at full speed, ready for a test of `throws`.

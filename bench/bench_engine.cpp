@@ -10,6 +10,7 @@
 #include "core/number_text.h"
 #include "core/random_source.h"
 #include "core/roll_dice.h"
+#include "floor.h"
 #include "stats/classify.h"
 #include "stats/stats_table.h"
 
@@ -18,24 +19,6 @@ namespace {
 
 constexpr std::uint64_t kSeed = 20240601;
 
-// The floor: three draws, one die each, counted in the 216 cells of the grid.
-void BM_DrawThreeDiceFloor(benchmark::State& state) {
-  pcg32 generator(kSeed);
-  std::array<std::int32_t, 216> cells{};
-  const auto die = [&generator] {
-    const float r = static_cast<float>(generator() >> 8) * (1.0f / 16777216.0f);
-    return static_cast<int>(static_cast<double>(r) * 6.0 + 1.0);
-  };
-  for (auto _ : state) {
-    const int a = die();
-    const int b = die();
-    const int c = die();
-    ++cells[static_cast<std::size_t>((a - 1) * 36 + (b - 1) * 6 + (c - 1))];
-    benchmark::ClobberMemory();
-  }
-  benchmark::DoNotOptimize(cells);
-  state.SetItemsProcessed(state.iterations());
-}
 BENCHMARK(BM_DrawThreeDiceFloor);
 
 // The engine's share of one throw of the run loop: roll, classify, tally.
