@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTime>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -42,12 +43,22 @@ void QtPlatform::DoEvents() {
   ThrowIfClosed();
   const std::int64_t now = CoarseMilliseconds();
   if (now - last_pump_ < kPumpInterval) return;
-  if (now - last_push_ >= kPushInterval) {
+  if (now - last_push_ >= push_interval_) {
+    // A frame: the push, and the painting of what it changed, which Qt does in the processing
+    // below. Its cost (read on the precise clock, a few times a second at most) sets the gap
+    // to the next frame.
+    const Clock::time_point frame_start = Clock::now();
     last_push_ = now;
     if (push_) push_();
+    QCoreApplication::processEvents();
+    const double cost_ms =
+        std::chrono::duration<double, std::milli>(Clock::now() - frame_start).count();
+    push_interval_ = std::clamp(static_cast<std::int64_t>(kFrameCostFactor * cost_ms),
+                                kPushInterval, kMaxPushInterval);
+  } else {
+    QCoreApplication::processEvents();
   }
-  last_pump_ = now;
-  QCoreApplication::processEvents();
+  last_pump_ = CoarseMilliseconds();
   ThrowIfClosed();
 }
 

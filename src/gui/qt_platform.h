@@ -14,8 +14,11 @@ namespace vardello {
 // DoEvents is called on every throw, so it is a read of a coarse clock (a few nanoseconds)
 // and nothing more until a few milliseconds have passed: then it lets Qt handle what is
 // queued, so a click is still handled within a frame. Model changes are pushed into the widgets at
-// most as often as a screen shows them; every wait pushes first, so what the user sees during a
-// pause is current.
+// most as often as a screen shows them, and less often when a frame is dear: painting the
+// scoreboard's several hundred controls may take longer than the throws between two frames, so
+// the gap after a frame is a multiple of what it cost, up to a tenth of a second, and a
+// full-speed test spends most of its time throwing. Every wait pushes first, and so does the
+// end of every handler, so what the user sees during a pause or after a test is current.
 //
 // Once the main window is closed, every wait throws ProgramClosed after Qt's processing
 // returns, so a running test unwinds at once to the event handler that started it.
@@ -25,6 +28,11 @@ class QtPlatform : public Platform {
   // the widgets are brought up to date (a screen's frame).
   static constexpr std::int64_t kPumpInterval = 4;
   static constexpr std::int64_t kPushInterval = 16;
+  // After a frame (the push and the painting it causes) that took P ms, the next one waits
+  // kFrameCostFactor * P ms, so painting takes about a ninth of the time, but never longer
+  // than kMaxPushInterval, so the counts still visibly run.
+  static constexpr double kFrameCostFactor = 8.0;
+  static constexpr std::int64_t kMaxPushInterval = 100;
 
   // Pushes the model's changes into the widgets.
   void SetPusher(std::function<void()> push) { push_ = std::move(push); }
@@ -56,6 +64,8 @@ class QtPlatform : public Platform {
   bool closed_ = false;
   std::int64_t last_pump_ = 0;
   std::int64_t last_push_ = 0;
+  // The gap the last frame's cost asks for before the next one.
+  std::int64_t push_interval_ = kPushInterval;
 };
 
 }  // namespace vardello
