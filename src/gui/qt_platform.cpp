@@ -41,6 +41,8 @@ void QtPlatform::PushNow() {
 
 void QtPlatform::DoEvents() {
   ThrowIfClosed();
+  if (++calls_since_clock_ < kCallsPerClockRead) return;
+  calls_since_clock_ = 0;
   const std::int64_t now = CoarseMilliseconds();
   if (now - last_pump_ < kPumpInterval) return;
   if (now - last_push_ >= push_interval_) {

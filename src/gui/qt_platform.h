@@ -27,6 +27,7 @@ class QtPlatform : public Platform {
   // How often, in milliseconds, the event queue is handled while a test runs, and how often
   // the widgets are brought up to date (a screen's frame).
   static constexpr std::int64_t kPumpInterval = 4;
+  static constexpr int kCallsPerClockRead = 16;
   static constexpr std::int64_t kPushInterval = 16;
   // After a frame (the push and the painting it causes) that took P ms, the next one waits
   // kFrameCostFactor * P ms, so painting takes about a ninth of the time, but never longer
@@ -63,6 +64,9 @@ class QtPlatform : public Platform {
   QPointer<QWidget> dialog_parent_;
   bool closed_ = false;
   std::int64_t last_pump_ = 0;
+  // Calls of DoEvents since it last read the clock: at full speed even the coarse clock costs
+  // more than the rest of the call, and a few calls are well under a microsecond.
+  int calls_since_clock_ = 0;
   std::int64_t last_push_ = 0;
   // The gap the last frame's cost asks for before the next one.
   std::int64_t push_interval_ = kPushInterval;
