@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -60,6 +61,10 @@ class ThreeDiceMap {
     map2d = point.Map2d;
     return true;
   }
+
+  // The map index of the throw in 216-cell `cell` (0 to 215, die 1 slowest), as Lookup3dPoint
+  // gives it once the map is built; for callers that have the cell already.
+  std::int16_t MapIndexOfCell(std::size_t cell) const { return points3d_[cell].MapIndex; }
 
   bool MapBuilt() const { return map_built_; }
   const std::array<Point2d, 36>& Points2d() const { return points2d_; }

@@ -96,7 +96,17 @@ void RangeTest::ColorTest(const DiceRoll& dice, std::int32_t cur_index, bool res
   // The newest throw goes to the end of the queue, the oldest drops out.
   s.Queue.Push(dice);
 
-  const std::int16_t cell = Find216Index(dice);
+  // The 216-cell index, found once: the map lookup below reads the same cell.
+  const auto die1 = static_cast<unsigned>(dice(1) - 1);
+  const auto die2 = static_cast<unsigned>(dice(2) - 1);
+  const auto die3 = static_cast<unsigned>(dice(3) - 1);
+  const bool real_dice = die1 < 6 && die2 < 6 && die3 < 6;
+  std::int16_t cell = 0;
+  if (real_dice) [[likely]] {
+    cell = static_cast<std::int16_t>(36 * die1 + 6 * die2 + die3);
+  } else {
+    cell = NoCellIndex();
+  }
   ++s.CellCounts[static_cast<std::size_t>(cell)][kCellAll];
 
   s.HitsPanel.SetInt(kSlotLoops, s.Divider);
@@ -142,9 +152,11 @@ void RangeTest::ColorTest(const DiceRoll& dice, std::int32_t cur_index, bool res
   bool first = false;
   bool second = false;
   if (s.Divider == 37) [[likely]] {
-    // The divider the table always uses, as a constant: no division on every throw.
-    first = pool1 % 37 == 1;
-    second = pool2 % 37 == 2;
+    // The divider the table always uses, as a constant: no division on every throw. A pool
+    // leaves 1 (or 2) over exactly when it is above that and the rest divides by 37, which an
+    // unsigned test of divisibility answers with one multiplication.
+    first = (pool1 > 0) & ((static_cast<std::uint32_t>(pool1) - 1u) % 37u == 0);
+    second = (pool2 > 1) & ((static_cast<std::uint32_t>(pool2) - 2u) % 37u == 0);
   } else if (s.Divider != 0) {
     first = pool1 % s.Divider == 1;
     second = pool2 % s.Divider == 2;
@@ -182,12 +194,17 @@ void RangeTest::ColorTest(const DiceRoll& dice, std::int32_t cur_index, bool res
 
   // The map number of the throw; a throw the map does not know counts as map number 1.
   std::int16_t map_index = 0;
-  bool unique = false;
-  Point2d point;
-  const Roll3d roll{dice(1), dice(2), dice(3)};
-  if (!map_.Lookup3dPoint(roll, unique, map_index, point, pump_)) [[unlikely]] {
-    context_.platform.MessageBox("Error - invalid 3d roll input");
-    map_index = 0;
+  if (real_dice && map_.MapBuilt()) [[likely]] {
+    // What Lookup3dPoint finds for real dice on a built map, by the cell already known.
+    map_index = map_.MapIndexOfCell(static_cast<std::size_t>(cell));
+  } else {
+    bool unique = false;
+    Point2d point;
+    const Roll3d roll{dice(1), dice(2), dice(3)};
+    if (!map_.Lookup3dPoint(roll, unique, map_index, point, pump_)) [[unlikely]] {
+      context_.platform.MessageBox("Error - invalid 3d roll input");
+      map_index = 0;
+    }
   }
   const auto map_number = static_cast<std::int16_t>(map_index + 1);
   ++s.MapIndexCounts[static_cast<std::size_t>(map_number)];
