@@ -76,13 +76,27 @@ bool Vardello::PaceRoll(const DiceRoll& dice, std::int32_t cur_index, std::int16
     // only grows while a test goes on throw by throw, so the last answer is nearly always
     // still right; anything else (a new test, a speed press) counts afresh.
     const int largest = LargestPower(settings_.UpdateExponent);
+    // Between two refreshes of the cadence nothing needs counting: the powers below the throw
+    // number can only grow at a multiple of the current power, and no throw before the next
+    // multiple is shown (unless it is one of the last ten).
+    if (cur_index == cadence_.throw_number + 1 && largest == cadence_.largest &&
+        cur_index < cadence_.next_due && cur_index <= settings_.RepeatCount - 10) [[likely]] {
+      cadence_.throw_number = cur_index;
+      platform_->DoEvents();
+      return PauseCheck(dice, cur_index, category);
+    }
     int n = 0;
     if (cur_index == cadence_.throw_number + 1 && largest == cadence_.largest) {
       n = cadence_.powers;
     }
     while (n < largest && kPowerOfTen[static_cast<std::size_t>(n + 1)] < cur_index) ++n;
-    cadence_ = {cur_index, largest, n};
-    if (cur_index <= settings_.RepeatCount - 10 && ModPowerOfTen(cur_index, n) != 0) {
+    const std::int32_t past_power = ModPowerOfTen(cur_index, n);
+    // The next multiple of the power; a throw number below 1 leaves the next throw to count.
+    const std::int64_t next_due = cur_index > 0 ? std::int64_t{cur_index} - past_power +
+                                                      kPowerOfTen[static_cast<std::size_t>(n)]
+                                                : std::int64_t{cur_index} + 1;
+    cadence_ = {cur_index, largest, n, next_due};
+    if (cur_index <= settings_.RepeatCount - 10 && past_power != 0) {
       platform_->DoEvents();
     } else {
       RefreshScoreboard(dice, cur_index, category);

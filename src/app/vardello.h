@@ -105,6 +105,7 @@ class Vardello {
     std::int32_t throw_number = -1;
     int largest = -1;
     int powers = 0;
+    std::int64_t next_due = 0;  // the next throw number at which the cadence may refresh
   } cadence_;
 
   void ArmTimer();
