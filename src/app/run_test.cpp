@@ -111,8 +111,9 @@ void Vardello::RunTest() {
     ++throw_number;
     settings_.RollNumber = throw_number;
     roller_.RollDice(dice, throw_number, settings_.SequentialMode);
-    range_.ColorTest(dice, throw_number, false);
-    const Classification c = ClassifyRoll(dice);
+    // The range test finds the throw's cell, which is all the classification needs.
+    const int cell = range_.ColorTest(dice, throw_number, false);
+    const Classification c = cell >= 0 ? ClassifyCell(cell) : ClassifyRoll(dice);
     category = c.primary;
     TallyThrow(stats_, c.primary, c.sub);
     if (throw_observer) [[unlikely]] {

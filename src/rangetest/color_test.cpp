@@ -1,6 +1,7 @@
 // The per-throw engine of the range experiment: every throw goes into the queue, the two colour
 // pools are tested, and the throw is counted as a number from 1 to 38.
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 
@@ -83,10 +84,10 @@ void RangeTest::Initialise() {
   s.QueueSize = queue_size;
 }
 
-void RangeTest::ColorTest(const DiceRoll& dice, std::int32_t cur_index, bool reset) {
+int RangeTest::ColorTest(const DiceRoll& dice, std::int32_t cur_index, bool reset) {
   if (reset) {
     Reset();
-    return;
+    return -1;
   }
   RangeTestState& s = state_;
   if (!s.QueueSetUp()) [[unlikely]] {
@@ -100,7 +101,7 @@ void RangeTest::ColorTest(const DiceRoll& dice, std::int32_t cur_index, bool res
   const auto die1 = static_cast<unsigned>(dice(1) - 1);
   const auto die2 = static_cast<unsigned>(dice(2) - 1);
   const auto die3 = static_cast<unsigned>(dice(3) - 1);
-  const bool real_dice = die1 < 6 && die2 < 6 && die3 < 6;
+  const bool real_dice = std::max({die1, die2, die3}) < 6;
   std::int16_t cell = 0;
   if (real_dice) [[likely]] {
     cell = static_cast<std::int16_t>(36 * die1 + 6 * die2 + die3);
@@ -171,7 +172,7 @@ void RangeTest::ColorTest(const DiceRoll& dice, std::int32_t cur_index, bool res
 
   if (context_.direct_feed_mode) {
     RandDistTest(cur_index, pool1, pool2, s.Divider, s.CountingTies, s.TieBreaker);
-    return;
+    return real_dice ? cell : -1;
   }
 
   RangeThrowResult result;
@@ -220,6 +221,7 @@ void RangeTest::ColorTest(const DiceRoll& dice, std::int32_t cur_index, bool res
   last_.first = result.first;
   last_.second = result.second;
   last_.hit = result.hit;
+  return real_dice ? cell : -1;
 }
 
 RangeThrowResult RangeTest::HitLogic(std::int32_t cur_index, std::int16_t cell, std::int32_t pool1,

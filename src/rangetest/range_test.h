@@ -47,7 +47,9 @@ class RangeTest {
   const RangeThrowResult& LastThrow() const { return last_; }
 
   // Per throw of a test (reset false), or the reset of "Reset Range Tests" (reset true).
-  void ColorTest(const DiceRoll& dice, std::int32_t cur_index, bool reset);
+  // Gives the throw's 216-cell index, so that the caller need not find it again; -1 for dice
+  // not all 1 to 6, and for a reset.
+  int ColorTest(const DiceRoll& dice, std::int32_t cur_index, bool reset);
   // The whole range-test display; called at the end of every scoreboard refresh.
   void DisplayColorTest(const DiceRoll& dice, std::int32_t cur_index);
   // A test starts: throw numbers restart at 1, so gaps to hits of an earlier test are dropped.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/dice.h"
@@ -54,6 +55,12 @@ inline Classification ClassifyRoll(const DiceRoll& dice) {
     return classify_detail::kByCell[a * 36 + b * 6 + c];
   }
   return classify_detail::ClassifyOffTable(dice);
+}
+
+// The same for a throw of real dice given by its 216-cell index (0 to 215, die 1 slowest),
+// for callers that have the index already.
+inline Classification ClassifyCell(int cell) {
+  return classify_detail::kByCell[static_cast<std::size_t>(cell)];
 }
 
 }  // namespace vardello
