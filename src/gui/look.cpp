@@ -15,8 +15,9 @@ QString FromView(std::string_view s) {
 
 }  // namespace
 
-QFont FontFor(const FontSpec& spec) {
-  const std::string_view face = spec.face.empty() ? std::string_view("MS Sans Serif") : spec.face;
+QFont FontFor(const FontSpec& wanted) {
+  const std::string_view face =
+      wanted.face.empty() ? std::string_view("MS Sans Serif") : wanted.face;
   QFont font;
   if (face == "MS Sans Serif") {
     // Liberation Sans first: it is close to the old face's widths, so captions fit their boxes
@@ -33,8 +34,8 @@ QFont FontFor(const FontSpec& spec) {
   } else {
     font.setFamily(FromView(face));
   }
-  font.setPointSizeF(spec.points > 0 ? spec.points : kDefaultPoints);
-  font.setBold(spec.bold);
+  font.setPointSizeF(wanted.points > 0 ? wanted.points : kDefaultPoints);
+  font.setBold(wanted.bold);
   return font;
 }
 

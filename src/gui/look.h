@@ -16,7 +16,7 @@ namespace vardello {
 // to a sans-serif face of the same widths, "MS Serif" to a serif one, "Arial" to Arial or a
 // face with its metrics. A control without a font entry takes the window's default,
 // MS Sans Serif 8.25 points. Point size and weight are kept.
-QFont FontFor(const FontSpec& spec);
+QFont FontFor(const FontSpec& wanted);
 
 // A colour of the layout as Qt shows it. The two system colours follow the desktop palette:
 // the button face is the palette's button colour, the window background its base colour.
