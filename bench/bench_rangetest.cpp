@@ -9,30 +9,22 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "rangetest/literal_color_test.h"
+#include "rangetest/range_fixture.h"
 #include "rangetest/range_test.h"
-#include "support/fake_platform.h"
 
 namespace vardello {
 namespace {
 
-// What a range test needs around it, on the fake machine.
-struct Bench {
-  explicit Bench(int queue_size) : random(RandomSource::FromSeed(11)), roller(random) {
-    form.Hits(19).SetText(std::to_string(queue_size));
-  }
-  RangeTestContext Context() {
-    return RangeTestContext{form, platform, roller, direct_feed_mode, update_exponent, [] {}};
-  }
-  FakePlatform platform;
-  RandomSource random;
-  DiceRoller roller;
-  MainForm form;
-  bool direct_feed_mode = false;
-  std::int16_t update_exponent = 0;
-};
+// The tests' bench for a range test on its own, with the queue size typed in.
+std::unique_ptr<RangeBench> Bench(int queue_size) {
+  auto bench = std::make_unique<RangeBench>(RandomSource::FromSeed(11));
+  bench->form.Hits(19).SetText(std::to_string(queue_size));
+  return bench;
+}
 
 // Random throws made ahead, so that the loop times the range test, not the dice.
 std::vector<DiceRoll> Throws() {
@@ -62,14 +54,14 @@ void ThrowLoop(benchmark::State& state, Range& range) {
 }
 
 void BM_ColorTest_Fast(benchmark::State& state) {
-  auto bench = std::make_unique<Bench>(static_cast<int>(state.range(0)));
+  auto bench = Bench(static_cast<int>(state.range(0)));
   auto range = std::make_unique<RangeTest>(bench->Context());
   ThrowLoop(state, *range);
 }
 BENCHMARK(BM_ColorTest_Fast)->Arg(100)->Arg(335)->Arg(5000);
 
 void BM_ColorTest_StepByStep(benchmark::State& state) {
-  auto bench = std::make_unique<Bench>(static_cast<int>(state.range(0)));
+  auto bench = Bench(static_cast<int>(state.range(0)));
   auto range = std::make_unique<LiteralRangeTest>(bench->Context());
   ThrowLoop(state, *range);
 }
@@ -80,7 +72,7 @@ BENCHMARK(BM_ColorTest_StepByStep)->Arg(100)->Arg(335)->Arg(5000);
 // changes are taken from the model after each refresh, as the view does.
 template <typename Range>
 void RefreshLoop(benchmark::State& state) {
-  auto bench = std::make_unique<Bench>(335);
+  auto bench = Bench(335);
   auto range = std::make_unique<Range>(bench->Context());
   const std::vector<DiceRoll> throws = Throws();
   std::int32_t n = 0;
