@@ -142,6 +142,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--dump", dump_path, "Write the window's state at the end ('-': stdout, first)")
       ->type_name("FILE");
   app.add_flag("--json", options.json, "Print the report as one JSON document");
+  app.add_flag("--checkpoints", options.checkpoints,
+               "Test the random throws again at every doubling, 2^10 throws on");
   app.add_flag("--progress", progress, "Show a progress line on standard error");
   app.add_flag("--no-progress", no_progress,
                "Show none (default: a line only when standard error is a terminal)");

@@ -29,6 +29,7 @@ struct SimOptions {
   std::optional<std::string> log_path;
   std::optional<std::string> dump_path;  // "-": standard output
   bool json = false;
+  bool checkpoints = false;      // every test of the random throws at each doubling
   std::optional<bool> progress;  // unset: on when standard error is a terminal
   std::vector<Action> actions;   // never empty after parsing
 };

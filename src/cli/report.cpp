@@ -1,14 +1,15 @@
 #include "cli/report.h"
 
 #include <array>
-#include <boost/math/distributions/chi_squared.hpp>
 #include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "cli/evidence_report.h"
 #include "cli/options.h"
 #include "core/number_text.h"
+#include "evidence/chi_square.h"
 
 namespace vardello {
 
@@ -20,8 +21,6 @@ constexpr std::array<int, 21> kHitsLabel = {0,  1,  2,  3,  4,  5,  6,  7,  16, 
 
 // The chances of the five primary categories among the 216 ordered throws.
 constexpr std::array<double, 5> kPrimaryWeights = {24, 2, 4, 90, 96};
-
-std::vector<double> Even(std::size_t cells) { return std::vector<double>(cells, 1.0); }
 
 template <std::size_t N, typename T>
 std::vector<std::int64_t> Counts(const std::array<T, N>& counts, std::size_t first,
@@ -89,36 +88,18 @@ FitSection GoodnessOfFit(std::string key, std::string title, std::string scope,
   section.key = std::move(key);
   section.title = std::move(title);
   section.scope = std::move(scope);
-  double statistic = 0;
-  int df = 0;
-  for (const FitGroup& group : groups) {
-    std::int64_t total = 0;
-    double weight_sum = 0;
-    for (std::int64_t o : group.observed) total += o;
-    for (double w : group.weights) weight_sum += w;
-    section.total += total;
-    if (total == 0 || weight_sum <= 0) continue;
-    int cells = 0;
-    for (std::size_t i = 0; i < group.observed.size(); ++i) {
-      // Total times weight first, so that a count that meets its chance exactly gives 0.
-      const double expected = static_cast<double>(total) * group.weights[i] / weight_sum;
-      if (expected <= 0) continue;
-      const double d = static_cast<double>(group.observed[i]) - expected;
-      statistic += d * d / expected;
-      ++cells;
-    }
-    df += cells - 1;
-  }
-  section.statistic = statistic;
-  section.degrees_of_freedom = df;
-  section.skipped = section.total == 0;
-  if (section.skipped || df <= 0) return section;
-  const boost::math::chi_squared distribution(df);
-  section.p_value = boost::math::cdf(boost::math::complement(distribution, statistic));
+  std::vector<CountGroup> counts;
+  for (const FitGroup& group : groups) counts.push_back(CountGroup{group.observed, group.weights});
+  const ChiSquareFit fit = ChiSquareGoodnessOfFit(counts);
+  section.total = fit.total;
+  section.statistic = fit.statistic;
+  section.degrees_of_freedom = fit.degrees_of_freedom;
+  section.skipped = fit.total == 0;
+  section.p_value = fit.p_value;
   return section;
 }
 
-SimReport CollectReport(Vardello& app, const RunFacts& run) {
+SimReport CollectReport(Vardello& app, const RunFacts& run, const BatchMeans& random_throws) {
   SimReport report;
   report.run = run;
   MainForm& form = app.Form();
@@ -166,16 +147,11 @@ SimReport CollectReport(Vardello& app, const RunFacts& run) {
   report.fits.push_back(GoodnessOfFit("sub_categories", "sub-categories", "last test",
                                       {std::move(pairs), std::move(singles)}));
 
-  const RangeTestState& state = app.Range().State();
-  std::vector<std::int64_t> cells;
-  cells.reserve(216);
-  for (const auto& cell : state.CellCounts) cells.push_back(cell[kCellAll]);
-  report.fits.push_back(
-      GoodnessOfFit("cells_216", "216 cells", "all tests", {{std::move(cells), Even(216)}}));
-  report.fits.push_back(GoodnessOfFit("map_numbers", "map numbers 1-36", "all tests",
-                                      {{Counts(state.MapIndexCounts, 1, 36), Even(36)}}));
-  report.fits.push_back(GoodnessOfFit("range_numbers", "range numbers 1-38", "all tests",
-                                      {{Counts(state.Range38Counts, 1, 38), Even(38)}}));
+  // A 216 Test throws every cell once: its shares are exact and there is nothing to fit.
+  report.last_test_enumeration = app.Settings().SequentialMode && report.last_test_throws > 0;
+
+  report.random_counts = random_throws.Total();
+  report.evidence = GatherEvidence(random_throws, app.Range().State().QueueSize);
   return report;
 }
 
@@ -222,24 +198,32 @@ std::string ReportText(const SimReport& report) {
   }
   out += "\n";
 
-  out += "Goodness of fit (chi-square)\n";
-  out += "  " + Pad("Counts", 32, false) + Pad("Throws", 11, true) + Pad("Chi-square", 13, true) +
-         Pad("df", 5, true) + Pad("p-value", 11, true) + "\n";
-  for (const FitSection& fit : report.fits) {
-    out += "  " + Pad(fit.title + " (" + fit.scope + ")", 32, false) +
-           Pad(std::to_string(fit.total), 11, true);
-    if (fit.skipped) {
-      out += "  nothing counted\n";
-      continue;
+  out += "Goodness of fit (chi-square, last test)\n";
+  if (report.last_test_enumeration) {
+    out +=
+        "  the last test was a 216 Test: an enumeration, every cell once, so its shares are\n"
+        "  exact (24, 2, 4, 90, 96 of 216 for the categories) and it is no fit\n\n";
+  } else {
+    out += "  " + Pad("Counts", 32, false) + Pad("Throws", 11, true) + Pad("Chi-square", 13, true) +
+           Pad("df", 5, true) + Pad("p-value", 11, true) + "\n";
+    for (const FitSection& fit : report.fits) {
+      out += "  " + Pad(fit.title + " (" + fit.scope + ")", 32, false) +
+             Pad(std::to_string(fit.total), 11, true);
+      if (fit.skipped) {
+        out += "  nothing counted\n";
+        continue;
+      }
+      out += Pad(Printf("%.4f", fit.statistic), 13, true) +
+             Pad(std::to_string(fit.degrees_of_freedom), 5, true) +
+             Pad(Printf("%.4g", fit.p_value), 11, true) + "\n";
     }
-    out += Pad(Printf("%.4f", fit.statistic), 13, true) +
-           Pad(std::to_string(fit.degrees_of_freedom), 5, true) +
-           Pad(Printf("%.4g", fit.p_value), 11, true) + "\n";
+    out +=
+        "  categories against 24, 2, 4, 90, 96 of 216; sub-categories Green, Black, White\n"
+        "  against 42, 42, 6 within the Pairs and Other Single, 4-5-6, 1-2-3 against 84, 6, 6\n"
+        "  within the Singles.\n\n";
   }
-  out +=
-      "  categories against 24, 2, 4, 90, 96 of 216; sub-categories Green, Black, White\n"
-      "  against 42, 42, 6 within the Pairs and Other Single, 4-5-6, 1-2-3 against 84, 6, 6\n"
-      "  within the Singles; cells and numbers against an even spread.\n";
+  out += EvidenceText(report.evidence, report.run.random_tests);
+  if (!report.checkpoints.empty()) out += "\n" + CheckpointsText(report.checkpoints);
   return out;
 }
 
@@ -301,6 +285,10 @@ std::string ReportJson(const SimReport& report) {
     fits.push_back(std::move(section));
   }
   doc["goodness_of_fit"] = std::move(fits);
+  doc["last_test_enumeration"] = report.last_test_enumeration;
+  doc["random_throws"] =
+      EvidenceJson(report.evidence, report.random_counts, report.run.random_tests);
+  if (!report.checkpoints.empty()) doc["checkpoints"] = CheckpointsJson(report.checkpoints);
   return doc.dump(2) + "\n";
 }
 

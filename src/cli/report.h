@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/vardello.h"
+#include "cli/random_evidence.h"
+#include "evidence/batch_means.h"
 
 namespace vardello {
 
@@ -55,6 +57,7 @@ struct RunFacts {
   std::vector<std::string> actions;
   std::size_t actions_run = 0;
   bool replay_ran_out = false;
+  std::vector<int> random_tests;  // the numbers of the random tests, from 1
 };
 
 struct SimReport {
@@ -68,10 +71,15 @@ struct SimReport {
   std::string most_rolls_since_out;
   std::vector<HitsRow> hits;
   std::vector<FitSection> fits;
+  bool last_test_enumeration = false;  // the last test was a 216 Test
+  // The random throws of every random test together.
+  RangeCounts random_counts;
+  RandomEvidence evidence;
+  std::vector<Checkpoint> checkpoints;
 };
 
 // What the window shows and what the program counted, after the last action.
-SimReport CollectReport(Vardello& app, const RunFacts& run);
+SimReport CollectReport(Vardello& app, const RunFacts& run, const BatchMeans& random_throws);
 
 std::string ReportText(const SimReport& report);
 // One JSON document; texts that hold a number become numbers (a percentage its number of

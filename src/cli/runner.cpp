@@ -17,6 +17,8 @@
 #include "cli/dump.h"
 #include "cli/headless_platform.h"
 #include "cli/progress.h"
+#include "cli/random_evidence.h"
+#include "cli/range_sampler.h"
 #include "cli/replay_file.h"
 #include "cli/report.h"
 #include "core/random_source.h"
@@ -113,6 +115,8 @@ class Runner {
   std::optional<HeadlessPlatform> platform_;
   std::optional<RandomSource> source_;
   std::unique_ptr<Vardello> app_;
+  std::optional<RangeSampler> sampler_;
+  std::vector<Checkpoint> checkpoints_;
   int test_ = 0;  // number of the test action under way, from 1
   int tests_ = 0;
 };
@@ -154,6 +158,14 @@ void Runner::StartUp() {
   }
   app_ = std::make_unique<Vardello>(*platform_, *source_);
   Vardello& app = *app_;
+  sampler_.emplace(app);
+  if (options_.checkpoints) {
+    sampler_->on_doubling = [this](const BatchMeans& batches) {
+      const int queue_size = app_->Range().State().QueueSize;
+      checkpoints_.push_back(Checkpoint{batches.Total().throws,
+                                        RandomFindings(batches, ShippedFairReference(queue_size))});
+    };
+  }
   app.Form().decimal_separator = '.';
   app.Form_Load();
 
@@ -213,7 +225,15 @@ bool Runner::Perform(const Action& action) {
   if (!app.Click(button)) {
     throw std::logic_error(std::string("the button ") + button + " could not be pressed");
   }
-  if (action.IsTest()) RunArmedTimer();
+  if (action.IsTest()) {
+    const bool random = action.kind == ActionKind::Random;
+    if (random) sampler_->BeginRandomTest();
+    RunArmedTimer();
+    if (random) {
+      sampler_->EndRandomTest();
+      facts_.random_tests.push_back(test_);
+    }
+  }
   return !app.replay_ran_out;
 }
 
@@ -274,7 +294,8 @@ int Runner::Run() {
     }
   }
   if (write_report) {
-    const SimReport report = CollectReport(*app_, facts_);
+    SimReport report = CollectReport(*app_, facts_, sampler_->Batches());
+    report.checkpoints = checkpoints_;
     streams_.out << (options_.json ? ReportJson(report) : ReportText(report)) << std::flush;
     if (!streams_.out) {
       streams_.err << "vardello-sim: writing the report failed\n";

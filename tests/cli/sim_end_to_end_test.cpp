@@ -80,13 +80,6 @@ std::map<std::string, std::string> DumpMap(const std::string& text) {
   return values;
 }
 
-const json& Fit(const json& report, const std::string& name) {
-  for (const json& section : report["goodness_of_fit"]) {
-    if (section["name"] == name) return section;
-  }
-  throw std::runtime_error("no section " + name);
-}
-
 const json& Row(const json& report, int category) {
   return report["scoreboard"]["rows"][static_cast<std::size_t>(category - 1)];
 }
@@ -146,9 +139,21 @@ TEST(SimEndToEndTest, EveryActionRunsInOrderOnOneProgramState) {
   EXPECT_EQ(report["scoreboard"]["throws"], 30);
   EXPECT_EQ(Row(report, 6)["count"], 30);  // Total
   EXPECT_EQ(report["repeat_count"], 30);
-  EXPECT_EQ(Fit(report, "cells_216")["throws"], 50 + 216 + 40 + 30);
-  EXPECT_EQ(Fit(report, "map_numbers")["throws"], 50 + 216 + 30);
-  EXPECT_EQ(Fit(report, "range_numbers")["throws"], 50 + 216 + 30);
+  // The statistics of the random throws leave out the 216 Test (an enumeration) and the feed
+  // test (no range numbers).
+  const json& random = report["random_throws"];
+  EXPECT_EQ(random["tests"], json::parse("[1, 4]"));
+  EXPECT_EQ(random["counts"]["throws"], 50 + 30);
+  long long cells = 0;
+  for (const json& c : random["counts"]["cells_216"]) cells += c.get<long long>();
+  EXPECT_EQ(cells, 50 + 30);
+  for (const json& f : random["tests_of_fit"]) {
+    // Some tests take a part of them: the sub-categories leave out the Outs and Tripples.
+    EXPECT_LE(f["throws"], 50 + 30) << f["name"];
+    if (f["name"] == "cells_216" || f["name"] == "hit_rate") {
+      EXPECT_EQ(f["throws"], 50 + 30);
+    }
+  }
 
   const auto dump = DumpMap(ReadFile(dir.File("dump.txt")));
   EXPECT_EQ(dump.at("CmdStartMostWorstBeginTest.Caption"),
@@ -170,8 +175,8 @@ TEST(SimEndToEndTest, A216TestCarriesOverIntoTheNextRandomTest) {
   const json report = json::parse(both.out);
   EXPECT_EQ(report["scoreboard"]["throws"], 500);
   EXPECT_EQ(report["repeat_count"], 500);
-  EXPECT_EQ(Fit(report, "cells_216")["throws"], 716);
-  EXPECT_EQ(Fit(report, "map_numbers")["throws"], 716);
+  EXPECT_EQ(report["random_throws"]["counts"]["throws"], 500);
+  EXPECT_FALSE(report["last_test_enumeration"].get<bool>());
 
   // The 216 test leaves RepeatCount at 216 and disables nothing for the test after it.
   ScratchDir dir;
@@ -535,20 +540,20 @@ TEST(SimEndToEndTest, TheJsonReportHoldsTheFiguresOfTheTextReport) {
   EXPECT_EQ(report["scoreboard"]["throws"], 5000);
 }
 
-TEST(SimEndToEndTest, A216TestOnAFreshStartFitsItsChancesExactly) {
+TEST(SimEndToEndTest, A216TestIsAnEnumerationNotAFit) {
   const SimResult r = RunSimBinary({"--json", "216"});
   ASSERT_EQ(r.status, 0) << r.err;
   const json report = json::parse(r.out);
-  const std::map<std::string, int> df = {
-      {"categories", 4}, {"sub_categories", 4}, {"cells_216", 215}, {"map_numbers", 35}};
-  for (const auto& [name, degrees] : df) {
-    const json& fit = Fit(report, name);
-    EXPECT_EQ(fit["statistic"].get<double>(), 0.0) << name;
-    EXPECT_EQ(fit["df"], degrees) << name;
-    EXPECT_EQ(fit["p_value"].get<double>(), 1.0) << name;
+  EXPECT_TRUE(report["last_test_enumeration"].get<bool>());
+  // Every cell once: the shares are exact, and nothing of it enters the random throws' tests.
+  for (const json& fit : report["goodness_of_fit"]) EXPECT_EQ(fit["statistic"].get<double>(), 0.0);
+  EXPECT_EQ(report["random_throws"]["counts"]["throws"], 0);
+  for (const json& f : report["random_throws"]["tests_of_fit"]) {
+    EXPECT_FALSE(f["tested"].get<bool>()) << f["name"];
   }
-  // The range numbers 37 and 38 take throws from their map numbers: no exact fit there.
-  EXPECT_EQ(Fit(report, "range_numbers")["throws"], 216);
+  const SimResult text = RunSimBinary({"216"});
+  EXPECT_NE(text.out.find("the last test was a 216 Test: an enumeration"), std::string::npos);
+  EXPECT_NE(text.out.find("Random throws: 0 throws (no random test was run)"), std::string::npos);
 }
 
 TEST(SimEndToEndTest, HelpListsEveryOptionAndActionAndBadArgumentsGiveTwo) {

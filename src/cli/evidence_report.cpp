@@ -1,0 +1,311 @@
+#include "cli/evidence_report.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace vardello {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+std::string Format(const char* format, double value) {
+  std::array<char, 64> buffer{};
+  std::snprintf(buffer.data(), buffer.size(), format, value);
+  return buffer.data();
+}
+
+std::string Pad(const std::string& text, std::size_t width, bool right) {
+  if (text.size() >= width) return text;
+  const std::string fill(width - text.size(), ' ');
+  return right ? fill + text : text + fill;
+}
+
+void TrimLine(std::string& out) {
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  out += "\n";
+}
+
+std::string Degrees(const Finding& f) {
+  std::string text = Format("%.0f", f.degrees_of_freedom);
+  if (f.degrees_of_freedom_2 > 0) text += "," + Format("%.0f", f.degrees_of_freedom_2);
+  return text;
+}
+
+std::string MethodName(PMethod method) {
+  switch (method) {
+    case PMethod::Exact:
+      return "exact";
+    case PMethod::MonteCarlo:
+      return "monte_carlo";
+    case PMethod::Asymptotic:
+      break;
+  }
+  return "asymptotic";
+}
+
+bool IsReferenceTest(const Finding& f) { return f.against_fair_dice; }
+
+std::string TestList(const std::vector<int>& tests) {
+  std::string text;
+  for (std::size_t i = 0; i < tests.size(); ++i)
+    text += (i == 0 ? "" : ", ") + std::to_string(tests[i]);
+  return text;
+}
+
+std::string PowerOfTwo(std::int64_t throws) {
+  int k = 0;
+  while ((std::int64_t{1} << (k + 1)) <= throws) ++k;
+  return (std::int64_t{1} << k) == throws ? "2^" + std::to_string(k) : std::to_string(throws);
+}
+
+}  // namespace
+
+std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>& random_tests) {
+  std::string out;
+  out += "Random throws: " + std::to_string(evidence.throws) + " throws";
+  if (random_tests.empty()) {
+    out += " (no random test was run)\n";
+  } else {
+    out += " of test" + std::string(random_tests.size() > 1 ? "s " : " ") + TestList(random_tests) +
+           " (the random tests; a 216 Test is an enumeration and a feed test counts no range\n"
+           "numbers, so neither is in these counts)\n";
+  }
+  out += "\n";
+
+  out += "Counts against their chances (chi-square, random throws)\n";
+  out += "  " + Pad("Counts", 34, false) + Pad("Throws", 11, true) + Pad("Chi-square", 13, true) +
+         Pad("df", 5, true) + Pad("p-value", 11, true) + "  " + Pad("Verdict", 11, false) +
+         "p from\n";
+  std::vector<std::string> notes;
+  for (const Finding& f : evidence.findings) {
+    if (IsReferenceTest(f)) continue;
+    out += "  " + Pad(f.title, 34, false) + Pad(std::to_string(f.throws), 11, true);
+    if (!f.tested) {
+      out += "  " + f.not_tested + "\n";
+      continue;
+    }
+    out += Pad(Format("%.4f", f.statistic), 13, true) + Pad(Degrees(f), 5, true) +
+           Pad(Format("%.4g", f.p_value), 11, true) + "  " +
+           Pad(std::string(VerdictName(f.verdict)), 11, false);
+    if (f.method == PMethod::Asymptotic) {
+      out += "chi-square law";
+    } else if (f.method == PMethod::Exact) {
+      out += "exact";
+    } else {
+      out += "Monte Carlo, " + std::to_string(f.draws) + " draws, seed " + std::to_string(f.seed);
+    }
+    TrimLine(out);
+    if (f.method != PMethod::Asymptotic) {
+      notes.push_back(f.title + ": an expected count is below 5 (" +
+                      Format("%.3g", f.smallest_expected) + "), so the chi-square law is no guide");
+    }
+  }
+  out +=
+      "  categories against 24, 2, 4, 90, 96 of 216; sub-categories within the Pairs (42, 42, 6)\n"
+      "  and the Singles (84, 6, 6); cells and map numbers against an even spread. A throw that\n"
+      "  is First or Second never enters the pools that decide it, so the map numbers of the\n"
+      "  others are even, and whether a throw is one is independent of its map number.\n";
+  for (const std::string& note : notes) out += "  " + note + "\n";
+  out += "\n";
+
+  out += "Against fair dice (queue size " + std::to_string(evidence.queue_size) +
+         "; batch means: " + std::to_string(evidence.batches) + " batches of " +
+         std::to_string(evidence.batch_size) + " throws)\n";
+  if (evidence.reference == nullptr) {
+    out += "  no fair-dice reference for this queue size: the values below are not tested\n";
+  }
+  out += "  " + Pad("Figure", 29, false) + Pad("Value", 11, true) + Pad("+-", 10, true) +
+         Pad("Fair dice", 11, true) + Pad("+-", 10, true) + Pad("Design", 8, true) +
+         Pad("Statistic", 12, true) + Pad("df", 7, true) + Pad("p-value", 11, true) + "  Verdict\n";
+  for (const Finding& f : evidence.findings) {
+    if (!IsReferenceTest(f)) continue;
+    out += "  " + Pad(f.title, 29, false);
+    if (f.key == "gap_law") {
+      out += Pad("", 50, true);
+    } else {
+      out +=
+          Pad(Format("%.6f", f.value), 11, true) + Pad(Format("%.6f", f.standard_error), 10, true);
+      if (evidence.reference != nullptr) {
+        out += Pad(Format("%.6f", f.reference), 11, true) +
+               Pad(Format("%.6f", f.reference_error), 10, true);
+      } else {
+        out += Pad("", 21, true);
+      }
+      out += Pad(f.design_effect > 0 ? Format("%.2f", f.design_effect) : "", 8, true);
+    }
+    if (!f.tested) {
+      out += "  " + f.not_tested;
+      TrimLine(out);
+      continue;
+    }
+    out += Pad(f.statistic_name + " " + Format("%.3f", f.statistic), 12, true) +
+           Pad(Degrees(f), 7, true) + Pad(Format("%.4g", f.p_value), 11, true) + "  " +
+           std::string(VerdictName(f.verdict));
+    TrimLine(out);
+  }
+  out +=
+      "  +- is one standard error: of the run from its batch means, of fair dice from the\n"
+      "  replications of the reference run. Design: the batch-means variance over the binomial\n"
+      "  one. t is (value - fair) over both errors combined; the gap law is Hotelling's T^2 of\n"
+      "  its ten classes of gaps, read as F.\n";
+  if (evidence.reference != nullptr) {
+    out += "  fair dice: " + std::to_string(evidence.reference->throws) + " throws in " +
+           std::to_string(evidence.reference->replications) + " replications, by " +
+           evidence.reference->command + " (version " + evidence.reference->version + ")\n";
+  }
+  out += "\n";
+
+  out += "Range numbers 1-38 (a description: 37 and 38 are not cells of a multinomial)\n";
+  out += "  " + Pad("Number", 8, false) + Pad("Count", 12, true) + Pad("Share", 11, true) +
+         Pad("Deviation", 12, true) + Pad("+-", 11, true) + Pad("Design", 8, true) + "\n";
+  for (const RangeNumberRow& row : evidence.range_numbers) {
+    out += "  " + Pad(std::to_string(row.number), 8, false) +
+           Pad(std::to_string(row.count), 12, true) + Pad(Format("%.6f", row.share), 11, true) +
+           Pad(Format("%+.6f", row.deviation), 12, true) +
+           Pad(row.standard_error > 0 ? Format("%.6f", row.standard_error) : "", 11, true) +
+           Pad(row.design_effect > 0 ? Format("%.2f", row.design_effect) : "", 8, true);
+    TrimLine(out);
+  }
+  out += "  Deviation from an even 1/38; +- one batch-means standard error.\n";
+  return out;
+}
+
+std::string CheckpointsText(const std::vector<Checkpoint>& checkpoints) {
+  std::string out = "Checkpoints (every doubling of the random throws)\n";
+  if (checkpoints.empty()) return out + "  none: fewer than 1024 random throws\n";
+  out += "  " + Pad("Test", 34, false);
+  for (const Checkpoint& c : checkpoints) out += Pad(PowerOfTwo(c.throws), 12, true);
+  out += "\n";
+  const std::vector<FamilyVerdict> families = FamilyVerdicts(checkpoints);
+  for (const FamilyVerdict& family : families) {
+    out += "  " + Pad(family.title, 34, false);
+    for (const Checkpoint& c : checkpoints) {
+      std::string cell = "-";
+      for (const Finding& f : c.findings) {
+        if (f.key == family.key && f.tested) cell = std::string(VerdictName(f.verdict));
+      }
+      out += Pad(cell, 12, true);
+    }
+    TrimLine(out);
+  }
+  out += "\n  Verdict across the checkpoints\n";
+  for (const FamilyVerdict& family : families) {
+    out += "  " + Pad(family.title, 34, false);
+    if (family.checkpoints == 0) {
+      out += "not tested\n";
+      continue;
+    }
+    out += std::string(VerdictName(family.last));
+    if (family.flagged_since > 0) {
+      out += ", flagged from " + PowerOfTwo(family.flagged_since) + " on";
+    } else if (family.flagged > 0) {
+      out += " (" + std::string(VerdictName(family.worst)) + " at " +
+             std::to_string(family.flagged) + " of " + std::to_string(family.checkpoints) +
+             " checkpoints, not at the last)";
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+json FindingJson(const Finding& f) {
+  json node;
+  node["name"] = f.key;
+  node["throws"] = f.throws;
+  node["tested"] = f.tested;
+  node["not_tested"] = f.tested ? json(nullptr) : json(f.not_tested);
+  node["statistic_name"] = f.tested ? json(f.statistic_name) : json(nullptr);
+  node["statistic"] = f.tested ? json(f.statistic) : json(nullptr);
+  node["df"] = f.tested ? json(f.degrees_of_freedom) : json(nullptr);
+  node["df2"] =
+      f.tested && f.degrees_of_freedom_2 > 0 ? json(f.degrees_of_freedom_2) : json(nullptr);
+  node["p_value"] = f.tested ? json(f.p_value) : json(nullptr);
+  node["upper_tail"] = f.tested ? json(f.upper_tail) : json(nullptr);
+  node["lower_tail"] = f.tested ? json(f.lower_tail) : json(nullptr);
+  node["verdict"] = f.tested ? json(std::string(VerdictName(f.verdict))) : json(nullptr);
+  if (!f.against_fair_dice) {
+    node["smallest_expected"] = f.smallest_expected;
+    node["p_method"] = MethodName(f.method);
+    node["monte_carlo_draws"] = f.method == PMethod::MonteCarlo ? json(f.draws) : json(nullptr);
+    node["monte_carlo_seed"] = f.method == PMethod::MonteCarlo ? json(f.seed) : json(nullptr);
+  } else {
+    if (f.key != "gap_law") {
+      node["value"] = f.value;
+      node["standard_error"] = f.standard_error;
+      node["reference"] = f.reference;
+      node["reference_error"] = f.reference_error;
+      node["design_effect"] = f.design_effect;
+    }
+    node["batches"] = f.batches;
+  }
+  return node;
+}
+
+json CountsJson(const RangeCounts& counts) {
+  json node;
+  node["throws"] = counts.throws;
+  node["hits"] = counts.hits;
+  node["range_numbers"] = counts.range_numbers;
+  node["map_numbers"] = counts.map_numbers;
+  node["cells_216"] = counts.cells;
+  node["gaps"] = counts.gaps;
+  return node;
+}
+
+json EvidenceJson(const RandomEvidence& evidence, const RangeCounts& counts,
+                  const std::vector<int>& random_tests) {
+  json node;
+  node["tests"] = random_tests;
+  node["counts"] = CountsJson(counts);
+  node["queue_size"] = evidence.queue_size;
+  node["batches"] = {{"count", evidence.batches}, {"size", evidence.batch_size}};
+  if (evidence.reference != nullptr) {
+    node["reference"] = {{"command", evidence.reference->command},
+                         {"version", evidence.reference->version},
+                         {"throws", evidence.reference->throws},
+                         {"replications", evidence.reference->replications}};
+  } else {
+    node["reference"] = nullptr;
+  }
+  json findings = json::array();
+  for (const Finding& f : evidence.findings) findings.push_back(FindingJson(f));
+  node["tests_of_fit"] = std::move(findings);
+  json rows = json::array();
+  for (const RangeNumberRow& row : evidence.range_numbers) {
+    rows.push_back({{"number", row.number},
+                    {"count", row.count},
+                    {"share", row.share},
+                    {"deviation", row.deviation},
+                    {"standard_error", row.standard_error},
+                    {"design_effect", row.design_effect}});
+  }
+  node["range_numbers"] = std::move(rows);
+  return node;
+}
+
+json CheckpointsJson(const std::vector<Checkpoint>& checkpoints) {
+  json node;
+  json list = json::array();
+  for (const Checkpoint& c : checkpoints) {
+    json findings = json::array();
+    for (const Finding& f : c.findings) findings.push_back(FindingJson(f));
+    list.push_back({{"throws", c.throws}, {"tests_of_fit", std::move(findings)}});
+  }
+  node["checkpoints"] = std::move(list);
+  json families = json::array();
+  for (const FamilyVerdict& f : FamilyVerdicts(checkpoints)) {
+    families.push_back(
+        {{"name", f.key},
+         {"checkpoints", f.checkpoints},
+         {"flagged", f.flagged},
+         {"verdict", f.checkpoints > 0 ? json(std::string(VerdictName(f.last))) : json(nullptr)},
+         {"worst", f.checkpoints > 0 ? json(std::string(VerdictName(f.worst))) : json(nullptr)},
+         {"flagged_since", f.flagged_since > 0 ? json(f.flagged_since) : json(nullptr)}});
+  }
+  node["families"] = std::move(families);
+  return node;
+}
+
+}  // namespace vardello

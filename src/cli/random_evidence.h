@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "evidence/batch_means.h"
+#include "evidence/checkpoints.h"
+#include "evidence/fair_reference.h"
+#include "evidence/range_findings.h"
+
+namespace vardello {
+
+// Every test of the random throws (all random tests together), at the end of a run or at a
+// checkpoint: the counts against their chances first, then the figures of the range
+// experiment against the fair-dice reference.
+struct RandomEvidence {
+  std::int64_t throws = 0;
+  int queue_size = 0;
+  const FairReference* reference = nullptr;  // none for this queue size
+  int batches = 0;
+  std::int64_t batch_size = 0;
+  std::vector<Finding> findings;
+  std::vector<RangeNumberRow> range_numbers;
+};
+
+RandomEvidence GatherEvidence(const BatchMeans& batches, int queue_size);
+// The findings alone, as a checkpoint keeps them.
+std::vector<Finding> RandomFindings(const BatchMeans& batches, const FairReference* reference);
+
+}  // namespace vardello

@@ -1,0 +1,61 @@
+#include "cli/range_sampler.h"
+
+namespace vardello {
+
+RangeSampler::RangeSampler(Vardello& app) : app_(app) {
+  app_.sample_observer = [this](std::int32_t throw_number) { Sample(throw_number); };
+}
+
+RangeSampler::~RangeSampler() {
+  app_.sample_observer = nullptr;
+  app_.sample_countdown = 0;
+}
+
+RangeCounts RangeSampler::Counters(const RangeTestState& state) {
+  RangeCounts counts;
+  counts.hits = state.HitCount;
+  for (int n = 1; n <= 38; ++n) counts.range_numbers[n - 1] = state.Range38Counts[n];
+  for (int n = 1; n <= 36; ++n) counts.map_numbers[n - 1] = state.MapIndexCounts[n];
+  for (std::size_t i = 0; i < 216; ++i) counts.cells[i] = state.CellCounts[i][kCellAll];
+  for (std::size_t b = 0; b < counts.gaps.size(); ++b) counts.gaps[b] = state.DeltaHistogram[b];
+  return counts;
+}
+
+void RangeSampler::BeginRandomTest() {
+  // "Reset Range Tests" clears the hit count, and other tests move the other counters: the
+  // differences start again from here.
+  last_ = Counters(app_.Range().State());
+  last_throw_ = 0;
+  in_test_ = true;
+  Arm();
+}
+
+void RangeSampler::EndRandomTest() {
+  if (!in_test_) return;
+  AddSince(app_.Settings().RollNumber);
+  in_test_ = false;
+  app_.sample_countdown = 0;
+}
+
+void RangeSampler::Arm() { app_.sample_countdown = batches_.ThrowsToBatchEnd(); }
+
+void RangeSampler::AddSince(std::int32_t throw_number) {
+  if (throw_number <= last_throw_) return;
+  const RangeCounts now = Counters(app_.Range().State());
+  RangeCounts stretch = now - last_;
+  stretch.throws = throw_number - last_throw_;
+  last_ = now;
+  last_throw_ = throw_number;
+  batches_.Add(stretch);
+  if (batches_.Total().throws == next_doubling_) {
+    next_doubling_ *= 2;
+    if (on_doubling) on_doubling(batches_);
+  }
+}
+
+void RangeSampler::Sample(std::int32_t throw_number) {
+  AddSince(throw_number);
+  Arm();
+}
+
+}  // namespace vardello

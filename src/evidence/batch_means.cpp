@@ -1,0 +1,65 @@
+#include "evidence/batch_means.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace vardello {
+
+void BatchMeans::Add(const RangeCounts& counts) {
+  if (counts.throws > ThrowsToBatchEnd()) {
+    throw std::logic_error("batch means: counts run past the end of a batch");
+  }
+  open_ += counts;
+  total_ += counts;
+  if (open_.throws < batch_size_) return;
+  batches_.push_back(open_);
+  open_ = RangeCounts{};
+  if (batches_.size() < 2 * static_cast<std::size_t>(kBatches)) return;
+  std::vector<RangeCounts> merged;
+  merged.reserve(kBatches);
+  for (std::size_t i = 0; i + 1 < batches_.size(); i += 2) {
+    merged.push_back(batches_[i]);
+    merged.back() += batches_[i + 1];
+  }
+  batches_ = std::move(merged);
+  batch_size_ *= 2;
+}
+
+double RatioEstimate::DesignEffect() const {
+  if (binomial_error <= 0) return 0;
+  return (standard_error * standard_error) / (binomial_error * binomial_error);
+}
+
+RatioEstimate EstimateRatio(const BatchMeans& batches, const CountOf& numerator,
+                            const CountOf& denominator) {
+  RatioEstimate estimate;
+  const double top = numerator(batches.Total());
+  const double bottom = denominator(batches.Total());
+  if (bottom <= 0) return estimate;
+  estimate.value = top / bottom;
+  estimate.binomial_error = std::sqrt(estimate.value * (1 - estimate.value) / bottom);
+  const std::vector<RangeCounts>& list = batches.Batches();
+  estimate.batches = static_cast<int>(list.size());
+  if (list.size() < 2) return estimate;
+  double mean_bottom = 0;
+  std::vector<double> residuals;
+  residuals.reserve(list.size());
+  for (const RangeCounts& batch : list) {
+    const double y = denominator(batch);
+    mean_bottom += y;
+    residuals.push_back(numerator(batch) - estimate.value * y);
+  }
+  const double m = static_cast<double>(list.size());
+  mean_bottom /= m;
+  estimate.batch_expected = estimate.value * mean_bottom;
+  double mean_residual = 0;
+  for (double z : residuals) mean_residual += z;
+  mean_residual /= m;
+  double squares = 0;
+  for (double z : residuals) squares += (z - mean_residual) * (z - mean_residual);
+  if (mean_bottom <= 0) return estimate;
+  estimate.standard_error = std::sqrt(squares / (m - 1) / (mean_bottom * bottom));
+  return estimate;
+}
+
+}  // namespace vardello

@@ -1,0 +1,333 @@
+#include "evidence/range_findings.h"
+
+#include <algorithm>
+#include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/students_t.hpp>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace vardello {
+
+namespace {
+
+std::string Whole(double x) { return std::to_string(std::llround(x)); }
+
+void SetChiSquare(Finding& finding, double statistic, int df, double smallest_expected,
+                  const SmallSampleP* small) {
+  finding.tested = true;
+  finding.statistic_name = "chi-square";
+  finding.statistic = statistic;
+  finding.degrees_of_freedom = df;
+  finding.smallest_expected = smallest_expected;
+  if (small != nullptr) {
+    finding.method = small->method;
+    finding.draws = small->draws;
+    finding.seed = small->seed;
+    finding.upper_tail = small->upper_tail;
+    finding.lower_tail = small->lower_tail;
+    finding.p_value = small->upper_tail;
+  } else {
+    finding.upper_tail = ChiSquareUpperTail(statistic, df);
+    finding.lower_tail = 1 - finding.upper_tail;
+    finding.p_value = finding.upper_tail;
+  }
+  finding.verdict = VerdictOf(finding.upper_tail, finding.lower_tail);
+}
+
+}  // namespace
+
+Finding FitFinding(std::string key, std::string title, const std::vector<CountGroup>& groups) {
+  Finding finding;
+  finding.key = std::move(key);
+  finding.title = std::move(title);
+  const ChiSquareFit fit = ChiSquareGoodnessOfFit(groups);
+  finding.throws = fit.total;
+  if (!fit.tested) {
+    finding.not_tested = "nothing counted";
+    return finding;
+  }
+  std::optional<SmallSampleP> small;
+  if (fit.smallest_expected < kSmallExpected) small = PearsonSmallSample(groups);
+  SetChiSquare(finding, fit.statistic, fit.degrees_of_freedom, fit.smallest_expected,
+               small ? &*small : nullptr);
+  return finding;
+}
+
+Finding IndependenceFinding(std::string key, std::string title,
+                            const std::vector<std::vector<std::int64_t>>& table) {
+  Finding finding;
+  finding.key = std::move(key);
+  finding.title = std::move(title);
+  const ContingencyFit fit = ChiSquareIndependence(table);
+  finding.throws = fit.total;
+  if (!fit.tested) {
+    finding.not_tested = "nothing to cross";
+    return finding;
+  }
+  std::optional<SmallSampleP> small;
+  if (fit.smallest_expected < kSmallExpected) small = IndependenceSmallSample(table);
+  SetChiSquare(finding, fit.statistic, fit.degrees_of_freedom, fit.smallest_expected,
+               small ? &*small : nullptr);
+  return finding;
+}
+
+Finding ReferenceFinding(std::string key, std::string title, const RatioEstimate& estimate,
+                         const ReferenceValue& reference) {
+  Finding finding;
+  finding.key = std::move(key);
+  finding.title = std::move(title);
+  finding.against_fair_dice = true;
+  finding.value = estimate.value;
+  finding.standard_error = estimate.standard_error;
+  finding.reference = reference.value;
+  finding.reference_error = reference.standard_error;
+  finding.design_effect = estimate.DesignEffect();
+  finding.batches = estimate.batches;
+  if (estimate.batches < 2) {
+    finding.not_tested =
+        "fewer than two batches of " + std::to_string(BatchMeans::kSmallestBatch) + " throws";
+    return finding;
+  }
+  if (estimate.batch_expected < kSmallestBatchExpected) {
+    finding.not_tested = "a batch expects fewer than 5 (" + Whole(estimate.batch_expected) +
+                         "): too few for its error";
+    return finding;
+  }
+  const double error = std::sqrt(estimate.standard_error * estimate.standard_error +
+                                 reference.standard_error * reference.standard_error);
+  if (error <= 0) {
+    finding.not_tested = "no spread between the batches";
+    return finding;
+  }
+  finding.tested = true;
+  finding.statistic_name = "t";
+  finding.statistic = (estimate.value - reference.value) / error;
+  finding.degrees_of_freedom = estimate.batches - 1;
+  const boost::math::students_t law(finding.degrees_of_freedom);
+  finding.upper_tail = boost::math::cdf(boost::math::complement(law, finding.statistic));
+  finding.lower_tail = boost::math::cdf(law, finding.statistic);
+  finding.p_value = std::min(1.0, 2 * std::min(finding.upper_tail, finding.lower_tail));
+  finding.verdict = VerdictOf(finding.upper_tail, finding.lower_tail);
+  return finding;
+}
+
+namespace {
+
+// Solves A x = b for a symmetric positive definite A (n x n, row by row) by Cholesky; false
+// when A is not positive definite.
+bool SolvePositiveDefinite(std::vector<double> a, std::vector<double>& b, std::size_t n) {
+  for (std::size_t j = 0; j < n; ++j) {
+    double d = a[j * n + j];
+    for (std::size_t k = 0; k < j; ++k) d -= a[j * n + k] * a[j * n + k];
+    if (!(d > 0)) return false;
+    a[j * n + j] = std::sqrt(d);
+    for (std::size_t i = j + 1; i < n; ++i) {
+      double s = a[i * n + j];
+      for (std::size_t k = 0; k < j; ++k) s -= a[i * n + k] * a[j * n + k];
+      a[i * n + j] = s / a[j * n + j];
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    double s = b[i];
+    for (std::size_t k = 0; k < i; ++k) s -= a[i * n + k] * b[k];
+    b[i] = s / a[i * n + i];
+  }
+  for (std::size_t i = n; i-- > 0;) {
+    double s = b[i];
+    for (std::size_t k = i + 1; k < n; ++k) s -= a[k * n + i] * b[k];
+    b[i] = s / a[i * n + i];
+  }
+  return true;
+}
+
+}  // namespace
+
+Finding GapLawFinding(const BatchMeans& batches, const FairReference& reference) {
+  Finding finding;
+  finding.key = "gap_law";
+  finding.title = "gap law";
+  finding.against_fair_dice = true;
+  const RangeCounts& total = batches.Total();
+  finding.throws = total.throws;
+  const std::vector<RangeCounts>& list = batches.Batches();
+  const auto m = static_cast<int>(list.size());
+  finding.batches = m;
+  // The last class is the rest of the others: k free classes.
+  constexpr int k = kGapClassCount - 1;
+  const double gaps = static_cast<double>(total.Gaps());
+  if (m < k + 2) {
+    finding.not_tested = "fewer than " + std::to_string(k + 2) + " batches";
+    return finding;
+  }
+  if (gaps <= 0) {
+    finding.not_tested = "no gaps";
+    return finding;
+  }
+  std::vector<double> share(k);
+  for (int c = 0; c < k; ++c) share[static_cast<std::size_t>(c)] = GapClassCount(total, c) / gaps;
+  // Residuals z_bc = G_bc - share_c G_b of every batch, and their covariance.
+  std::vector<std::vector<double>> z(static_cast<std::size_t>(m), std::vector<double>(k));
+  double mean_gaps = 0;
+  for (int b = 0; b < m; ++b) {
+    const RangeCounts& batch = list[static_cast<std::size_t>(b)];
+    const double g = static_cast<double>(batch.Gaps());
+    mean_gaps += g;
+    for (int c = 0; c < k; ++c) {
+      z[static_cast<std::size_t>(b)][static_cast<std::size_t>(c)] =
+          GapClassCount(batch, c) - share[static_cast<std::size_t>(c)] * g;
+    }
+  }
+  mean_gaps /= m;
+  double smallest_expected = mean_gaps;
+  for (const ReferenceValue& ref : reference.gap_classes) {
+    smallest_expected = std::min(smallest_expected, ref.value * mean_gaps);
+  }
+  if (smallest_expected < kSmallestBatchExpected) {
+    finding.not_tested = "too few gaps per batch in the rarest class";
+    return finding;
+  }
+  std::vector<double> mean_z(k, 0);
+  for (const auto& row : z) {
+    for (int c = 0; c < k; ++c)
+      mean_z[static_cast<std::size_t>(c)] += row[static_cast<std::size_t>(c)] / m;
+  }
+  std::vector<double> covariance(static_cast<std::size_t>(k * k), 0);
+  const double scale = 1.0 / ((m - 1) * mean_gaps * gaps);
+  for (const auto& row : z) {
+    for (int i = 0; i < k; ++i) {
+      for (int j = 0; j < k; ++j) {
+        covariance[static_cast<std::size_t>(i * k + j)] +=
+            (row[static_cast<std::size_t>(i)] - mean_z[static_cast<std::size_t>(i)]) *
+            (row[static_cast<std::size_t>(j)] - mean_z[static_cast<std::size_t>(j)]) * scale;
+      }
+    }
+  }
+  std::vector<double> difference(k);
+  for (int c = 0; c < k; ++c) {
+    const ReferenceValue& ref = reference.gap_classes[static_cast<std::size_t>(c)];
+    covariance[static_cast<std::size_t>(c * k + c)] += ref.standard_error * ref.standard_error;
+    difference[static_cast<std::size_t>(c)] = share[static_cast<std::size_t>(c)] - ref.value;
+  }
+  std::vector<double> solved = difference;
+  if (!SolvePositiveDefinite(covariance, solved, k)) {
+    finding.not_tested = "the batches' gap classes do not vary independently";
+    return finding;
+  }
+  double t2 = 0;
+  for (int c = 0; c < k; ++c)
+    t2 += difference[static_cast<std::size_t>(c)] * solved[static_cast<std::size_t>(c)];
+  finding.tested = true;
+  finding.statistic_name = "F";
+  finding.statistic = t2 * (m - k) / (static_cast<double>(k) * (m - 1));
+  finding.degrees_of_freedom = k;
+  finding.degrees_of_freedom_2 = m - k;
+  finding.smallest_expected = smallest_expected;
+  const boost::math::fisher_f law(finding.degrees_of_freedom, finding.degrees_of_freedom_2);
+  finding.upper_tail = boost::math::cdf(boost::math::complement(law, finding.statistic));
+  finding.lower_tail = boost::math::cdf(law, finding.statistic);
+  finding.p_value = finding.upper_tail;
+  finding.verdict = VerdictOf(finding.upper_tail, finding.lower_tail);
+  return finding;
+}
+
+std::vector<Finding> RangeFindings(const BatchMeans& batches, const FairReference* reference) {
+  std::vector<Finding> findings;
+  const RangeCounts& total = batches.Total();
+
+  CountGroup others;
+  for (int number = 1; number <= 36; ++number) {
+    others.observed.push_back(total.MapNumberOfOthers(number));
+    others.weights.push_back(1);
+  }
+  findings.push_back(
+      FitFinding("map_numbers_others", "map numbers, not First or Second", {others}));
+
+  std::vector<std::vector<std::int64_t>> crossed(2);
+  for (int number = 1; number <= 36; ++number) {
+    crossed[0].push_back(total.MapNumberOfFirstOrSecond(number));
+    crossed[1].push_back(total.MapNumberOfOthers(number));
+  }
+  findings.push_back(
+      IndependenceFinding("hit_by_map_number", "First or Second x map number", crossed));
+
+  const auto throws = [](const RangeCounts& c) { return static_cast<double>(c.throws); };
+  const auto hits = [](const RangeCounts& c) { return static_cast<double>(c.hits); };
+  const auto range_37 = [](const RangeCounts& c) {
+    return static_cast<double>(c.range_numbers[36]);
+  };
+  const auto range_38 = [](const RangeCounts& c) {
+    return static_cast<double>(c.range_numbers[37]);
+  };
+  const auto first_or_second = [](const RangeCounts& c) {
+    return static_cast<double>(c.FirstOrSecond());
+  };
+  const struct {
+    const char* key;
+    const char* title;
+    CountOf numerator;
+    CountOf denominator;
+    ReferenceValue FairReference::*value;
+  } ratios[] = {
+      {"hit_rate", "hit rate", hits, throws, &FairReference::hit_rate},
+      {"share_37", "share of 37", range_37, throws, &FairReference::share_37},
+      {"share_38", "share of 38", range_38, throws, &FairReference::share_38},
+      {"first_share", "First among First or Second", range_37, first_or_second,
+       &FairReference::first_share},
+  };
+  for (const auto& ratio : ratios) {
+    const RatioEstimate estimate = EstimateRatio(batches, ratio.numerator, ratio.denominator);
+    if (reference == nullptr) {
+      Finding finding;
+      finding.key = ratio.key;
+      finding.title = ratio.title;
+      finding.against_fair_dice = true;
+      finding.throws = total.throws;
+      finding.value = estimate.value;
+      finding.standard_error = estimate.standard_error;
+      finding.design_effect = estimate.DesignEffect();
+      finding.batches = estimate.batches;
+      finding.not_tested = "no fair-dice reference for this queue size";
+      findings.push_back(std::move(finding));
+      continue;
+    }
+    Finding finding = ReferenceFinding(ratio.key, ratio.title, estimate, reference->*ratio.value);
+    finding.throws = total.throws;
+    findings.push_back(std::move(finding));
+  }
+  if (reference == nullptr) {
+    Finding finding;
+    finding.key = "gap_law";
+    finding.title = "gap law";
+    finding.against_fair_dice = true;
+    finding.throws = total.throws;
+    finding.not_tested = "no fair-dice reference for this queue size";
+    findings.push_back(std::move(finding));
+  } else {
+    findings.push_back(GapLawFinding(batches, *reference));
+  }
+  return findings;
+}
+
+std::vector<RangeNumberRow> DescribeRangeNumbers(const BatchMeans& batches) {
+  std::vector<RangeNumberRow> rows;
+  const double even = 1.0 / 38;
+  for (int number = 1; number <= 38; ++number) {
+    const auto index = static_cast<std::size_t>(number - 1);
+    const RatioEstimate estimate = EstimateRatio(
+        batches,
+        [index](const RangeCounts& c) { return static_cast<double>(c.range_numbers[index]); },
+        [](const RangeCounts& c) { return static_cast<double>(c.throws); });
+    RangeNumberRow row;
+    row.number = number;
+    row.count = batches.Total().range_numbers[index];
+    row.share = estimate.value;
+    row.deviation = estimate.value - even;
+    row.standard_error = estimate.standard_error;
+    row.design_effect = estimate.DesignEffect();
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace vardello

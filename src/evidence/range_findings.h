@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "evidence/batch_means.h"
+#include "evidence/chi_square.h"
+#include "evidence/fair_reference.h"
+#include "evidence/small_sample.h"
+#include "evidence/verdict.h"
+
+namespace vardello {
+
+// One test of the counts, with everything a report shows of it.
+struct Finding {
+  std::string key;                 // "map_numbers_others", "hit_rate", ...
+  std::string title;               // as a report names it
+  std::int64_t throws = 0;         // the random throws behind it
+  bool against_fair_dice = false;  // a figure against its fair-dice reference
+  bool tested = false;
+  std::string not_tested;      // why not, when not tested
+  std::string statistic_name;  // "chi-square", "t", "F"
+  double statistic = 0;
+  double degrees_of_freedom = 0;
+  double degrees_of_freedom_2 = 0;  // the F law's second
+  // The p-value shown: the upper tail for chi-square and F, two-sided for t.
+  double p_value = 1;
+  double upper_tail = 1;  // P(statistic >= observed) under fair dice
+  double lower_tail = 1;  // P(statistic <= observed)
+  Verdict verdict = Verdict::Normal;
+  // Counts against chances: the smallest expected count, and how the p-value was found.
+  double smallest_expected = 0;
+  PMethod method = PMethod::Asymptotic;
+  std::int64_t draws = 0;
+  std::uint64_t seed = 0;
+  // Comparisons with the fair-dice reference.
+  double value = 0;
+  double standard_error = 0;  // batch means
+  double reference = 0;
+  double reference_error = 0;
+  double design_effect = 0;  // batch-means variance over the binomial one
+  int batches = 0;
+};
+
+// Counts against chances (Pearson's chi-square); exact or Monte Carlo below an expected 5.
+Finding FitFinding(std::string key, std::string title, const std::vector<CountGroup>& groups);
+// Rows and columns independent (Pearson's chi-square); Monte Carlo below an expected 5.
+Finding IndependenceFinding(std::string key, std::string title,
+                            const std::vector<std::vector<std::int64_t>>& table);
+// A ratio against its fair-dice value: t = (value - reference) / sqrt(se^2 + se_ref^2), with
+// the batches less one as its degrees of freedom.
+Finding ReferenceFinding(std::string key, std::string title, const RatioEstimate& estimate,
+                         const ReferenceValue& reference);
+// The gap classes against the fair-dice gap law: Hotelling's T^2 over the batch-means
+// covariance of the class shares, read as F(k, m - k) for k free classes and m batches.
+Finding GapLawFinding(const BatchMeans& batches, const FairReference& reference);
+
+// A batch must expect this many on average of what a ratio counts (of each class of gaps)
+// for its batch-means error to hold.
+inline constexpr double kSmallestBatchExpected = 5;
+
+// The tests that hold for the range experiment:
+// - map numbers of the throws that were not First or Second, against an even 1/36;
+// - First or Second, crossed with the map number of the same throw (independence);
+// - hit rate, shares of 37 and 38, First among First or Second, and the gap law, against the
+//   fair-dice reference, each with its batch-means variance (none without a reference).
+std::vector<Finding> RangeFindings(const BatchMeans& batches, const FairReference* reference);
+
+// The 1-to-38 table as a description: no p-value, since 37 and 38 are not multinomial cells.
+struct RangeNumberRow {
+  int number = 0;
+  std::int64_t count = 0;
+  double share = 0;
+  double deviation = 0;       // share - 1/38
+  double standard_error = 0;  // of the share, batch means
+  double design_effect = 0;
+};
+std::vector<RangeNumberRow> DescribeRangeNumbers(const BatchMeans& batches);
+
+}  // namespace vardello

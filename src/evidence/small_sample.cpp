@@ -1,0 +1,287 @@
+#include "evidence/small_sample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <pcg_random.hpp>
+#include <utility>
+
+namespace vardello {
+
+namespace {
+
+// The cells of a group that have a chance, with their chances summing to 1.
+struct Cells {
+  std::vector<std::int64_t> observed;
+  std::vector<double> chance;
+  std::int64_t total = 0;
+};
+
+Cells TestedCells(const CountGroup& group) {
+  Cells cells;
+  double weight_sum = 0;
+  for (std::size_t i = 0; i < group.observed.size() && i < group.weights.size(); ++i) {
+    if (group.weights[i] > 0) weight_sum += group.weights[i];
+  }
+  for (std::size_t i = 0; i < group.observed.size() && i < group.weights.size(); ++i) {
+    if (group.weights[i] <= 0) continue;
+    cells.observed.push_back(group.observed[i]);
+    cells.chance.push_back(group.weights[i] / weight_sum);
+    cells.total += group.observed[i];
+  }
+  return cells;
+}
+
+double Pearson(const std::vector<std::int64_t>& observed, const std::vector<double>& chance,
+               std::int64_t total) {
+  if (total == 0) return 0;
+  double statistic = 0;
+  for (std::size_t i = 0; i < observed.size(); ++i) {
+    const double expected = static_cast<double>(total) * chance[i];
+    const double d = static_cast<double>(observed[i]) - expected;
+    statistic += d * d / expected;
+  }
+  return statistic;
+}
+
+// Sums of floating-point terms in another order may differ in the last bits: a drawn
+// statistic within this of the observed one counts as equal to it.
+double Tolerance(double statistic) { return 1e-9 * std::max(1.0, statistic); }
+
+// Draws cells by their chances: the cumulative chances searched with one uniform draw.
+class CellDrawer {
+ public:
+  explicit CellDrawer(const std::vector<double>& chance) {
+    double sum = 0;
+    for (double c : chance) {
+      sum += c;
+      cumulative_.push_back(sum);
+    }
+    cumulative_.back() = 2;  // every draw lands somewhere
+    even_ = std::all_of(chance.begin(), chance.end(),
+                        [&chance](double c) { return c == chance.front(); });
+  }
+  std::size_t Draw(pcg32& random) const {
+    if (even_) return random(static_cast<std::uint32_t>(cumulative_.size()));
+    const double u = random() * (1.0 / 4294967296.0);
+    return static_cast<std::size_t>(std::upper_bound(cumulative_.begin(), cumulative_.end(), u) -
+                                    cumulative_.begin());
+  }
+
+ private:
+  std::vector<double> cumulative_;
+  bool even_ = false;
+};
+
+// Runs `draw` (giving one statistic) until the draws are done, extending them when a tail holds
+// fewer than 10 draws; the p-values count the observed table as one of the draws.
+template <typename Draw>
+SmallSampleP MonteCarloTails(double observed, std::int64_t draws, std::int64_t most_draws,
+                             std::uint64_t seed, Draw draw) {
+  SmallSampleP result;
+  result.method = PMethod::MonteCarlo;
+  result.seed = seed;
+  const double tolerance = Tolerance(observed);
+  std::int64_t at_or_above = 0;
+  std::int64_t at_or_below = 0;
+  std::int64_t done = 0;
+  std::int64_t target = std::max<std::int64_t>(1, std::min(draws, most_draws));
+  for (;;) {
+    for (; done < target; ++done) {
+      const double x = draw();
+      at_or_above += x >= observed - tolerance;
+      at_or_below += x <= observed + tolerance;
+    }
+    if (std::min(at_or_above, at_or_below) >= 10 || target >= most_draws) break;
+    target = std::min(most_draws, target * 10);
+  }
+  result.draws = done;
+  result.upper_tail = static_cast<double>(at_or_above + 1) / static_cast<double>(done + 1);
+  result.lower_tail = static_cast<double>(at_or_below + 1) / static_cast<double>(done + 1);
+  return result;
+}
+
+// The draws a budget of single throws allows, for tables of `items` throws.
+std::int64_t AffordableDraws(std::int64_t items, std::int64_t wanted) {
+  return std::max<std::int64_t>(
+      std::min<std::int64_t>(wanted, 1000),
+      std::min(wanted, kMonteCarloWork / std::max<std::int64_t>(1, items)));
+}
+
+double TableCount(std::int64_t n, std::size_t k) {
+  // C(n + k - 1, k - 1), the compositions of n into k cells.
+  if (k <= 1) return 1;
+  return std::exp(std::lgamma(static_cast<double>(n + static_cast<std::int64_t>(k))) -
+                  std::lgamma(static_cast<double>(n) + 1) - std::lgamma(static_cast<double>(k)));
+}
+
+}  // namespace
+
+SmallSampleP PearsonExact(const CountGroup& group) {
+  const Cells cells = TestedCells(group);
+  SmallSampleP result;
+  result.method = PMethod::Exact;
+  result.upper_tail = result.lower_tail = 0;
+  const std::size_t k = cells.chance.size();
+  const std::int64_t n = cells.total;
+  if (k < 2 || n == 0) {
+    result.upper_tail = result.lower_tail = 1;
+    return result;
+  }
+  const double observed = Pearson(cells.observed, cells.chance, n);
+  const double tolerance = Tolerance(observed);
+  std::vector<double> log_chance;
+  for (double c : cells.chance) log_chance.push_back(std::log(c));
+  std::vector<std::int64_t> x(k, 0);
+  const double log_n_factorial = std::lgamma(static_cast<double>(n) + 1);
+  // Every table x of n items in k cells: cells 0 .. k - 2 chosen, the last takes the rest.
+  const auto visit = [&](auto&& self, std::size_t cell, std::int64_t left, double log_p) -> void {
+    if (cell + 1 == k) {
+      x[cell] = left;
+      const double lp = log_p - std::lgamma(static_cast<double>(left) + 1) +
+                        static_cast<double>(left) * log_chance[cell];
+      const double p = std::exp(log_n_factorial + lp);
+      const double statistic = Pearson(x, cells.chance, n);
+      if (statistic >= observed - tolerance) result.upper_tail += p;
+      if (statistic <= observed + tolerance) result.lower_tail += p;
+      return;
+    }
+    for (std::int64_t v = 0; v <= left; ++v) {
+      x[cell] = v;
+      self(self, cell + 1, left - v,
+           log_p - std::lgamma(static_cast<double>(v) + 1) +
+               static_cast<double>(v) * log_chance[cell]);
+    }
+  };
+  visit(visit, 0, n, 0.0);
+  result.upper_tail = std::min(1.0, result.upper_tail);
+  result.lower_tail = std::min(1.0, result.lower_tail);
+  return result;
+}
+
+SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64_t draws,
+                               std::uint64_t seed) {
+  std::vector<Cells> cells;
+  std::vector<CellDrawer> drawers;
+  double observed = 0;
+  std::int64_t items = 0;
+  for (const CountGroup& group : groups) {
+    Cells c = TestedCells(group);
+    if (c.chance.size() < 2 || c.total == 0) continue;
+    observed += Pearson(c.observed, c.chance, c.total);
+    items += c.total;
+    drawers.emplace_back(c.chance);
+    cells.push_back(std::move(c));
+  }
+  pcg32 random(seed);
+  std::vector<std::int64_t> counts;
+  const auto draw = [&]() {
+    double statistic = 0;
+    for (std::size_t g = 0; g < cells.size(); ++g) {
+      counts.assign(cells[g].chance.size(), 0);
+      for (std::int64_t t = 0; t < cells[g].total; ++t) ++counts[drawers[g].Draw(random)];
+      statistic += Pearson(counts, cells[g].chance, cells[g].total);
+    }
+    return statistic;
+  };
+  return MonteCarloTails(observed, draws, AffordableDraws(items, kMonteCarloMostDraws), seed, draw);
+}
+
+SmallSampleP PearsonSmallSample(const std::vector<CountGroup>& groups, std::uint64_t seed) {
+  std::size_t tested_groups = 0;
+  const CountGroup* only = nullptr;
+  for (const CountGroup& group : groups) {
+    const Cells c = TestedCells(group);
+    if (c.chance.size() >= 2 && c.total > 0) {
+      ++tested_groups;
+      only = &group;
+    }
+  }
+  if (tested_groups == 1) {
+    const Cells c = TestedCells(*only);
+    if (TableCount(c.total, c.chance.size()) <= static_cast<double>(kMostExactTables)) {
+      return PearsonExact(*only);
+    }
+  }
+  std::int64_t items = 0;
+  for (const CountGroup& group : groups) items += TestedCells(group).total;
+  return PearsonMonteCarlo(groups, AffordableDraws(items, kMonteCarloDraws), seed);
+}
+
+ContingencyFit ChiSquareIndependence(const std::vector<std::vector<std::int64_t>>& table) {
+  ContingencyFit fit;
+  if (table.empty()) return fit;
+  const std::size_t columns = table.front().size();
+  std::vector<double> row_total(table.size(), 0);
+  std::vector<double> column_total(columns, 0);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    for (std::size_t j = 0; j < columns; ++j) {
+      row_total[i] += static_cast<double>(table[i][j]);
+      column_total[j] += static_cast<double>(table[i][j]);
+      fit.total += table[i][j];
+    }
+  }
+  const auto nonzero = [](const std::vector<double>& v) {
+    return static_cast<int>(std::count_if(v.begin(), v.end(), [](double x) { return x > 0; }));
+  };
+  const int rows_used = nonzero(row_total);
+  const int columns_used = nonzero(column_total);
+  fit.degrees_of_freedom = (rows_used - 1) * (columns_used - 1);
+  fit.tested = fit.total > 0 && fit.degrees_of_freedom > 0;
+  if (!fit.tested) return fit;
+  const double n = static_cast<double>(fit.total);
+  double smallest = n;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    for (std::size_t j = 0; j < columns; ++j) {
+      const double expected = row_total[i] * column_total[j] / n;
+      if (expected <= 0) continue;
+      const double d = static_cast<double>(table[i][j]) - expected;
+      fit.statistic += d * d / expected;
+      smallest = std::min(smallest, expected);
+    }
+  }
+  fit.smallest_expected = smallest;
+  fit.p_value = ChiSquareUpperTail(fit.statistic, fit.degrees_of_freedom);
+  return fit;
+}
+
+SmallSampleP IndependenceMonteCarlo(const std::vector<std::vector<std::int64_t>>& table,
+                                    std::int64_t draws, std::uint64_t seed) {
+  const double observed = ChiSquareIndependence(table).statistic;
+  const std::size_t rows = table.size();
+  const std::size_t columns = rows > 0 ? table.front().size() : 0;
+  std::vector<std::int64_t> row_total(rows, 0);
+  std::vector<int> items;  // the column of every counted item
+  for (std::size_t i = 0; i < rows; ++i) {
+    for (std::size_t j = 0; j < columns; ++j) {
+      row_total[i] += table[i][j];
+      for (std::int64_t c = 0; c < table[i][j]; ++c) items.push_back(static_cast<int>(j));
+    }
+  }
+  pcg32 random(seed);
+  std::vector<std::vector<std::int64_t>> drawn(rows, std::vector<std::int64_t>(columns, 0));
+  const auto draw = [&]() {
+    // Deal the items out in a random order: the first row takes the first row_total[0], ...
+    const auto n = static_cast<std::uint32_t>(items.size());
+    for (std::uint32_t i = 0; i + 1 < n; ++i) std::swap(items[i], items[i + random(n - i)]);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < rows; ++i) {
+      std::fill(drawn[i].begin(), drawn[i].end(), 0);
+      for (std::int64_t c = 0; c < row_total[i]; ++c)
+        ++drawn[i][static_cast<std::size_t>(items[next++])];
+    }
+    return ChiSquareIndependence(drawn).statistic;
+  };
+  const auto size = static_cast<std::int64_t>(items.size());
+  return MonteCarloTails(observed, draws, AffordableDraws(size, kMonteCarloMostDraws), seed, draw);
+}
+
+SmallSampleP IndependenceSmallSample(const std::vector<std::vector<std::int64_t>>& table,
+                                     std::uint64_t seed) {
+  std::int64_t total = 0;
+  for (const auto& row : table) {
+    for (std::int64_t x : row) total += x;
+  }
+  return IndependenceMonteCarlo(table, AffordableDraws(total, kMonteCarloDraws), seed);
+}
+
+}  // namespace vardello

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "evidence/chi_square.h"
+
+namespace vardello {
+
+// Where an expected count is below 5 the chi-square law is a poor guide to Pearson's
+// statistic. Its p-value is then computed from the statistic's own law under the chances:
+// exactly, by going through every possible table, where there are few enough of them; else
+// by drawing tables at random (Monte Carlo) from a fixed seed, so that a run repeats.
+inline constexpr double kSmallExpected = 5;
+
+enum class PMethod { Asymptotic, Exact, MonteCarlo };
+
+struct SmallSampleP {
+  PMethod method = PMethod::Asymptotic;
+  double upper_tail = 1;   // P(X >= observed)
+  double lower_tail = 1;   // P(X <= observed): a fit too good to be true
+  std::int64_t draws = 0;  // Monte Carlo only
+  std::uint64_t seed = 0;  // Monte Carlo only
+};
+
+inline constexpr std::uint64_t kMonteCarloSeed = 38;
+// Draws of a Monte Carlo p-value. When a tail holds fewer than 10 of them, ten times as many
+// are drawn, up to kMonteCarloMostDraws and as many as keep the work within kMonteCarloWork
+// single throws, so that a small p-value is told apart from a very small one. The least
+// p-value that can be shown is 1 / (draws + 1).
+inline constexpr std::int64_t kMonteCarloDraws = 2000;
+inline constexpr std::int64_t kMonteCarloMostDraws = 1000000;
+inline constexpr std::int64_t kMonteCarloWork = 100000000;
+// Tables enumerated at most for an exact p-value.
+inline constexpr std::int64_t kMostExactTables = 2000000;
+
+// The p-value of Pearson's statistic for these groups (each against its own total), exact when
+// a single group has at most kMostExactTables tables, else Monte Carlo.
+SmallSampleP PearsonSmallSample(const std::vector<CountGroup>& groups,
+                                std::uint64_t seed = kMonteCarloSeed);
+SmallSampleP PearsonExact(const CountGroup& group);
+SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64_t draws,
+                               std::uint64_t seed);
+
+// Independence of the rows and columns of a table of counts (rows x columns, row by row):
+// Pearson's statistic against the products of the margins.
+struct ContingencyFit {
+  std::int64_t total = 0;
+  bool tested = false;
+  double statistic = 0;
+  int degrees_of_freedom = 0;
+  double p_value = 1;
+  double smallest_expected = 0;
+};
+ContingencyFit ChiSquareIndependence(const std::vector<std::vector<std::int64_t>>& table);
+// Its Monte Carlo p-value given the margins: tables drawn with the same row and column totals
+// (every arrangement of the counted items equally likely).
+SmallSampleP IndependenceMonteCarlo(const std::vector<std::vector<std::int64_t>>& table,
+                                    std::int64_t draws, std::uint64_t seed = kMonteCarloSeed);
+SmallSampleP IndependenceSmallSample(const std::vector<std::vector<std::int64_t>>& table,
+                                     std::uint64_t seed = kMonteCarloSeed);
+
+}  // namespace vardello

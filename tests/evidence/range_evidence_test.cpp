@@ -1,0 +1,106 @@
+// The tests of the range experiment, run on the experiment itself with fair dice.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "app/vardello.h"
+#include "cli/random_evidence.h"
+#include "cli/range_sampler.h"
+#include "evidence/uniformity.h"
+#include "support/fake_platform.h"
+
+namespace vardello {
+namespace {
+
+// One fresh program, one seeded random test of `throws` throws at full speed, and the batch
+// means of its random throws.
+BatchMeans RunRandom(std::uint64_t seed, std::int32_t throws) {
+  FakePlatform platform;
+  RandomSource random = RandomSource::FromSeed(seed);
+  Vardello app(platform, random);
+  app.Form_Load();
+  for (int k = 0; k < 10; ++k) app.Click("Speed", 1);
+  RangeSampler sampler(app);
+  app.Settings().RepeatCount = throws;
+  sampler.BeginRandomTest();
+  RunTestFrom(app, "Start");
+  sampler.EndRandomTest();
+  return sampler.Batches();
+}
+
+// 200 replications of 2^16 throws, shared by the tests below (13 million throws in all).
+struct Replications {
+  static constexpr int kCount = 200;
+  static constexpr std::int32_t kThrows = 1 << 16;
+  std::vector<BatchMeans> runs;
+  Replications() {
+    for (int r = 0; r < kCount; ++r) runs.push_back(RunRandom(1000 + r, kThrows));
+  }
+};
+
+const Replications& Fair() {
+  static const Replications replications;
+  return replications;
+}
+
+// Under fair dice the p-value of every test is uniform on [0, 1], when the test holds. Each
+// test's 200 p-values must pass the Kolmogorov-Smirnov test at 1e-3: a correct test fails it
+// once in a thousand seeds, while one whose variance is off by the design effect of the hits
+// (2.3, the multinomial formula for the hit rate) piles its p-values near 0 and fails at
+// 200 values with a p far below that.
+TEST(RangeEvidence, PValuesAreUniformUnderFairDice) {
+  const FairReference* reference = ShippedFairReference(335);
+  ASSERT_NE(reference, nullptr);
+  std::map<std::string, std::vector<double>> p_values;
+  for (const BatchMeans& run : Fair().runs) {
+    for (const Finding& f : RandomFindings(run, reference)) {
+      ASSERT_TRUE(f.tested) << f.key << ": " << f.not_tested;
+      EXPECT_EQ(f.method, PMethod::Asymptotic) << f.key;
+      p_values[f.key].push_back(f.p_value);
+    }
+  }
+  EXPECT_EQ(p_values.size(), 11u);
+  for (const auto& [key, values] : p_values) {
+    EXPECT_EQ(values.size(), static_cast<std::size_t>(Replications::kCount));
+    EXPECT_GT(KolmogorovSmirnovUniform(values).p_value, 1e-3) << key;
+  }
+}
+
+// The batch-means variance must agree with the variance between replications. The variance of
+// 200 replications' hit rates has a relative standard error of sqrt(2 / 199) = 0.10; the mean
+// of the 200 batch-means variances (31 degrees of freedom each) one of sqrt(2 / 31) /
+// sqrt(200) = 0.018. Their ratio is 1 within 4 x 0.10 = 0.4. A variance from the binomial
+// formula sits at 1 / 2.3 = 0.43 of the truth, outside that bound.
+TEST(RangeEvidence, BatchMeansVarianceMatchesTheSpreadBetweenReplications) {
+  const CountOf throws = [](const RangeCounts& c) { return static_cast<double>(c.throws); };
+  const struct {
+    const char* name;
+    CountOf count;
+  } figures[] = {
+      {"hit rate", [](const RangeCounts& c) { return static_cast<double>(c.hits); }},
+      {"share of 38",
+       [](const RangeCounts& c) { return static_cast<double>(c.range_numbers[37]); }},
+  };
+  for (const auto& figure : figures) {
+    std::vector<double> values;
+    double batch_variance = 0;
+    double binomial_variance = 0;
+    for (const BatchMeans& run : Fair().runs) {
+      const RatioEstimate e = EstimateRatio(run, figure.count, throws);
+      values.push_back(e.value);
+      batch_variance += e.standard_error * e.standard_error / Replications::kCount;
+      binomial_variance += e.binomial_error * e.binomial_error / Replications::kCount;
+    }
+    double mean = 0;
+    for (double v : values) mean += v / static_cast<double>(values.size());
+    double between = 0;
+    for (double v : values)
+      between += (v - mean) * (v - mean) / (static_cast<double>(values.size()) - 1);
+    EXPECT_NEAR(batch_variance / between, 1, 0.4) << figure.name;
+    EXPECT_LT(binomial_variance / between, 0.6) << figure.name;  // the dependence is real
+  }
+}
+
+}  // namespace
+}  // namespace vardello

@@ -1,0 +1,142 @@
+#include "evidence/small_sample.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace vardello {
+namespace {
+
+// An independent computation of the exact p-value: every sequence of n draws (k^n of them),
+// not every table, each with its own probability.
+struct Tails {
+  double upper = 0;
+  double lower = 0;
+};
+
+double Pearson(const std::vector<std::int64_t>& x, const std::vector<double>& q, std::int64_t n) {
+  double s = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double e = static_cast<double>(n) * q[i];
+    s += (static_cast<double>(x[i]) - e) * (static_cast<double>(x[i]) - e) / e;
+  }
+  return s;
+}
+
+Tails BySequences(const std::vector<std::int64_t>& observed, const std::vector<double>& weights) {
+  std::vector<double> q;
+  double sum = 0;
+  for (double w : weights) sum += w;
+  for (double w : weights) q.push_back(w / sum);
+  std::int64_t n = 0;
+  for (std::int64_t o : observed) n += o;
+  const double x_obs = Pearson(observed, q, n);
+  Tails tails;
+  std::vector<std::int64_t> counts(q.size(), 0);
+  std::function<void(std::int64_t, double)> walk = [&](std::int64_t left, double p) {
+    if (left == 0) {
+      const double x = Pearson(counts, q, n);
+      if (x >= x_obs - 1e-9) tails.upper += p;
+      if (x <= x_obs + 1e-9) tails.lower += p;
+      return;
+    }
+    for (std::size_t i = 0; i < q.size(); ++i) {
+      ++counts[i];
+      walk(left - 1, p * q[i]);
+      --counts[i];
+    }
+  };
+  walk(n, 1.0);
+  return tails;
+}
+
+// A table of small samples, even and uneven chances. The exact p-value must equal the
+// sequence count to rounding; the Monte Carlo one must lie within 4 binomial standard
+// errors, sqrt(p (1 - p) / draws), of it (draws = 20000, so within 0.014 at most).
+TEST(SmallSample, ExactAndMonteCarloAgreeWithEverySequence) {
+  struct Case {
+    std::vector<std::int64_t> observed;
+    std::vector<double> weights;
+  };
+  const Case cases[] = {
+      {{3, 0, 1}, {1, 1, 1}},         {{0, 0, 6}, {1, 1, 1}},
+      {{2, 2, 2}, {1, 1, 1}},         {{1, 1, 1, 1, 3}, {1, 1, 1, 1, 1}},
+      {{4, 1, 0, 3}, {24, 2, 4, 90}}, {{5, 2}, {42, 6}},
+      {{0, 1, 7, 1}, {84, 6, 6, 6}},
+  };
+  for (const Case& c : cases) {
+    const Tails truth = BySequences(c.observed, c.weights);
+    const CountGroup group{c.observed, c.weights};
+    const SmallSampleP exact = PearsonExact(group);
+    EXPECT_EQ(exact.method, PMethod::Exact);
+    EXPECT_NEAR(exact.upper_tail, truth.upper, 1e-12);
+    EXPECT_NEAR(exact.lower_tail, truth.lower, 1e-12);
+    const SmallSampleP mc = PearsonMonteCarlo({group}, 20000, 7);
+    EXPECT_EQ(mc.method, PMethod::MonteCarlo);
+    EXPECT_GE(mc.draws, 20000);
+    const double tolerance = 4 * std::sqrt(truth.upper * (1 - truth.upper) / 20000) + 1e-4;
+    EXPECT_NEAR(mc.upper_tail, truth.upper, tolerance) << c.observed[0];
+  }
+}
+
+// The same for independence given the margins. A 2 x 3 table with margins fixed has so few
+// arrangements that the exact conditional law is a short sum of hypergeometric terms:
+// P(table) = prod(row totals!) prod(column totals!) / (n! prod(cells!)).
+TEST(SmallSample, IndependenceMonteCarloAgreesWithTheHypergeometricSum) {
+  const std::vector<std::vector<std::vector<std::int64_t>>> tables = {
+      {{3, 0, 0}, {1, 4, 4}},
+      {{1, 1, 1}, {2, 3, 2}},
+      {{2, 0, 1}, {0, 3, 1}},
+  };
+  const auto lf = [](double x) { return std::lgamma(x + 1); };
+  for (const auto& table : tables) {
+    const std::int64_t r0 = table[0][0] + table[0][1] + table[0][2];
+    const std::int64_t r1 = table[1][0] + table[1][1] + table[1][2];
+    std::vector<std::int64_t> col(3);
+    for (int j = 0; j < 3; ++j)
+      col[static_cast<std::size_t>(j)] =
+          table[0][static_cast<std::size_t>(j)] + table[1][static_cast<std::size_t>(j)];
+    const double n = static_cast<double>(r0 + r1);
+    const double observed = ChiSquareIndependence(table).statistic;
+    double upper = 0;
+    for (std::int64_t a = 0; a <= std::min(r0, col[0]); ++a) {
+      for (std::int64_t b = 0; a + b <= r0 && b <= col[1]; ++b) {
+        const std::int64_t c = r0 - a - b;
+        if (c > col[2]) continue;
+        const std::vector<std::vector<std::int64_t>> t = {{a, b, c},
+                                                          {col[0] - a, col[1] - b, col[2] - c}};
+        double lp = lf(static_cast<double>(r0)) + lf(static_cast<double>(r1)) - lf(n);
+        for (int j = 0; j < 3; ++j) lp += lf(static_cast<double>(col[static_cast<std::size_t>(j)]));
+        for (const auto& row : t) {
+          for (std::int64_t x : row) lp -= lf(static_cast<double>(x));
+        }
+        if (ChiSquareIndependence(t).statistic >= observed - 1e-9) upper += std::exp(lp);
+      }
+    }
+    const SmallSampleP mc = IndependenceMonteCarlo(table, 20000, 9);
+    EXPECT_NEAR(mc.upper_tail, upper, 4 * std::sqrt(upper * (1 - upper) / 20000) + 1e-4);
+  }
+}
+
+TEST(SmallSample, TheRightMethodForTheSize) {
+  // Few tables: exact. A table of 216 cells cannot be gone through: Monte Carlo, from the
+  // fixed seed, with the same answer every time.
+  EXPECT_EQ(PearsonSmallSample({{{1, 2, 0}, {1, 1, 1}}}).method, PMethod::Exact);
+  std::vector<std::int64_t> cells(216, 0);
+  for (int i = 0; i < 20; ++i) cells[static_cast<std::size_t>(i * 7)] = 1;
+  const SmallSampleP a = PearsonSmallSample({{cells, std::vector<double>(216, 1)}});
+  const SmallSampleP b = PearsonSmallSample({{cells, std::vector<double>(216, 1)}});
+  EXPECT_EQ(a.method, PMethod::MonteCarlo);
+  EXPECT_EQ(a.seed, kMonteCarloSeed);
+  EXPECT_EQ(a.upper_tail, b.upper_tail);
+  // Twenty throws in twenty cells is the least statistic there is: the upper tail is 1, the
+  // lower one the chance of no cell twice, prod (1 - i / 216) for i < 20 = 0.41.
+  EXPECT_EQ(a.upper_tail, 1);
+  double none_twice = 1;
+  for (int i = 0; i < 20; ++i) none_twice *= 1 - i / 216.0;
+  EXPECT_NEAR(a.lower_tail, none_twice, 4 * std::sqrt(0.41 * 0.59 / static_cast<double>(a.draws)));
+}
+
+}  // namespace
+}  // namespace vardello
