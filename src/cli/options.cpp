@@ -1,7 +1,9 @@
 #include "cli/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 #include <system_error>
 
@@ -69,6 +71,38 @@ bool IsOneLineUtf8(std::string_view text) {
 
 }  // namespace
 
+std::optional<std::array<double, 6>> ParseFaceWeights(std::string_view text, std::string& error) {
+  std::array<double, 6> weights{1, 1, 1, 1, 1, 1};
+  std::array<bool, 6> named{};
+  const auto fail = [&error, text](const std::string& why) {
+    error = "--loaded '" + std::string(text) + "': " + why;
+    return std::nullopt;
+  };
+  if (text.empty()) return fail("name a face and its weight, as 6=1.02");
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string_view item = text.substr(start, comma - start);
+    const std::size_t equals = item.find('=');
+    if (equals != 1 || item[0] < '1' || item[0] > '6') {
+      return fail("each item is FACE=WEIGHT with a face 1 to 6, as 6=1.02");
+    }
+    const auto face = static_cast<std::size_t>(item[0] - '1');
+    if (named[face]) return fail("face " + std::string(1, item[0]) + " is named twice");
+    named[face] = true;
+    const std::string_view number = item.substr(2);
+    double weight = 0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), weight);
+    if (number.empty() || ec != std::errc() || end != number.data() + number.size() ||
+        !(weight > 0) || !std::isfinite(weight)) {
+      return fail("the weight of face " + std::string(1, item[0]) + " must be a positive number");
+    }
+    weights[face] = weight;
+    start = comma + 1;
+  }
+  return weights;
+}
+
 std::optional<Action> ParseAction(std::string_view word, std::string& error) {
   Action action;
   action.text = std::string(word);
@@ -122,6 +156,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   std::string queue_size;
   std::string log_path;
   std::string dump_path;
+  std::string loaded;
   bool progress = false;
   bool no_progress = false;
   std::vector<std::string> words;
@@ -137,6 +172,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--update-exponent", options.update_exponent,
                  "UpdateExponent 0 to 3, by E more presses of \"Faster Speed\"")
       ->type_name("E");
+  app.add_option("--loaded", loaded,
+                 "Throw loaded dice: face F weighs W against 1 for the others (as 6=1.02)")
+      ->type_name("F=W,...");
   app.add_option("--log", log_path, "Write one CSV row per counted throw of every test")
       ->type_name("FILE");
   app.add_option("--dump", dump_path, "Write the window's state at the end ('-': stdout, first)")
@@ -170,6 +208,14 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
 
   if (app.count("--seed") > 0 && app.count("--replay") > 0) {
     return fail("--seed and --replay exclude each other: a replayed run draws no random numbers");
+  }
+  if (app.count("--loaded") > 0 && app.count("--replay") > 0) {
+    return fail("--loaded and --replay exclude each other: a replayed run draws no dice");
+  }
+  if (app.count("--loaded") > 0) {
+    std::string error;
+    options.face_weights = ParseFaceWeights(loaded, error);
+    if (!options.face_weights) return fail(error);
   }
   if (progress && no_progress) return fail("--progress and --no-progress exclude each other");
   if (options.update_exponent < 0 || options.update_exponent > 3) {

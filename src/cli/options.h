@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ struct SimOptions {
   std::optional<std::uint64_t> seed;
   std::optional<std::string> replay_path;  // "-": standard input
   std::optional<std::string> queue_size;   // the text typed into Hits(19)
+  // --loaded: the relative weight of each face 1 to 6 of every random die.
+  std::optional<std::array<double, 6>> face_weights;
   int update_exponent = 0;
   std::optional<std::string> log_path;
   std::optional<std::string> dump_path;  // "-": standard output
@@ -49,6 +52,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 // One ACTION word: random[:N], 216, feed[:N], reset, pop. Returns nothing and sets `error`
 // when the word is none of them.
 std::optional<Action> ParseAction(std::string_view word, std::string& error);
+
+// FACE=WEIGHT[,FACE=WEIGHT...]: faces 1 to 6, each at most once, weights positive; a face not
+// named weighs 1. Returns nothing and sets `error` when the text is not of that form.
+std::optional<std::array<double, 6>> ParseFaceWeights(std::string_view text, std::string& error);
 
 std::string_view SimVersion();
 

@@ -170,6 +170,11 @@ std::string ReportText(const SimReport& report) {
     }
     out += "\n";
   }
+  if (run.face_weights) {
+    out += "loaded dice: every die shows faces 1 to 6 with weights";
+    for (double w : *run.face_weights) out += " " + Printf("%g", w);
+    out += "\n";
+  }
   out += "actions:";
   for (const std::string& a : run.actions) out += " " + a;
   out += " (" + std::to_string(run.actions_run) + " of " + std::to_string(run.actions.size()) +
@@ -242,6 +247,7 @@ std::string ReportJson(const SimReport& report) {
   } else {
     doc["replay"] = nullptr;
   }
+  doc["loaded"] = run.face_weights ? json{{"face_weights", *run.face_weights}} : json(nullptr);
   doc["actions"] = run.actions;
   doc["actions_run"] = run.actions_run;
   doc["replay_ran_out"] = run.replay_ran_out;

@@ -57,7 +57,8 @@ struct RunFacts {
   std::vector<std::string> actions;
   std::size_t actions_run = 0;
   bool replay_ran_out = false;
-  std::vector<int> random_tests;  // the numbers of the random tests, from 1
+  std::vector<int> random_tests;                      // the numbers of the random tests, from 1
+  std::optional<std::array<double, 6>> face_weights;  // loaded dice
 };
 
 struct SimReport {

@@ -158,6 +158,10 @@ void Runner::StartUp() {
   }
   app_ = std::make_unique<Vardello>(*platform_, *source_);
   Vardello& app = *app_;
+  if (options_.face_weights) {
+    app.Roller().SetFaceWeights(*options_.face_weights);
+    facts_.face_weights = options_.face_weights;
+  }
   sampler_.emplace(app);
   if (options_.checkpoints) {
     sampler_->on_doubling = [this](const BatchMeans& batches) {

@@ -126,3 +126,25 @@ TEST(ParseCommandLineTest, HelpListsEveryOptionAndAction) {
 
 }  // namespace
 }  // namespace vardello
+
+namespace vardello {
+namespace {
+
+TEST(ParseFaceWeightsTest, GoodAndBadLoads) {
+  std::string error;
+  EXPECT_EQ(ParseFaceWeights("6=1.02", error), (std::array<double, 6>{1, 1, 1, 1, 1, 1.02}));
+  EXPECT_EQ(ParseFaceWeights("1=0.5,6=2", error), (std::array<double, 6>{0.5, 1, 1, 1, 1, 2}));
+  for (const char* bad : {"", "6", "7=1", "0=1", "6=", "6=0", "6=-1", "6=abc", "6=1x", "6=inf",
+                          "6=1,6=2", "6=1,", "66=1", " 6=1"}) {
+    error.clear();
+    EXPECT_FALSE(ParseFaceWeights(bad, error)) << bad;
+    EXPECT_NE(error, "") << bad;
+  }
+  EXPECT_EQ(Parse({"--loaded", "6=1.02", "--replay", "x"}).exit_status, 2);
+  const ParsedCommandLine ok = Parse({"--loaded", "2=1.5", "random:10"});
+  ASSERT_TRUE(ok.options);
+  EXPECT_EQ(ok.options->face_weights, (std::array<double, 6>{1, 1.5, 1, 1, 1, 1}));
+}
+
+}  // namespace
+}  // namespace vardello

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 namespace vardello {
 namespace {
@@ -109,6 +110,48 @@ TEST(RollDice, RandomThrowTakesThreeDrawsInDieOrder) {
     }
   }
   for (int v = 1; v <= 6; ++v) EXPECT_NEAR(faces[static_cast<std::size_t>(v)], 3000, 300);
+}
+
+// Loaded dice take the same draws as fair ones: equal weights (of any size) throw exactly the
+// fair dice, and a load moves only the draws near the faces' new borders.
+TEST(RollDice, LoadedDiceWithEqualWeightsAreTheFairDice) {
+  RandomSource fair_source = RandomSource::FromSeed(5);
+  RandomSource loaded_source = RandomSource::FromSeed(5);
+  DiceRoller fair(fair_source);
+  DiceRoller loaded(loaded_source);
+  loaded.SetFaceWeights({2.5, 2.5, 2.5, 2.5, 2.5, 2.5});
+  EXPECT_TRUE(loaded.Loaded());
+  for (int i = 0; i < 100000; ++i) {
+    DiceRoll a;
+    DiceRoll b;
+    fair.RollDice(a, i, false);
+    loaded.RollDice(b, i, false);
+    for (int k = 1; k <= 3; ++k) ASSERT_EQ(a(k), b(k)) << i;
+  }
+  EXPECT_THROW(loaded.SetFaceWeights({1, 1, 1, 1, 1, 0}), std::invalid_argument);
+  EXPECT_THROW(loaded.SetFaceWeights({1, 1, 1, 1, 1, NAN}), std::invalid_argument);
+}
+
+// Face 6 at twice the weight of the others comes out 2/7 of the time, the others 1/7 each.
+// Over 3 x 10^5 dice each share lies within 4 binomial standard errors, sqrt(p (1 - p) / n),
+// about 0.003, of its chance.
+TEST(RollDice, LoadedDiceShowTheirWeights) {
+  RandomSource source = RandomSource::FromSeed(6);
+  DiceRoller roller(source);
+  roller.SetFaceWeights({1, 1, 1, 1, 1, 2});
+  std::array<double, 7> faces{};
+  const int dice_thrown = 300000;
+  for (int i = 0; i < dice_thrown / 3; ++i) {
+    DiceRoll dice;
+    roller.RollDice(dice, i, false);
+    for (int k = 1; k <= 3; ++k) ++faces[static_cast<std::size_t>(dice(k))];
+  }
+  for (int v = 1; v <= 6; ++v) {
+    const double p = v == 6 ? 2.0 / 7 : 1.0 / 7;
+    EXPECT_NEAR(faces[static_cast<std::size_t>(v)] / dice_thrown, p,
+                4 * std::sqrt(p * (1 - p) / dice_thrown))
+        << v;
+  }
 }
 
 TEST(RollDice, ReplayedThrowsComeInOrderAndRunOut) {

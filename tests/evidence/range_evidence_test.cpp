@@ -1,6 +1,7 @@
 // The tests of the range experiment, run on the experiment itself with fair dice.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -15,10 +16,12 @@ namespace {
 
 // One fresh program, one seeded random test of `throws` throws at full speed, and the batch
 // means of its random throws.
-BatchMeans RunRandom(std::uint64_t seed, std::int32_t throws) {
+BatchMeans RunRandom(std::uint64_t seed, std::int32_t throws,
+                     const std::array<double, 6>* weights = nullptr) {
   FakePlatform platform;
   RandomSource random = RandomSource::FromSeed(seed);
   Vardello app(platform, random);
+  if (weights != nullptr) app.Roller().SetFaceWeights(*weights);
   app.Form_Load();
   for (int k = 0; k < 10; ++k) app.Click("Speed", 1);
   RangeSampler sampler(app);
@@ -100,6 +103,38 @@ TEST(RangeEvidence, BatchMeansVarianceMatchesTheSpreadBetweenReplications) {
     EXPECT_NEAR(batch_variance / between, 1, 0.4) << figure.name;
     EXPECT_LT(binomial_variance / between, 0.6) << figure.name;  // the dependence is real
   }
+}
+
+// Loaded dice, face 6 weighing 1.1 (a 10 % excess), over 2^18 throws. The tests of the dice
+// flag it, every time: the noncentrality of the 216-cell fit is then 2^18 x 0.0040 = 1058,
+// against about 100 that "suspicious" needs at 215 degrees of freedom; the categories, which
+// flag a 2 % excess by 2^21 throws, see 25 times the noncentrality at 10 % and so flag it by
+// 2^17. The tests of the range mechanism do not: whatever the dice, the pool sums of some
+// 300 dice are as even modulo 37 as fair ones (their spread, about 30, leaves an unevenness
+// of exp(-2 pi^2 30^2 / 37^2) = 2e-6), so they stay normal but for the 2 in 1000 chance.
+TEST(RangeEvidence, LoadedDiceAreFlaggedByTheTestsOfTheDice) {
+  const std::array<double, 6> loaded = {1, 1, 1, 1, 1, 1.1};
+  const FairReference* reference = ShippedFairReference(335);
+  int quiet = 0;
+  int mechanism = 0;
+  for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+    const BatchMeans run = RunRandom(seed, 1 << 18, &loaded);
+    for (const Finding& f : RandomFindings(run, reference)) {
+      ASSERT_TRUE(f.tested) << f.key;
+      const bool of_the_dice = f.key == "categories" || f.key == "sub_categories" ||
+                               f.key == "cells_216" || f.key == "map_numbers" ||
+                               f.key == "map_numbers_others";
+      if (of_the_dice) {
+        EXPECT_GE(f.verdict, Verdict::Suspicious) << f.key << " p " << f.p_value;
+      } else {
+        ++mechanism;
+        quiet += f.verdict == Verdict::Normal;
+      }
+    }
+  }
+  // 30 verdicts of the mechanism's tests: at 2 in 1000 each, two or more flags would be a
+  // chance of 0.2 %.
+  EXPECT_GE(quiet, mechanism - 1);
 }
 
 }  // namespace
