@@ -6,6 +6,7 @@ include(GNUInstallDirs)
 
 set(VARDELLO_APP_ID io.vardello.Vardello)
 set(vardello_data ${PROJECT_SOURCE_DIR}/data)
+find_program(GZIP_EXECUTABLE gzip)
 
 # The window, with everything a desktop needs to list and show it.
 if(TARGET vardello)
@@ -31,7 +32,6 @@ if(TARGET vardello-sim)
   install(TARGETS vardello-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
   find_program(HELP2MAN_EXECUTABLE help2man)
-  find_program(GZIP_EXECUTABLE gzip)
   if(HELP2MAN_EXECUTABLE AND GZIP_EXECUTABLE)
     set(man_dir ${PROJECT_BINARY_DIR}/man)
     add_custom_command(
@@ -56,6 +56,26 @@ if(TARGET vardello-sim)
   endif()
 endif()
 
+# The licence and the history, where Debian keeps them for every package: the
+# machine-readable copyright file as it is, the changelog compressed without a time stamp so
+# that the package is the same on every build.
+install(FILES ${vardello_data}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(GZIP_EXECUTABLE)
+  set(doc_dir ${PROJECT_BINARY_DIR}/doc)
+  add_custom_command(
+    OUTPUT ${doc_dir}/changelog.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${doc_dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${vardello_data}/debian/changelog ${doc_dir}/changelog
+    COMMAND ${GZIP_EXECUTABLE} -9nf ${doc_dir}/changelog
+    DEPENDS ${vardello_data}/debian/changelog
+    COMMENT "Compressing the changelog"
+    VERBATIM)
+  add_custom_target(vardello-changelog ALL DEPENDS ${doc_dir}/changelog.gz)
+  install(FILES ${doc_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+  message(WARNING "gzip not found: the package carries no changelog")
+endif()
+
 # The Debian package. Its dependencies are read off the programs by dpkg-shlibdeps, so they
 # name exactly the libraries the binaries link. Qt finds its platform plugins only at run time,
 # which no linker table shows, so the window's package for them is named by hand: without it
@@ -66,13 +86,16 @@ set(CPACK_PACKAGE_VENDOR "The Vardello developers")
 set(CPACK_PACKAGE_CONTACT "The Vardello developers <dev@vardello.invalid>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Test bench for a three-dice casino table game")
+# Each line of the long description stays within 80 columns once dpkg indents it by one.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Vardello throws three dice over and over, at random or through all 216 ordered
-combinations, sorts every throw into the table game's categories and keeps a large
-scoreboard of counts, percentages, payoffs and runs without an Out. A range mapping
-experiment turns every throw into a number from 1 to 38 and shows how evenly they come out.
-The headless runner vardello-sim drives the same program without a window.")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+    "Vardello throws three dice over and over, at random or through all 216
+ordered combinations, sorts every throw into the table game's categories
+and keeps a large scoreboard of counts, percentages, payoffs and runs
+without an Out. A range mapping experiment turns every throw into a number
+from 1 to 38 and shows how evenly they come out. The headless runner
+vardello-sim drives the same program without a window.")
+# A tool for studying dice, not a game to play.
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
