@@ -26,34 +26,40 @@ if(TARGET vardello)
           RENAME ${VARDELLO_APP_ID}.svg)
 endif()
 
-# The headless runner and its man page, written from its own --help and --version so the
-# two cannot drift apart.
+# Each program's man page is written from its own --help and --version, so the two cannot
+# drift apart; data/PROGRAM.h2m adds the sections that --help does not hold. The window
+# answers both without a display.
+find_program(HELP2MAN_EXECUTABLE help2man)
+function(vardello_man_page program name)
+  if(NOT (HELP2MAN_EXECUTABLE AND GZIP_EXECUTABLE))
+    message(WARNING "help2man or gzip not found: the ${program} man page is not built "
+                    "(scripts/install-deps installs help2man)")
+    return()
+  endif()
+  set(man_dir ${PROJECT_BINARY_DIR}/man)
+  add_custom_command(
+    OUTPUT ${man_dir}/${program}.1 ${man_dir}/${program}.1.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 --unset=DISPLAY --unset=WAYLAND_DISPLAY
+            ${HELP2MAN_EXECUTABLE} --no-info --section=1 "--name=${name}"
+            "--source=Vardello ${PROJECT_VERSION}" "--manual=Vardello Manual"
+            --include=${vardello_data}/${program}.h2m --output=${man_dir}/${program}.1
+            $<TARGET_FILE:${program}>
+    # -n keeps the build time out of the archive, so the package is the same on every build.
+    COMMAND ${GZIP_EXECUTABLE} -9nf -k ${man_dir}/${program}.1
+    DEPENDS ${program} ${vardello_data}/${program}.h2m
+    COMMENT "Writing the ${program} man page from its --help"
+    VERBATIM)
+  add_custom_target(${program}-man ALL DEPENDS ${man_dir}/${program}.1.gz)
+  install(FILES ${man_dir}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+
+if(TARGET vardello)
+  vardello_man_page(vardello "the Vardello dice test bench window")
+endif()
 if(TARGET vardello-sim)
   install(TARGETS vardello-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-
-  find_program(HELP2MAN_EXECUTABLE help2man)
-  if(HELP2MAN_EXECUTABLE AND GZIP_EXECUTABLE)
-    set(man_dir ${PROJECT_BINARY_DIR}/man)
-    add_custom_command(
-      OUTPUT ${man_dir}/vardello-sim.1 ${man_dir}/vardello-sim.1.gz
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
-      COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
-              ${HELP2MAN_EXECUTABLE} --no-info --section=1
-              "--name=run the Vardello dice test bench without a window"
-              "--source=Vardello ${PROJECT_VERSION}" "--manual=Vardello Manual"
-              --include=${vardello_data}/vardello-sim.h2m --output=${man_dir}/vardello-sim.1
-              $<TARGET_FILE:vardello-sim>
-      # -n keeps the build time out of the archive, so the package is the same on every build.
-      COMMAND ${GZIP_EXECUTABLE} -9nf -k ${man_dir}/vardello-sim.1
-      DEPENDS vardello-sim ${vardello_data}/vardello-sim.h2m
-      COMMENT "Writing the vardello-sim man page from its --help"
-      VERBATIM)
-    add_custom_target(vardello-sim-man ALL DEPENDS ${man_dir}/vardello-sim.1.gz)
-    install(FILES ${man_dir}/vardello-sim.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  else()
-    message(WARNING "help2man or gzip not found: the vardello-sim man page is not built "
-                    "(scripts/install-deps installs help2man)")
-  endif()
+  vardello_man_page(vardello-sim "run the Vardello dice test bench without a window")
 endif()
 
 # The licence and the history, where Debian keeps them for every package: the
@@ -118,4 +124,8 @@ if(VARDELLO_TESTS AND TARGET vardello-sim)
                    ${PROJECT_BINARY_DIR}/CPackConfig.cmake $<TARGET_FILE:vardello-sim>
                    ${package_has_window})
   set_tests_properties(package.deb PROPERTIES LABELS package)
+  add_test(NAME package.lintian
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/lintian_test.sh ${CMAKE_CPACK_COMMAND}
+                   ${PROJECT_BINARY_DIR}/CPackConfig.cmake)
+  set_tests_properties(package.lintian PROPERTIES LABELS package)
 endif()
