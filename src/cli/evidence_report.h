@@ -6,7 +6,7 @@
 
 #include "cli/random_evidence.h"
 #include "evidence/checkpoints.h"
-#include "evidence/range_counts.h"
+#include "core/range_counts.h"
 
 namespace vardello {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "app/range_sampler.h"
 #include "app/vardello.h"
 #include "cli/csv_log.h"
 #include "cli/dump.h"
 #include "cli/headless_platform.h"
 #include "cli/progress.h"
 #include "cli/random_evidence.h"
-#include "cli/range_sampler.h"
 #include "cli/report.h"
 #include "core/random_source.h"
 #include "core/replay_reader.h"
@@ -115,6 +115,7 @@ class Runner {
   std::optional<HeadlessPlatform> platform_;
   std::optional<RandomSource> source_;
   std::unique_ptr<Vardello> app_;
+  BatchMeans random_throws_;
   std::optional<RangeSampler> sampler_;
   std::vector<Checkpoint> checkpoints_;
   int test_ = 0;  // number of the test action under way, from 1
@@ -163,9 +164,15 @@ void Runner::StartUp() {
     app.Roller().SetFaceWeights(*options_.face_weights);
     facts_.face_weights = options_.face_weights;
   }
-  sampler_.emplace(app);
+  sampler_.emplace(
+      app,
+      [this](const RangeCounts& stretch) {
+        random_throws_.Add(stretch);
+        return random_throws_.ThrowsToBatchEnd();
+      },
+      random_throws_.ThrowsToBatchEnd());
   if (options_.checkpoints) {
-    sampler_->on_doubling = [this](const BatchMeans& batches) {
+    random_throws_.on_doubling = [this](const BatchMeans& batches) {
       const int queue_size = app_->Range().State().QueueSize;
       checkpoints_.push_back(Checkpoint{batches.Total().throws,
                                         RandomFindings(batches, ShippedFairReference(queue_size))});
@@ -314,7 +321,7 @@ int Runner::Run() {
     }
   }
   if (write_report) {
-    SimReport report = CollectReport(*app_, facts_, sampler_->Batches());
+    SimReport report = CollectReport(*app_, facts_, random_throws_);
     report.checkpoints = checkpoints_;
     streams_.out << (options_.json ? ReportJson(report) : ReportText(report)) << std::flush;
     if (!streams_.out) {

@@ -12,6 +12,14 @@ void BatchMeans::Add(const RangeCounts& counts) {
   open_ += counts;
   total_ += counts;
   if (open_.throws < batch_size_) return;
+  CloseBatch();
+  if (total_.throws == next_doubling_) {
+    next_doubling_ *= 2;
+    if (on_doubling) on_doubling(*this);
+  }
+}
+
+void BatchMeans::CloseBatch() {
   batches_.push_back(open_);
   open_ = RangeCounts{};
   if (batches_.size() < 2 * static_cast<std::size_t>(kBatches)) return;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "evidence/range_counts.h"
+#include "core/range_counts.h"
 
 namespace vardello {
 
@@ -31,16 +31,23 @@ class BatchMeans {
   // Counts of throws that follow those added so far; throws std::logic_error past a batch end.
   void Add(const RangeCounts& counts);
 
+  // Called when the throws reach 2^10, 2^11, ... (the checkpoints); every one of those is the
+  // end of a batch.
+  std::function<void(const BatchMeans&)> on_doubling;
+
   const RangeCounts& Total() const { return total_; }
   // The complete batches, in order, each of BatchSize() throws.
   const std::vector<RangeCounts>& Batches() const { return batches_; }
   std::int64_t BatchSize() const { return batch_size_; }
 
  private:
+  void CloseBatch();
+
   std::int64_t batch_size_ = kSmallestBatch;
   std::vector<RangeCounts> batches_;
   RangeCounts open_;
   RangeCounts total_;
+  std::int64_t next_doubling_ = 1024;
 };
 
 // A ratio of two sums (hits per throw, First among the First or Second throws, a class of gaps

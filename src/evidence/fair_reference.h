@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "evidence/range_counts.h"
+#include "core/range_counts.h"
 
 namespace vardello {
 

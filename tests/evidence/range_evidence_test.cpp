@@ -5,9 +5,9 @@
 #include <cmath>
 #include <map>
 
+#include "app/range_sampler.h"
 #include "app/vardello.h"
 #include "cli/random_evidence.h"
-#include "cli/range_sampler.h"
 #include "evidence/uniformity.h"
 #include "support/fake_platform.h"
 
@@ -24,12 +24,19 @@ BatchMeans RunRandom(std::uint64_t seed, std::int32_t throws,
   if (weights != nullptr) app.Roller().SetFaceWeights(*weights);
   app.Form_Load();
   for (int k = 0; k < 10; ++k) app.Click("Speed", 1);
-  RangeSampler sampler(app);
+  BatchMeans batches;
+  RangeSampler sampler(
+      app,
+      [&batches](const RangeCounts& stretch) {
+        batches.Add(stretch);
+        return batches.ThrowsToBatchEnd();
+      },
+      batches.ThrowsToBatchEnd());
   app.Settings().RepeatCount = throws;
   sampler.BeginRandomTest();
   RunTestFrom(app, "Start");
   sampler.EndRandomTest();
-  return sampler.Batches();
+  return batches;
 }
 
 // 200 replications of 2^16 throws, shared by the tests below (13 million throws in all).

@@ -1,4 +1,4 @@
-#include "evidence/range_counts.h"
+#include "core/range_counts.h"
 
 namespace vardello {
 

@@ -1,9 +1,15 @@
-#include "cli/range_sampler.h"
+#include "app/range_sampler.h"
+
+#include <utility>
 
 namespace vardello {
 
-RangeSampler::RangeSampler(Vardello& app) : app_(app) {
-  app_.sample_observer = [this](std::int32_t throw_number) { Sample(throw_number); };
+RangeSampler::RangeSampler(Vardello& app, Consumer consumer, std::int64_t first_stretch)
+    : app_(app), consumer_(std::move(consumer)), stretch_(first_stretch) {
+  app_.sample_observer = [this](std::int32_t throw_number) {
+    Sample(throw_number);
+    app_.sample_countdown = stretch_;
+  };
 }
 
 RangeSampler::~RangeSampler() {
@@ -27,35 +33,24 @@ void RangeSampler::BeginRandomTest() {
   last_ = Counters(app_.Range().State());
   last_throw_ = 0;
   in_test_ = true;
-  Arm();
+  app_.sample_countdown = stretch_;
 }
 
 void RangeSampler::EndRandomTest() {
   if (!in_test_) return;
-  AddSince(app_.Settings().RollNumber);
+  Sample(app_.Settings().RollNumber);
   in_test_ = false;
   app_.sample_countdown = 0;
 }
 
-void RangeSampler::Arm() { app_.sample_countdown = batches_.ThrowsToBatchEnd(); }
-
-void RangeSampler::AddSince(std::int32_t throw_number) {
+void RangeSampler::Sample(std::int32_t throw_number) {
   if (throw_number <= last_throw_) return;
   const RangeCounts now = Counters(app_.Range().State());
   RangeCounts stretch = now - last_;
   stretch.throws = throw_number - last_throw_;
   last_ = now;
   last_throw_ = throw_number;
-  batches_.Add(stretch);
-  if (batches_.Total().throws == next_doubling_) {
-    next_doubling_ *= 2;
-    if (on_doubling) on_doubling(batches_);
-  }
-}
-
-void RangeSampler::Sample(std::int32_t throw_number) {
-  AddSince(throw_number);
-  Arm();
+  stretch_ = consumer_(stretch);
 }
 
 }  // namespace vardello
