@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cli/random_evidence.h"
-#include "evidence/checkpoints.h"
 #include "core/range_counts.h"
+#include "evidence/checkpoints.h"
 
 namespace vardello {
 
