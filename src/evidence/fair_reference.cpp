@@ -66,6 +66,7 @@ FairReference ParseFairReference(std::string_view text) {
     for (const nlohmann::json& row : doc.at("first_replications")) {
       ReferenceReplication r;
       r.replication = row.at("replication").get<std::int64_t>();
+      r.seed = row.at("seed").get<std::uint64_t>();
       r.throws = row.at("throws").get<std::int64_t>();
       r.hits = row.at("hits").get<std::int64_t>();
       r.range_37 = row.at("range_37").get<std::int64_t>();

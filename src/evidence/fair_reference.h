@@ -28,6 +28,7 @@ struct ReferenceValue {
 // command can be checked against it.
 struct ReferenceReplication {
   std::int64_t replication = 0;
+  std::uint64_t seed = 0;
   std::int64_t throws = 0;
   std::int64_t hits = 0;
   std::int64_t range_37 = 0;

@@ -250,38 +250,75 @@ SmallSampleP IndependenceMonteCarlo(const std::vector<std::vector<std::int64_t>>
   const std::size_t rows = table.size();
   const std::size_t columns = rows > 0 ? table.front().size() : 0;
   std::vector<std::int64_t> row_total(rows, 0);
+  std::vector<std::int64_t> column_total(columns, 0);
   std::vector<int> items;  // the column of every counted item
   for (std::size_t i = 0; i < rows; ++i) {
     for (std::size_t j = 0; j < columns; ++j) {
       row_total[i] += table[i][j];
+      column_total[j] += table[i][j];
       for (std::int64_t c = 0; c < table[i][j]; ++c) items.push_back(static_cast<int>(j));
     }
   }
+  const auto size = static_cast<std::int64_t>(items.size());
+  // The margins stay, so the expected counts do too.
+  std::vector<double> expected(rows * columns, 0);
+  for (std::size_t i = 0; i < rows; ++i) {
+    for (std::size_t j = 0; j < columns; ++j) {
+      expected[i * columns + j] = size > 0 ? static_cast<double>(row_total[i]) *
+                                                 static_cast<double>(column_total[j]) /
+                                                 static_cast<double>(size)
+                                           : 0;
+    }
+  }
+  // The largest row takes what the others leave, so only the others' items are dealt.
+  const std::size_t rest = static_cast<std::size_t>(
+      std::max_element(row_total.begin(), row_total.end()) - row_total.begin());
+  std::int64_t dealt = 0;
+  for (std::size_t i = 0; i < rows; ++i) dealt += i == rest ? 0 : row_total[i];
   pcg32 random(seed);
-  std::vector<std::vector<std::int64_t>> drawn(rows, std::vector<std::int64_t>(columns, 0));
+  std::vector<std::int64_t> drawn(rows * columns, 0);
   const auto draw = [&]() {
-    // Deal the items out in a random order: the first row takes the first row_total[0], ...
+    // Deal the items out in a random order: the rows but the largest take the first ones.
     const auto n = static_cast<std::uint32_t>(items.size());
-    for (std::uint32_t i = 0; i + 1 < n; ++i) std::swap(items[i], items[i + random(n - i)]);
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(dealt) && i + 1 < n; ++i) {
+      std::swap(items[i], items[i + random(n - i)]);
+    }
+    std::fill(drawn.begin(), drawn.end(), 0);
     std::size_t next = 0;
     for (std::size_t i = 0; i < rows; ++i) {
-      std::fill(drawn[i].begin(), drawn[i].end(), 0);
-      for (std::int64_t c = 0; c < row_total[i]; ++c)
-        ++drawn[i][static_cast<std::size_t>(items[next++])];
+      if (i == rest) continue;
+      for (std::int64_t c = 0; c < row_total[i]; ++c) {
+        ++drawn[i * columns + static_cast<std::size_t>(items[next++])];
+      }
     }
-    return ChiSquareIndependence(drawn).statistic;
+    double statistic = 0;
+    for (std::size_t j = 0; j < columns; ++j) {
+      std::int64_t others = 0;
+      for (std::size_t i = 0; i < rows; ++i) others += i == rest ? 0 : drawn[i * columns + j];
+      drawn[rest * columns + j] = column_total[j] - others;
+    }
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+      if (expected[k] <= 0) continue;
+      const double d = static_cast<double>(drawn[k]) - expected[k];
+      statistic += d * d / expected[k];
+    }
+    return statistic;
   };
-  const auto size = static_cast<std::int64_t>(items.size());
-  return MonteCarloTails(observed, draws, AffordableDraws(size, kMonteCarloMostDraws), seed, draw);
+  return MonteCarloTails(observed, draws, AffordableDraws(dealt, kMonteCarloMostDraws), seed, draw);
 }
 
 SmallSampleP IndependenceSmallSample(const std::vector<std::vector<std::int64_t>>& table,
                                      std::uint64_t seed) {
+  // The cost of a draw is the items of all rows but the largest.
+  std::int64_t largest = 0;
   std::int64_t total = 0;
   for (const auto& row : table) {
-    for (std::int64_t x : row) total += x;
+    std::int64_t sum = 0;
+    for (std::int64_t x : row) sum += x;
+    total += sum;
+    largest = std::max(largest, sum);
   }
-  return IndependenceMonteCarlo(table, AffordableDraws(total, kMonteCarloDraws), seed);
+  return IndependenceMonteCarlo(table, AffordableDraws(total - largest, kMonteCarloDraws), seed);
 }
 
 }  // namespace vardello
