@@ -22,7 +22,8 @@ namespace {
 constexpr const char* kDescription =
     "Runs the Vardello test bench with no window: presses the window's buttons in the\n"
     "order of the ACTIONs, runs every test at full speed (delay 0) and reports what the\n"
-    "window would show: the scoreboard, the hits panel and a chi-square goodness of fit.\n";
+    "window would show: the scoreboard and the hits panel, then tests of the random\n"
+    "throws, each with its p-value and a verdict (normal, unusual, suspicious, failed).\n";
 
 constexpr const char* kFooter =
     R"(ACTIONS (run in order on one program state, as clicks in the window would):

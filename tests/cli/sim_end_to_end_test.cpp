@@ -683,3 +683,42 @@ TEST(SimEndToEndTest, NoProgressLineWhenStandardErrorIsNoTerminal) {
 
 }  // namespace
 }  // namespace vardello
+
+namespace vardello {
+namespace {
+
+using nlohmann::json;
+using testing::RunSimBinary;
+using testing::SimResult;
+
+// Checkpoints at every doubling of the random throws, across tests and only of random ones;
+// each with every test, and a verdict per test across them.
+TEST(SimEndToEndTest, CheckpointsFollowTheRandomThrowsAtEveryDoubling) {
+  const SimResult r = RunSimBinary({"--seed", "3", "--json", "--checkpoints", "--loaded", "6=1.5",
+                                    "random:3000", "216", "random:2000"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json report = json::parse(r.out);
+  EXPECT_EQ(report["loaded"]["face_weights"], json::parse("[1, 1, 1, 1, 1, 1.5]"));
+  EXPECT_EQ(report["random_throws"]["counts"]["throws"], 5000);
+  std::vector<long long> at;
+  for (const json& c : report["checkpoints"]["checkpoints"]) {
+    at.push_back(c["throws"].get<long long>());
+    EXPECT_EQ(c["tests_of_fit"].size(), report["random_throws"]["tests_of_fit"].size());
+  }
+  EXPECT_EQ(at, (std::vector<long long>{1024, 2048, 4096}));
+  // Face 6 at 1.5 is plain by 4096 throws in the cells of the dice.
+  for (const json& family : report["checkpoints"]["families"]) {
+    if (family["name"] == "cells_216") {
+      EXPECT_EQ(family["verdict"], "failed");
+    }
+  }
+  const SimResult text = RunSimBinary({"--seed", "3", "--checkpoints", "random:2048"});
+  EXPECT_NE(text.out.find("Checkpoints (every doubling of the random throws)"), std::string::npos);
+  EXPECT_NE(text.out.find("Verdict across the checkpoints"), std::string::npos);
+  const SimResult none = RunSimBinary({"--seed", "3", "--json", "random:2048"});
+  EXPECT_TRUE(json::parse(none.out)["checkpoints"].is_null());
+  EXPECT_EQ(RunSimBinary({"--loaded", "7=1", "random:10"}).status, 2);
+}
+
+}  // namespace
+}  // namespace vardello
