@@ -103,8 +103,9 @@ def main():
         "command": "scripts/fair-reference " + " ".join(
             shlex.quote(a) for a in ["--seed", str(args.seed), "--replications",
                                      str(args.replications), "--throws", str(args.throws)]),
-        "replication_command": f"vardello-sim --seed S --json random:{args.throws}, "
-                               f"S = {args.seed} + replication - 1",
+        "replication_command": f"replication r (from 1) is vardello-sim --seed S --json "
+                               f"random:{args.throws} with S = "
+                               + ("r" if args.seed == 1 else f"r + {args.seed - 1}"),
         "version": versions.pop(),
         "replications": args.replications,
         "throws_per_replication": args.throws,
