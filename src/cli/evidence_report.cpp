@@ -69,8 +69,9 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
     out += " (no random test was run)\n";
   } else {
     out += " of test" + std::string(random_tests.size() > 1 ? "s " : " ") + TestList(random_tests) +
-           " (the random tests; a 216 Test is an enumeration and a feed test counts no range\n"
-           "numbers, so neither is in these counts)\n";
+           ", the random tests\n"
+           "  (a 216 Test is an enumeration and a feed test counts no range numbers, so neither\n"
+           "  is in these counts)\n";
   }
   out += "\n";
 
@@ -126,10 +127,10 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
       out += Pad("", 50, true);
     } else {
       out +=
-          Pad(Format("%.6f", f.value), 11, true) + Pad(Format("%.6f", f.standard_error), 10, true);
+          Pad(Format("%.6f", f.value), 11, true) + Pad(Format("%.1e", f.standard_error), 10, true);
       if (evidence.reference != nullptr) {
         out += Pad(Format("%.6f", f.reference), 11, true) +
-               Pad(Format("%.6f", f.reference_error), 10, true);
+               Pad(Format("%.1e", f.reference_error), 10, true);
       } else {
         out += Pad("", 21, true);
       }
@@ -152,8 +153,23 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
       "  its ten classes of gaps, read as F.\n";
   if (evidence.reference != nullptr) {
     out += "  fair dice: " + std::to_string(evidence.reference->throws) + " throws in " +
-           std::to_string(evidence.reference->replications) + " replications, by " +
-           evidence.reference->command + " (version " + evidence.reference->version + ")\n";
+           std::to_string(evidence.reference->replications) + " replications (version " +
+           evidence.reference->version + "), by\n    " + evidence.reference->command + "\n";
+  }
+  out += "\n";
+
+  out += "Gap law (gaps between hits, by class)\n";
+  out += "  " + Pad("Gaps", 8, false) + Pad("Count", 12, true) + Pad("Share", 11, true) +
+         Pad("+-", 10, true) + Pad("Fair dice", 11, true) + Pad("+-", 10, true) + "\n";
+  for (const GapClassRow& row : evidence.gap_classes) {
+    out += "  " + Pad(row.gaps, 8, false) + Pad(std::to_string(row.count), 12, true) +
+           Pad(Format("%.6f", row.share), 11, true) +
+           Pad(row.standard_error > 0 ? Format("%.1e", row.standard_error) : "", 10, true);
+    if (evidence.reference != nullptr) {
+      out += Pad(Format("%.6f", row.reference), 11, true) +
+             Pad(Format("%.1e", row.reference_error), 10, true);
+    }
+    TrimLine(out);
   }
   out += "\n";
 
@@ -164,7 +180,7 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
     out += "  " + Pad(std::to_string(row.number), 8, false) +
            Pad(std::to_string(row.count), 12, true) + Pad(Format("%.6f", row.share), 11, true) +
            Pad(Format("%+.6f", row.deviation), 12, true) +
-           Pad(row.standard_error > 0 ? Format("%.6f", row.standard_error) : "", 11, true) +
+           Pad(row.standard_error > 0 ? Format("%.1e", row.standard_error) : "", 11, true) +
            Pad(row.design_effect > 0 ? Format("%.2f", row.design_effect) : "", 8, true);
     TrimLine(out);
   }
@@ -282,6 +298,18 @@ json EvidenceJson(const RandomEvidence& evidence, const RangeCounts& counts,
                     {"design_effect", row.design_effect}});
   }
   node["range_numbers"] = std::move(rows);
+  json gaps = json::array();
+  for (const GapClassRow& row : evidence.gap_classes) {
+    gaps.push_back(
+        {{"gaps", row.gaps},
+         {"count", row.count},
+         {"share", row.share},
+         {"standard_error", row.standard_error},
+         {"reference", evidence.reference != nullptr ? json(row.reference) : json(nullptr)},
+         {"reference_error",
+          evidence.reference != nullptr ? json(row.reference_error) : json(nullptr)}});
+  }
+  node["gap_classes"] = std::move(gaps);
   return node;
 }
 

@@ -48,6 +48,7 @@ RandomEvidence GatherEvidence(const BatchMeans& batches, int queue_size) {
   evidence.batch_size = batches.BatchSize();
   evidence.findings = RandomFindings(batches, evidence.reference);
   evidence.range_numbers = DescribeRangeNumbers(batches);
+  evidence.gap_classes = DescribeGapClasses(batches, evidence.reference);
   return evidence;
 }
 

@@ -21,6 +21,7 @@ struct RandomEvidence {
   std::int64_t batch_size = 0;
   std::vector<Finding> findings;
   std::vector<RangeNumberRow> range_numbers;
+  std::vector<GapClassRow> gap_classes;
 };
 
 RandomEvidence GatherEvidence(const BatchMeans& batches, int queue_size);

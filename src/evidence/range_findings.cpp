@@ -330,4 +330,26 @@ std::vector<RangeNumberRow> DescribeRangeNumbers(const BatchMeans& batches) {
   return rows;
 }
 
+std::vector<GapClassRow> DescribeGapClasses(const BatchMeans& batches,
+                                            const FairReference* reference) {
+  std::vector<GapClassRow> rows;
+  for (int c = 0; c < kGapClassCount; ++c) {
+    const RatioEstimate estimate = EstimateRatio(
+        batches,
+        [c](const RangeCounts& counts) { return static_cast<double>(GapClassCount(counts, c)); },
+        [](const RangeCounts& counts) { return static_cast<double>(counts.Gaps()); });
+    GapClassRow row;
+    row.gaps = GapClassName(c);
+    row.count = GapClassCount(batches.Total(), c);
+    row.share = estimate.value;
+    row.standard_error = estimate.standard_error;
+    if (reference != nullptr) {
+      row.reference = reference->gap_classes[static_cast<std::size_t>(c)].value;
+      row.reference_error = reference->gap_classes[static_cast<std::size_t>(c)].standard_error;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 }  // namespace vardello

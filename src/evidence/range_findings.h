@@ -78,4 +78,16 @@ struct RangeNumberRow {
 };
 std::vector<RangeNumberRow> DescribeRangeNumbers(const BatchMeans& batches);
 
+// The gap classes beside their fair-dice shares, both with their error bars.
+struct GapClassRow {
+  std::string gaps;  // "1", "4-5", "65+"
+  std::int64_t count = 0;
+  double share = 0;  // of all gaps
+  double standard_error = 0;
+  double reference = 0;
+  double reference_error = 0;
+};
+std::vector<GapClassRow> DescribeGapClasses(const BatchMeans& batches,
+                                            const FairReference* reference);
+
 }  // namespace vardello
