@@ -54,6 +54,20 @@ std::string TestList(const std::vector<int>& tests) {
   return text;
 }
 
+std::string VerdictLetter(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Normal:
+      return ".";
+    case Verdict::Unusual:
+      return "u";
+    case Verdict::Suspicious:
+      return "S";
+    case Verdict::Failed:
+      return "F";
+  }
+  return "F";
+}
+
 std::string PowerOfTwo(std::int64_t throws) {
   int k = 0;
   while ((std::int64_t{1} << (k + 1)) <= throws) ++k;
@@ -191,8 +205,9 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
 std::string CheckpointsText(const std::vector<Checkpoint>& checkpoints) {
   std::string out = "Checkpoints (every doubling of the random throws)\n";
   if (checkpoints.empty()) return out + "  none: fewer than 1024 random throws\n";
-  out += "  " + Pad("Test", 34, false);
-  for (const Checkpoint& c : checkpoints) out += Pad(PowerOfTwo(c.throws), 12, true);
+  // One letter a verdict, so that thirty doublings fit a line.
+  out += "  " + Pad("Throws: 2^", 34, false);
+  for (const Checkpoint& c : checkpoints) out += Pad(PowerOfTwo(c.throws).substr(2), 4, true);
   out += "\n";
   const std::vector<FamilyVerdict> families = FamilyVerdicts(checkpoints);
   for (const FamilyVerdict& family : families) {
@@ -200,12 +215,13 @@ std::string CheckpointsText(const std::vector<Checkpoint>& checkpoints) {
     for (const Checkpoint& c : checkpoints) {
       std::string cell = "-";
       for (const Finding& f : c.findings) {
-        if (f.key == family.key && f.tested) cell = std::string(VerdictName(f.verdict));
+        if (f.key == family.key && f.tested) cell = VerdictLetter(f.verdict);
       }
-      out += Pad(cell, 12, true);
+      out += Pad(cell, 4, true);
     }
     TrimLine(out);
   }
+  out += "  . normal, u unusual, S suspicious, F failed, - not tested (too few throws for it)\n";
   out += "\n  Verdict across the checkpoints\n";
   for (const FamilyVerdict& family : families) {
     out += "  " + Pad(family.title, 34, false);
