@@ -23,13 +23,13 @@ constexpr std::int32_t kThrows = 100'000'000;
 
 enum class Watch { Nothing, Report, Checkpoints };
 
-double RunOnce(Watch watch) {
+double RunOnce(Watch watch, std::int32_t throws = kThrows) {
   FakePlatform platform;
   RandomSource random = RandomSource::FromSeed(20240601);
   Vardello app(platform, random);
   app.Form_Load();
   for (int k = 0; k < 10; ++k) app.Click("Speed", 1);
-  app.Settings().RepeatCount = kThrows;
+  app.Settings().RepeatCount = throws;
   const auto start = std::chrono::steady_clock::now();
   if (watch == Watch::Nothing) {
     RunTestFrom(app, "Start");
@@ -75,6 +75,19 @@ void BM_EvidenceCostAt1e8Throws(benchmark::State& state) {
   state.counters["checkpoints_over_plain"] = seconds[2] / seconds[0];
 }
 BENCHMARK(BM_EvidenceCostAt1e8Throws)->Unit(benchmark::kSecond)->Iterations(3);
+
+// One run of one kind (0 nothing, 1 the report, 2 the checkpoints too), for counting
+// instructions under callgrind where the machine is too busy for timings: see
+// bench/evidence_cost.sh.
+void BM_OneRun(benchmark::State& state) {
+  for (auto _ : state) {
+    RunOnce(static_cast<Watch>(state.range(0)), static_cast<std::int32_t>(state.range(1)));
+  }
+}
+BENCHMARK(BM_OneRun)
+    ->ArgsProduct({{0, 1, 2}, {1 << 20, 1 << 22}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace vardello

@@ -1,5 +1,7 @@
 #include "app/range_sampler.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace vardello {
@@ -8,13 +10,13 @@ RangeSampler::RangeSampler(Vardello& app, Consumer consumer, std::int64_t first_
     : app_(app), consumer_(std::move(consumer)), stretch_(first_stretch) {
   app_.sample_observer = [this](std::int32_t throw_number) {
     Sample(throw_number);
-    app_.sample_countdown = stretch_;
+    SampleAt(throw_number);
   };
 }
 
 RangeSampler::~RangeSampler() {
   app_.sample_observer = nullptr;
-  app_.sample_countdown = 0;
+  app_.sample_at = 0;
 }
 
 RangeCounts RangeSampler::Counters(const RangeTestState& state) {
@@ -33,14 +35,20 @@ void RangeSampler::BeginRandomTest() {
   last_ = Counters(app_.Range().State());
   last_throw_ = 0;
   in_test_ = true;
-  app_.sample_countdown = stretch_;
+  SampleAt(0);
 }
 
 void RangeSampler::EndRandomTest() {
   if (!in_test_) return;
   Sample(app_.Settings().RollNumber);
   in_test_ = false;
-  app_.sample_countdown = 0;
+  app_.sample_at = 0;
+}
+
+void RangeSampler::SampleAt(std::int32_t throw_number) {
+  // Throw numbers stop short of 2^31; a stretch that ends beyond them is never reached.
+  const std::int64_t at = static_cast<std::int64_t>(throw_number) + stretch_;
+  app_.sample_at = static_cast<std::int32_t>(std::min<std::int64_t>(at, INT32_MAX));
 }
 
 void RangeSampler::Sample(std::int32_t throw_number) {

@@ -11,7 +11,7 @@ namespace vardello {
 // Reads the range experiment's running counters at the ends of stretches of random throws and
 // hands their differences on, so that statistics see the random throws only: not a 216 Test's
 // enumeration, not a feed test (which counts no range numbers), not the queue fill. The run
-// loop pays one countdown per throw for it. The consumer takes each stretch and says how long
+// loop pays one comparison per throw for it. The consumer takes each stretch and says how long
 // the next one is (a batch means' ThrowsToBatchEnd).
 class RangeSampler {
  public:
@@ -30,6 +30,7 @@ class RangeSampler {
 
  private:
   void Sample(std::int32_t throw_number);
+  void SampleAt(std::int32_t throw_number);
 
   Vardello& app_;
   Consumer consumer_;

@@ -119,7 +119,7 @@ void Vardello::RunTest() {
     if (throw_observer) [[unlikely]] {
       throw_observer(CountedThrow{throw_number, dice, c, range_.LastThrow()});
     }
-    if (sample_countdown > 0 && --sample_countdown == 0) [[unlikely]] {
+    if (throw_number == sample_at) [[unlikely]] {
       sample_observer(throw_number);
     }
     if (PaceRoll(dice, throw_number, category)) break;

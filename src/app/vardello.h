@@ -82,11 +82,11 @@ class Vardello {
 
   // Called after every counted throw when set (costs one test per throw when not).
   std::function<void(const CountedThrow&)> throw_observer;
-  // Called after the counted throw that brings a positive `sample_countdown` down to 0, with
-  // its throw number; the observer sets the next countdown. The runner's batch means read the
-  // counters there. Costs one test per throw.
+  // Called after the counted throw whose number is `sample_at` (0: never); the observer sets
+  // the next one. The batch means of the random throws read the counters there. Costs one
+  // comparison per throw.
   std::function<void(std::int32_t)> sample_observer;
-  std::int64_t sample_countdown = 0;
+  std::int32_t sample_at = 0;
   // Called at the start of every scoreboard refresh with its throw number, when set (the tests
   // watch the refresh cadence through it; costs one test per refresh when not).
   std::function<void(std::int32_t)> refresh_observer;

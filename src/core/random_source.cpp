@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <stdexcept>
 #include <utility>
 
 namespace vardello {
@@ -54,6 +56,23 @@ RandomSource RandomSource::FromThrowStream(ThrowStream& source) {
   RandomSource random(Kind::Replay);
   random.stream_ = &source;
   return random;
+}
+
+void RandomSource::SetFaceWeights(const std::array<double, 6>& weights) {
+  double total = 0;
+  for (double w : weights) {
+    if (!(w > 0) || !std::isfinite(w)) throw std::invalid_argument("face weights must be positive");
+    total += w;
+  }
+  // Face f for k * total < (weights of faces 1 to f) * 2^24: with equal weights that is
+  // k * 6 < f * 2^24, the fair die's (6k >> 24) + 1.
+  double cumulative = 0;
+  for (std::size_t f = 0; f < face_below_.size(); ++f) {
+    cumulative += weights[f];
+    face_below_[f] = static_cast<std::uint32_t>(std::ceil(cumulative * 16777216.0 / total));
+  }
+  loaded_ = true;
+  plain_dice_ = false;
 }
 
 void RandomSource::ReseedFromClock() {

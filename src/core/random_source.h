@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -41,6 +42,21 @@ class RandomSource {
   Kind kind() const { return kind_; }
   bool Replaying() const { return kind_ == Kind::Replay; }
 
+  // Loaded dice: every drawn die shows face f with chance weights[f - 1] / (sum of weights),
+  // from the same draws as fair dice (equal weights throw exactly the fair dice). Weights must
+  // be positive and finite; throws std::invalid_argument otherwise.
+  void SetFaceWeights(const std::array<double, 6>& weights);
+  bool Loaded() const { return loaded_; }
+  // The face of a loaded die from a draw's whole number.
+  std::int16_t LoadedFace(std::uint32_t draw_bits) const {
+    for (std::size_t f = 0; f < face_below_.size(); ++f) {
+      if (draw_bits < face_below_[f]) return static_cast<std::int16_t>(f + 1);
+    }
+    return 6;
+  }
+  // Neither replayed nor loaded: the dice are the draws as they come. One test per throw.
+  bool PlainDice() const { return plain_dice_; }
+
   // Reseeds from the clock; only the clock kind listens.
   void ReseedFromClock();
 
@@ -56,10 +72,14 @@ class RandomSource {
   std::size_t ReplayConsumed() const { return next_throw_; }
 
  private:
-  explicit RandomSource(Kind kind) : kind_(kind) {}
+  explicit RandomSource(Kind kind) : kind_(kind), plain_dice_(kind != Kind::Replay) {}
   std::uint32_t NextBits() { return generator_(); }
 
   Kind kind_;
+  bool plain_dice_;
+  bool loaded_ = false;
+  // A loaded die shows the first face f with draw bits below face_below_[f - 1].
+  std::array<std::uint32_t, 5> face_below_{};
   pcg32 generator_;
   std::uint64_t reseeds_ = 0;
   std::vector<DiceRoll> throws_;

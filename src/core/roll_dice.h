@@ -49,23 +49,17 @@ class DiceRoller {
       for (int k = 1; k <= 3; ++k) dice(k) = entry(k);
       return;
     }
-    if (source_->Replaying()) [[unlikely]] {
-      RollReplayed(dice);
-      return;
-    }
-    if (loaded_) [[unlikely]] {
-      RollLoaded(dice);
+    if (!source_->PlainDice()) [[unlikely]] {
+      RollReplayedOrLoaded(dice);
       return;
     }
     // One draw per die, in die order, so a seeded run throws the same dice every time.
     for (int k = 1; k <= 3; ++k) dice(k) = DieFromDrawBits(source_->NextDrawBits());
   }
 
-  // Loaded dice: every random die shows face f with chance weights[f - 1] / (sum of weights),
-  // from the same draws as fair dice (equal weights throw exactly the fair dice). Weights must
-  // be positive and finite.
-  void SetFaceWeights(const std::array<double, 6>& weights);
-  bool Loaded() const { return loaded_; }
+  // Loaded dice from here on (see RandomSource::SetFaceWeights).
+  void SetFaceWeights(const std::array<double, 6>& weights) { source_->SetFaceWeights(weights); }
+  bool Loaded() const { return source_->Loaded(); }
 
   bool Sequence216Built() const { return sequence_built_; }
   const Sequence216& Sequence() const { return sequence_; }
@@ -73,15 +67,11 @@ class DiceRoller {
 
  private:
   void BuildSequence216();
-  void RollReplayed(DiceRoll& dice);
-  void RollLoaded(DiceRoll& dice);
+  void RollReplayedOrLoaded(DiceRoll& dice);
 
   RandomSource* source_;
   Sequence216 sequence_;
   bool sequence_built_ = false;
-  bool loaded_ = false;
-  // A draw k (of 2^24) shows the first face f with k < face_below_[f - 1].
-  std::array<std::uint32_t, 5> face_below_{};
 };
 
 }  // namespace vardello
