@@ -59,7 +59,13 @@ const Replications& Fair() {
 // once in a thousand seeds, while one whose variance is off by the design effect of the hits
 // (2.3, the multinomial formula for the hit rate) piles its p-values near 0 and fails at
 // 200 values with a p far below that.
-TEST(RangeEvidence, PValuesAreUniformUnderFairDice) {
+// The batch-means variance must agree with the variance between replications. The variance of
+// 200 replications' hit rates has a relative standard error of sqrt(2 / 199) = 0.10; the mean
+// of the 200 batch-means variances (31 degrees of freedom each) one of sqrt(2 / 31) /
+// sqrt(200) = 0.018. Their ratio is 1 within 4 x 0.10 = 0.4. A variance from the binomial
+// formula sits at 1 / 2.3 = 0.43 of the truth, outside that bound.
+TEST(RangeEvidence, FairDiceGiveUniformPValuesAndTheirOwnSpread) {
+  // One test for both, so that the replications are run once.
   const FairReference* reference = ShippedFairReference(335);
   ASSERT_NE(reference, nullptr);
   std::map<std::string, std::vector<double>> p_values;
@@ -75,14 +81,7 @@ TEST(RangeEvidence, PValuesAreUniformUnderFairDice) {
     EXPECT_EQ(values.size(), static_cast<std::size_t>(Replications::kCount));
     EXPECT_GT(KolmogorovSmirnovUniform(values).p_value, 1e-3) << key;
   }
-}
 
-// The batch-means variance must agree with the variance between replications. The variance of
-// 200 replications' hit rates has a relative standard error of sqrt(2 / 199) = 0.10; the mean
-// of the 200 batch-means variances (31 degrees of freedom each) one of sqrt(2 / 31) /
-// sqrt(200) = 0.018. Their ratio is 1 within 4 x 0.10 = 0.4. A variance from the binomial
-// formula sits at 1 / 2.3 = 0.43 of the truth, outside that bound.
-TEST(RangeEvidence, BatchMeansVarianceMatchesTheSpreadBetweenReplications) {
   const CountOf throws = [](const RangeCounts& c) { return static_cast<double>(c.throws); };
   const struct {
     const char* name;
