@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "gui/qt_text.h"
+
 namespace vardello {
 
 MainWindow::MainWindow(Vardello& program, QtPlatform& platform, double dpi)
@@ -16,11 +18,13 @@ MainWindow::MainWindow(Vardello& program, QtPlatform& platform, double dpi)
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(true);
   setWidget(view_);
-  const std::string& caption = program.Form().Vardello.Caption();
-  setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
-  view_->on_caption = [this](const QString& text) { setWindowTitle(text); };
-  view_->on_click = [this](Control& control) { Clicked(control); };
-  view_->on_timer = [this](Control& control) { TimerFired(control); };
+  setWindowTitle(ToQString(program.Form().Vardello.Caption()));
+  // With help on, the tips show whichever of the two windows has the focus: the photo window
+  // that Help opens must not silence the main window's tips.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
+  connect(view_, &FormView::CaptionChanged, this, &QWidget::setWindowTitle);
+  connect(view_, &FormView::Clicked, this, &MainWindow::Clicked);
+  connect(view_, &FormView::TimerFired, this, &MainWindow::TimerFired);
 
   // Large enough for every visible control, but never larger than the screen: beyond that
   // the surface scrolls.
