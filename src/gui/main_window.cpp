@@ -18,11 +18,15 @@ MainWindow::MainWindow(Vardello& program, QtPlatform& platform, double dpi)
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(true);
   setWidget(view_);
-  setWindowTitle(ToQString(program.Form().Vardello.Caption()));
+  caption_ = ToQString(program.Form().Vardello.Caption());
+  ShowTitle();
   // With help on, the tips show whichever of the two windows has the focus: the photo window
   // that Help opens must not silence the main window's tips.
   setAttribute(Qt::WA_AlwaysShowToolTips);
-  connect(view_, &FormView::CaptionChanged, this, &QWidget::setWindowTitle);
+  connect(view_, &FormView::CaptionChanged, this, [this](const QString& text) {
+    caption_ = text;
+    ShowTitle();
+  });
   connect(view_, &FormView::Clicked, this, &MainWindow::Clicked);
   connect(view_, &FormView::TimerFired, this, &MainWindow::TimerFired);
 
@@ -40,6 +44,15 @@ MainWindow::MainWindow(Vardello& program, QtPlatform& platform, double dpi)
 }
 
 MainWindow::~MainWindow() { platform_->SetPusher(nullptr); }
+
+void MainWindow::SetSourceNote(const std::string& note) {
+  source_note_ = ToQString(note);
+  ShowTitle();
+}
+
+void MainWindow::ShowTitle() {
+  setWindowTitle(source_note_.isEmpty() ? caption_ : caption_ + " - " + source_note_);
+}
 
 void MainWindow::Push() {
   view_->Push();
