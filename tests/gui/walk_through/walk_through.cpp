@@ -22,6 +22,7 @@
 #include <QStyleOptionFrame>
 #include <QThread>
 #include <QToolTip>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -158,6 +159,11 @@ class Walk {
   QImage Shot() const {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
         QImage::Format_RGB32);
+  }
+  // With WALK_THROUGH_SHOTS=DIR/, the screenshots judged are kept there.
+  static void Keep(const QImage& shot, const char* name) {
+    const QByteArray folder = qgetenv("WALK_THROUGH_SHOTS");
+    if (!folder.isEmpty()) shot.save(QString::fromLocal8Bit(folder) + name);
   }
   // The window's own background, at a spot clear of every control.
   QColor WindowColor(const QImage& shot) const { return shot.pixelColor(origin_ + QPoint(3, 3)); }
@@ -388,11 +394,12 @@ class Walk {
             .arg(running, 0, 'f', 2)
             .arg(paused, 0, 'f', 2));
     // A paused test looks at its buttons ten times a second; flat out it would use about as
-    // much as the running test.
-    if (paused > 0.2 * running) Fail("the paused test keeps the processor busy");
+    // much as the running test. (On a crowded machine the running test may get little of a
+    // core: a few hundredths of a second are never a spin.)
+    if (paused > std::max(0.2 * running, 0.1)) Fail("the paused test keeps the processor busy");
 
     const QImage shot = Shot();
-    shot.save(QString::fromLocal8Bit(qgetenv("WALK_THROUGH_SHOTS")) + "paused.png");
+    Keep(shot, "paused.png");
     ExpectTextsFromTheirStart(shot);
     ExpectFace(shot, "Cmd216DisplayMode", 1, kSelected);
     ExpectFace(shot, "Cmd216DisplayMode", 0, QApplication::palette().color(QPalette::Button));
@@ -410,7 +417,7 @@ class Walk {
     if (!WaitForWindowColor(kIdle)) Fail("the 216 Test did not end");
     MouseAside();
     const QImage shot = Shot();
-    shot.save(QString::fromLocal8Bit(qgetenv("WALK_THROUGH_SHOTS")) + "216.png");
+    Keep(shot, "216.png");
     ExpectText(shot, "Repeat_count", -1, {"216"});
     ExpectText(shot, "TextCntOnTst", 5, {"216"});
     ExpectText(shot, "TextCntOnTst", 0, {"24"});  // Seven-Outs
@@ -437,7 +444,7 @@ class Walk {
         Fail("no tip over TextOutRat(8) while the photo window is active");
       }
     }
-    Shot().save(QString::fromLocal8Bit(qgetenv("WALK_THROUGH_SHOTS")) + "help.png");
+    Keep(Shot(), "help.png");
   }
 
   void Close() {
