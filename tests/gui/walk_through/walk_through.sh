@@ -13,8 +13,14 @@ skip() {
   echo "walk_through: skipped: $*" >&2
   exit 77
 }
-for tool in Xvfb openbox xdotool wmctrl xwininfo; do
+for tool in Xvfb openbox; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps installs it)"
+done
+for tool in xdotool wmctrl xwininfo; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "walk_through: $tool is missing; scripts/install-deps installs it" >&2
+    exit 1
+  fi
 done
 
 scratch="$(mktemp -d)"
