@@ -17,13 +17,15 @@ namespace {
 // One fresh program, one seeded random test of `throws` throws at full speed, and the batch
 // means of its random throws.
 BatchMeans RunRandom(std::uint64_t seed, std::int32_t throws,
-                     const std::array<double, 6>* weights = nullptr) {
+                     const std::array<double, 6>* weights = nullptr,
+                     const char* queue_size = nullptr) {
   FakePlatform platform;
   RandomSource random = RandomSource::FromSeed(seed);
   Vardello app(platform, random);
   if (weights != nullptr) app.Roller().SetFaceWeights(*weights);
   app.Form_Load();
   for (int k = 0; k < 10; ++k) app.Click("Speed", 1);
+  if (queue_size != nullptr) app.Form().Hits(19).SetTextFromUser(queue_size);
   BatchMeans batches;
   RangeSampler sampler(
       app,
@@ -141,6 +143,31 @@ TEST(RangeEvidence, LoadedDiceAreFlaggedByTheTestsOfTheDice) {
   // 30 verdicts of the mechanism's tests: at 2 in 1000 each, two or more flags would be a
   // chance of 0.2 %.
   EXPECT_GE(quiet, mechanism - 1);
+}
+
+// The tests against fair dice ask whether the mechanism works as it does with the default
+// queue of 335 throws. A queue of 100 throws is another mechanism: its hit rate is near 0.0588
+// against 0.0526, 37 and 38 come out near 0.0293 and 0.0296, and 18.2 % of its gaps are one
+// throw against 17.8 %. At 2^19 throws the batch means put the hit rate's error near 4.7e-4
+// (design effect 2.3), so t is near 13 and the shares' near 9: far beyond "suspicious" (t(31)
+// above 5.83 has a chance below 1e-6); the gap law's F, 8 to 15 at 2^18, doubles with the
+// throws, beyond the 11.9 that "suspicious" needs at 9 and 23 degrees of freedom.
+TEST(RangeEvidence, AnotherQueueIsFlaggedAgainstTheDefaultQueuesReference) {
+  const FairReference* reference = ShippedFairReference(335);
+  for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+    const BatchMeans run = RunRandom(seed, 1 << 19, nullptr, "100");
+    for (const Finding& f : RangeFindings(run, reference)) {
+      if (f.key == "hit_rate" || f.key == "share_37" || f.key == "share_38" || f.key == "gap_law") {
+        EXPECT_GE(f.verdict, Verdict::Suspicious) << f.key << " statistic " << f.statistic;
+      }
+    }
+    // The runner has no reference for that queue: it shows the figures and tests none.
+    for (const Finding& f : RangeFindings(run, ShippedFairReference(100))) {
+      if (f.against_fair_dice) {
+        EXPECT_FALSE(f.tested) << f.key;
+      }
+    }
+  }
 }
 
 }  // namespace
