@@ -9,11 +9,12 @@
 #include <cstdint>
 
 #include "app/range_sampler.h"
+#include "app/results.h"
 #include "app/vardello.h"
 #include "cli/evidence_report.h"
-#include "cli/random_evidence.h"
 #include "core/random_source.h"
 #include "evidence/batch_means.h"
+#include "evidence/random_evidence.h"
 #include "support/fake_platform.h"
 
 namespace vardello {
@@ -39,7 +40,8 @@ double RunOnce(Watch watch, std::int32_t throws = kThrows) {
     std::vector<Checkpoint> checkpoints;
     if (watch == Watch::Checkpoints) {
       batches.on_doubling = [&checkpoints](const BatchMeans& b) {
-        checkpoints.push_back({b.Total().throws, RandomFindings(b, ShippedFairReference(335))});
+        checkpoints.push_back({b.Total().throws, RandomFindings(b, ShippedFairReference(335),
+                                                                CategoryFitCounts(b.Total()))});
       };
     }
     RangeSampler sampler(
@@ -52,7 +54,8 @@ double RunOnce(Watch watch, std::int32_t throws = kThrows) {
     sampler.BeginRandomTest();
     RunTestFrom(app, "Start");
     sampler.EndRandomTest();
-    const RandomEvidence evidence = GatherEvidence(batches, 335);
+    const RandomEvidence evidence =
+        GatherEvidence(batches, 335, CategoryFitCounts(batches.Total()));
     std::string text = EvidenceText(evidence, {1});
     if (!checkpoints.empty()) text += CheckpointsText(checkpoints);
     benchmark::DoNotOptimize(text);

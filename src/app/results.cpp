@@ -149,6 +149,31 @@ std::vector<FitCounts> ReadFitCounts(Vardello& app) {
   return fits;
 }
 
+std::vector<FitCounts> CategoryFitCounts(const RangeCounts& counts) {
+  std::array<std::int64_t, 13> category{};
+  for (int cell = 0; cell < 216; ++cell) {
+    const Classification c = ClassifyCell(cell);
+    const std::int64_t n = counts.cells[static_cast<std::size_t>(cell)];
+    category[static_cast<std::size_t>(c.primary)] += n;
+    category[static_cast<std::size_t>(c.sub)] += n;
+  }
+  const auto count = [&category](int i) { return category[static_cast<std::size_t>(i)]; };
+  std::vector<FitCounts> fits;
+  FitGroup primary;
+  for (int i = 1; i <= 5; ++i) primary.observed.push_back(count(i));
+  primary.weights.assign(kPrimaryWeights.begin(), kPrimaryWeights.end());
+  fits.push_back({"categories", "categories", "random throws", {std::move(primary)}});
+  // Split within the Pairs and within the Singles, as for the last test.
+  const std::int64_t white = count(kPairs) - count(kGreen) - count(kBlack);
+  FitGroup pairs{{count(kGreen), count(kBlack), white}, {42, 42, 6}};
+  FitGroup singles{{count(kOtherSingle), count(kFourFiveSix), count(kOneTwoThree)}, {84, 6, 6}};
+  fits.push_back({"sub_categories",
+                  "sub-categories",
+                  "random throws",
+                  {std::move(pairs), std::move(singles)}});
+  return fits;
+}
+
 json SettingsJson(const WindowResults& results) {
   json settings;
   settings["repeat_count"] = IntegerIn(results.repeat_count);

@@ -8,6 +8,7 @@
 
 #include "app/vardello.h"
 #include "core/fit_counts.h"
+#include "core/range_counts.h"
 
 namespace vardello {
 
@@ -51,6 +52,10 @@ WindowResults ReadWindowResults(Vardello& app);
 // sub-categories (each test clears the table). The range experiment's counts run on over every
 // test, a 216 Test's enumeration among them; the runner tests them over its random throws only.
 std::vector<FitCounts> ReadFitCounts(Vardello& app);
+
+// The categories and sub-categories of counted throws, from their 216 cells, to be weighed as
+// the last test's are (scope "random throws").
+std::vector<FitCounts> CategoryFitCounts(const RangeCounts& counts);
 
 // The sections of the results JSON that come from the window: "settings", "scoreboard" and
 // "hits". Every value is typed: a box that holds no number of its type gives null, and its

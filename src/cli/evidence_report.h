@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/random_evidence.h"
 #include "core/range_counts.h"
 #include "evidence/checkpoints.h"
+#include "evidence/random_evidence.h"
 
 namespace vardello {
 

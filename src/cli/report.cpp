@@ -36,7 +36,8 @@ SimReport CollectReport(Vardello& app, const RunFacts& run, const BatchMeans& ra
   report.last_test_enumeration =
       app.Settings().SequentialMode && report.window.last_test_throws > 0;
   report.random_counts = random_throws.Total();
-  report.evidence = GatherEvidence(random_throws, app.Range().State().QueueSize);
+  report.evidence = GatherEvidence(random_throws, app.Range().State().QueueSize,
+                                   CategoryFitCounts(random_throws.Total()));
   return report;
 }
 

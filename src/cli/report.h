@@ -9,9 +9,9 @@
 #include "app/results.h"
 #include "app/vardello.h"
 #include "cli/fits.h"
-#include "cli/random_evidence.h"
 #include "evidence/batch_means.h"
 #include "evidence/checkpoints.h"
+#include "evidence/random_evidence.h"
 
 namespace vardello {
 

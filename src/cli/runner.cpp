@@ -13,15 +13,16 @@
 #include <vector>
 
 #include "app/range_sampler.h"
+#include "app/results.h"
 #include "app/vardello.h"
 #include "cli/csv_log.h"
 #include "cli/dump.h"
 #include "cli/headless_platform.h"
 #include "cli/progress.h"
-#include "cli/random_evidence.h"
 #include "cli/report.h"
 #include "core/random_source.h"
 #include "core/replay_reader.h"
+#include "evidence/random_evidence.h"
 
 namespace vardello {
 
@@ -175,7 +176,8 @@ void Runner::StartUp() {
     random_throws_.on_doubling = [this](const BatchMeans& batches) {
       const int queue_size = app_->Range().State().QueueSize;
       checkpoints_.push_back(Checkpoint{batches.Total().throws,
-                                        RandomFindings(batches, ShippedFairReference(queue_size))});
+                                        RandomFindings(batches, ShippedFairReference(queue_size),
+                                                       CategoryFitCounts(batches.Total()))});
     };
   }
   app.Form().decimal_separator = '.';

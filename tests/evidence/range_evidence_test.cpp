@@ -6,8 +6,9 @@
 #include <map>
 
 #include "app/range_sampler.h"
+#include "app/results.h"
 #include "app/vardello.h"
-#include "cli/random_evidence.h"
+#include "evidence/random_evidence.h"
 #include "evidence/uniformity.h"
 #include "support/fake_platform.h"
 
@@ -72,7 +73,7 @@ TEST(RangeEvidence, FairDiceGiveUniformPValuesAndTheirOwnSpread) {
   ASSERT_NE(reference, nullptr);
   std::map<std::string, std::vector<double>> p_values;
   for (const BatchMeans& run : Fair().runs) {
-    for (const Finding& f : RandomFindings(run, reference)) {
+    for (const Finding& f : RandomFindings(run, reference, CategoryFitCounts(run.Total()))) {
       ASSERT_TRUE(f.tested) << f.key << ": " << f.not_tested;
       EXPECT_EQ(f.method, PMethod::Asymptotic) << f.key;
       p_values[f.key].push_back(f.p_value);
@@ -127,7 +128,7 @@ TEST(RangeEvidence, LoadedDiceAreFlaggedByTheTestsOfTheDice) {
   int mechanism = 0;
   for (std::uint64_t seed = 1; seed <= 5; ++seed) {
     const BatchMeans run = RunRandom(seed, 1 << 18, &loaded);
-    for (const Finding& f : RandomFindings(run, reference)) {
+    for (const Finding& f : RandomFindings(run, reference, CategoryFitCounts(run.Total()))) {
       ASSERT_TRUE(f.tested) << f.key;
       const bool of_the_dice = f.key == "categories" || f.key == "sub_categories" ||
                                f.key == "cells_216" || f.key == "map_numbers" ||

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/fit_counts.h"
 #include "evidence/batch_means.h"
 #include "evidence/checkpoints.h"
 #include "evidence/fair_reference.h"
@@ -24,8 +25,12 @@ struct RandomEvidence {
   std::vector<GapClassRow> gap_classes;
 };
 
-RandomEvidence GatherEvidence(const BatchMeans& batches, int queue_size);
+// `category_fits` are the categories and sub-categories of the random throws' cells as the
+// program classifies them (CategoryFitCounts of the program), tested first.
+RandomEvidence GatherEvidence(const BatchMeans& batches, int queue_size,
+                              const std::vector<FitCounts>& category_fits);
 // The findings alone, as a checkpoint keeps them.
-std::vector<Finding> RandomFindings(const BatchMeans& batches, const FairReference* reference);
+std::vector<Finding> RandomFindings(const BatchMeans& batches, const FairReference* reference,
+                                    const std::vector<FitCounts>& category_fits);
 
 }  // namespace vardello
