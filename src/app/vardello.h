@@ -10,7 +10,7 @@
 #include "core/roll_dice.h"
 #include "form/form.h"
 #include "help/help.h"
-#include "rangetest/range_test.h"
+#include "rangetest/range_experiment.h"
 #include "stats/classify.h"
 #include "stats/stats_table.h"
 
@@ -49,9 +49,8 @@ class Vardello {
   PhotoForm& Photo() { return photo_; }
   RunSettings& Settings() { return settings_; }
   StatsTable& Stats() { return stats_; }
-  RangeTest& Range() { return range_; }
+  RangeExperiment& Range() { return range_; }
   DiceRoller& Roller() { return roller_; }
-  Platform& Machine() { return *platform_; }
 
   // Start-up, the Load of the main window.
   void Form_Load();
@@ -99,7 +98,7 @@ class Vardello {
   StatsTable stats_;
   DiceRoller roller_;
   TipTexts tips_;
-  RangeTest range_;
+  RangeExperiment range_;
   // The full-speed cadence of the last paced throw, so the next one need not count again.
   struct Cadence {
     std::int32_t throw_number = -1;
@@ -107,6 +106,12 @@ class Vardello {
     int powers = 0;
     std::int64_t next_due = 0;  // the next throw number at which the cadence may refresh
   } cadence_;
+
+  // Full-speed throws until the next refresh is due; see run_loop.cpp.
+  bool QuietThrowsAhead(std::int32_t throw_number) const;
+  bool ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int16_t& category);
+  // Quiet throws left before the events are let run again.
+  int throws_until_events_ = 0;
 
   void ArmTimer();
   bool PauseCheck(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);

@@ -48,11 +48,9 @@ Classification ClassifyOffTable(const DiceRoll& dice);
 // The primary category and sub-category of a throw. Inline: the run loop calls it for every
 // throw, and for real dice it is one look in the table.
 inline Classification ClassifyRoll(const DiceRoll& dice) {
-  const auto a = static_cast<unsigned>(dice(1) - 1);
-  const auto b = static_cast<unsigned>(dice(2) - 1);
-  const auto c = static_cast<unsigned>(dice(3) - 1);
-  if (a < 6 && b < 6 && c < 6) [[likely]] {
-    return classify_detail::kByCell[a * 36 + b * 6 + c];
+  const int cell = CellOf(dice);
+  if (cell >= 0) [[likely]] {
+    return classify_detail::kByCell[static_cast<std::size_t>(cell)];
   }
   return classify_detail::ClassifyOffTable(dice);
 }

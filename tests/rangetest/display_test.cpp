@@ -73,7 +73,7 @@ TEST(DisplayTest, TheThrowCountsShowInThreeBoxes) {
 
 TEST(DisplayTest, TheHitsPanelAndTheGapBoxesAreCopiedOut) {
   DisplayFixture f;
-  f.S().HitsPanel[kSlotDelta] = "12";
+  f.S().HitsPanel[kSlotDelta] = HitsSlotValue::Integer(12);
   f.S().DeltaHistogram[63] = 4;
   f.S().WorstDelta = 70;
   f.Refresh(10);
@@ -209,8 +209,8 @@ TEST(DisplayTest, ModeButtonsMarkThePressedOne) {
 TEST(DisplayTest, TheFirstRefreshMarksTheNumberOfThatThrowAsWorst) {
   DisplayFixture f;
   f.Throw(MakeRoll(3, 1, 5), 1);
-  const int range_box = f.range.LastThrow().range_number - 1;
-  const int map_box = f.range.LastThrow().map_number - 1;
+  const int range_box = f.last.range_number - 1;
+  const int map_box = f.last.map_number - 1;
   f.range.CmdShowPercent_Click(2);
   f.Refresh(1);
   for (int k = 0; k < 38; ++k) {

@@ -19,7 +19,7 @@ constexpr std::int32_t kNeither = 40;
 struct FeedFixture : RangeFixture {
   void Feed(std::int32_t index, std::int32_t pool1, std::int32_t pool2, bool counting_ties = true,
             bool tie_breaker = true) {
-    range.RandDistTest(index, pool1, pool2, 37, counting_ties, tie_breaker);
+    last = range.RandDistTest(index, pool1, pool2, 37, counting_ties, tie_breaker);
   }
   const std::string& GapBox(int b) { return Form().Txt_4_1_delta(b).Text(); }
 };
@@ -49,7 +49,7 @@ TEST(FeedTest, ACountedTieKeepsOneSideAndStaysCounted) {
   EXPECT_EQ(f.Slot(kSlotSecond), "1");
   EXPECT_EQ(f.Slot(kSlotFirst), "");
   EXPECT_EQ(f.S().FeedHitCount, 1);
-  EXPECT_TRUE(f.range.LastThrow().second && !f.range.LastThrow().first);
+  EXPECT_TRUE(f.last.second && !f.last.first);
 }
 
 TEST(FeedTest, AnUncountedTieIsOneHitOfTwoEvents) {

@@ -36,7 +36,7 @@ void PresetBeyondTwoTo31(RangeTestState& s) {
   s.FeedFirstCount = s.FeedSecondCount = s.FeedHitCount = kTwoTo31 - 1;
   s.FeedDeltaSum = 2 * kTwoTo31 - 1;
   for (int slot : {kSlotFirst, kSlotSecond, kSlotBoth}) {
-    s.HitsPanel[static_cast<std::size_t>(slot)] = "2147483647";
+    s.HitsPanel[static_cast<std::size_t>(slot)] = HitsSlotValue::Integer(2147483647);
   }
 }
 

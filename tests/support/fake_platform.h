@@ -24,7 +24,6 @@ class FakePlatform : public Platform {
   // Handles the scripted events that are due; then moves the clock on by `seconds`, or only up
   // to the next timed action, which it runs (an event handled: the wait ends early).
   void WaitForEvents(double seconds) override;
-  void Sleep(int milliseconds) override;
   void Beep() override { ++beeps_; }
   void MessageBox(const std::string& text) override { message_boxes_.push_back(text); }
   float SecondsSinceMidnight() override { return seconds_since_midnight_; }

@@ -5,27 +5,24 @@
 #include <limits>
 
 #include "core/number_text.h"
-#include "rangetest/box_text.h"
-#include "rangetest/range_test.h"
+#include "rangetest/range_experiment.h"
 
 namespace vardello {
 
-void RangeTest::RandDistTest(std::int32_t index, std::int32_t pool1, std::int32_t pool2,
-                             std::int16_t divider, bool counting_ties, bool tie_breaker) {
+RangeThrowResult RangeExperiment::RandDistTest(std::int32_t index, std::int32_t pool1,
+                                               std::int32_t pool2, std::int16_t divider,
+                                               bool counting_ties, bool tie_breaker) {
   RangeTestState& s = state_;
   MainForm& form = context_.form;
   const char separator = form.decimal_separator;
-  ShortText text;
+  NumberText text;
 
-  WriteInt(text, divider);
-  form.TxtDivider.SetText(text.View());
+  WriteInt(divider, text);
+  form.TxtDivider.SetText(text);
 
   bool first = false;
   bool second = false;
-  if (divider == 37) [[likely]] {
-    first = pool1 % 37 == 1;
-    second = pool2 % 37 == 2;
-  } else if (divider != 0) {
+  if (divider != 0) {
     first = pool1 % divider == 1;
     second = pool2 % divider == 2;
   }
@@ -46,49 +43,53 @@ void RangeTest::RandDistTest(std::int32_t index, std::int32_t pool1, std::int32_
     ++s.FeedSecondCount;
     RaiseTextCounter(kSlotSecond);
   }
-  last_ = RangeThrowResult{true, 0, 0, first, second, first || second};
-  if (!first && !second) return;
+  RangeThrowResult result;
+  result.feed = true;
+  result.first = first;
+  result.second = second;
+  result.hit = first || second;
+  if (!result.hit) return result;
 
   // Any event is a hit here, an uncounted tie included.
-  HitsPanelTexts& panel = s.HitsPanel;
+  HitsPanelValues& panel = s.HitsPanel;
   ++s.FeedHitCount;
-  panel.SetInt(kSlotHitCount, s.FeedHitCount);
+  panel[kSlotHitCount] = HitsSlotValue::Integer(s.FeedHitCount);
   if (index != 0) {
-    panel.SetPattern(kSlotHitPercent, static_cast<double>(s.FeedHitCount) / index, kPercent4,
-                     separator);
+    panel[kSlotHitPercent] = HitsSlotValue::Percent(static_cast<double>(s.FeedHitCount), index);
   }
   // As in the ordinary hit logic, a throw number not above the previous hit's belongs to an
   // earlier count, and no gap is measured.
   if (s.FeedLastHitIndex > 0 && index > s.FeedLastHitIndex) {
     const std::int32_t gap = index - s.FeedLastHitIndex;
     // The feed test keeps its gap counts only in the gap boxes, which the next refresh sets
-    // back to the ordinary histogram.
+    // back to the ordinary histogram. What the box holds is read, so a number typed into it
+    // counts on.
     Control& box = form.Txt_4_1_delta(gap <= kGapBins ? gap - 1 : kGapBins);
     // Read back as wide as the histogram it shows, so that a box past 2^31 counts on rather
     // than dropping back to the 32-bit limit.
-    std::int64_t count = ReadInt64(box.Text(), separator);
+    std::int64_t count = RoundToInt64(ReadNumber(box.Text(), separator));
     if (count < std::numeric_limits<std::int64_t>::max()) ++count;
-    WriteInt(text, count);
-    box.SetText(text.View());
+    WriteInt(count, text);
+    box.SetText(text);
 
-    panel.SetInt(kSlotLastHit, s.FeedLastHitIndex);
-    panel.SetInt(kSlotDelta, gap);
+    panel[kSlotLastHit] = HitsSlotValue::Integer(s.FeedLastHitIndex);
+    panel[kSlotDelta] = HitsSlotValue::Integer(gap);
     if (gap > s.WorstDelta) {
       s.WorstDelta = gap;
-      WriteInt(text, s.WorstDelta);
-      form.Txt_4_1_delta(kGapBins + 1).SetText(text.View());
+      WriteInt(s.WorstDelta, text);
+      form.Txt_4_1_delta(kGapBins + 1).SetText(text);
     }
     s.FeedDeltaSum += gap;
-    panel.SetInt(kSlotDeltaSum, s.FeedDeltaSum);
+    panel[kSlotDeltaSum] = HitsSlotValue::Integer(s.FeedDeltaSum);
     // The mean divides by the events, not the hits: an uncounted tie adds two events.
-    panel.SetGeneral(kSlotMeanDelta,
-                     static_cast<double>(s.FeedDeltaSum) /
-                         static_cast<double>(s.FeedSecondCount + s.FeedFirstCount),
-                     separator);
-    panel.SetPattern(kSlotFirstPercent, ReadCounter(kSlotFirst) / index, kPercent4, separator);
-    panel.SetPattern(kSlotSecondPercent, ReadCounter(kSlotSecond) / index, kPercent4, separator);
+    panel[kSlotMeanDelta] =
+        HitsSlotValue::General(static_cast<double>(s.FeedDeltaSum),
+                               static_cast<double>(s.FeedSecondCount + s.FeedFirstCount));
+    panel[kSlotFirstPercent] = HitsSlotValue::Percent(NumberIn(kSlotFirst), index);
+    panel[kSlotSecondPercent] = HitsSlotValue::Percent(NumberIn(kSlotSecond), index);
   }
   s.FeedLastHitIndex = index;
+  return result;
 }
 
 }  // namespace vardello

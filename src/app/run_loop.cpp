@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "app/cadence.h"
 #include "app/vardello.h"
 #include "core/colors.h"
 #include "core/number_text.h"
@@ -102,6 +105,10 @@ void Vardello::RunTest() {
   const bool replay = random_->Replaying();
   // RepeatCount is read before every throw: the repeat buttons may move the end of the test.
   while (throw_number < settings_.RepeatCount) {
+    if (!replay && !throw_observer && QuietThrowsAhead(throw_number)) {
+      if (ThrowQuietly(dice, throw_number, category)) break;
+      continue;
+    }
     if (replay && !settings_.SequentialMode && random_->ReplayRemaining() == 0) [[unlikely]] {
       // No throw left to replay: end as a Stop after the last complete throw would.
       replay_ran_out = true;
@@ -111,13 +118,13 @@ void Vardello::RunTest() {
     ++throw_number;
     settings_.RollNumber = throw_number;
     roller_.RollDice(dice, throw_number, settings_.SequentialMode);
-    // The range test finds the throw's cell, which is all the classification needs.
-    const int cell = range_.ColorTest(dice, throw_number, false);
-    const Classification c = cell >= 0 ? ClassifyCell(cell) : ClassifyRoll(dice);
+    const RangeThrowResult range = range_.ColorTest(dice, throw_number);
+    // The range test found the throw's cell, which is all the classification needs.
+    const Classification c = range.cell >= 0 ? ClassifyCell(range.cell) : ClassifyRoll(dice);
     category = c.primary;
     TallyThrow(stats_, c.primary, c.sub);
     if (throw_observer) [[unlikely]] {
-      throw_observer(CountedThrow{throw_number, dice, c, range_.LastThrow()});
+      throw_observer(CountedThrow{throw_number, dice, c, range});
     }
     if (PaceRoll(dice, throw_number, category)) break;
   }
@@ -132,6 +139,58 @@ void Vardello::RunTest() {
   form_.Repeat(0).SetEnabled(true);
   form_.Repeat(1).SetEnabled(true);
   platform_->DoEvents();
+}
+
+// Between two refresh points of a full-speed test nothing is shown and nothing waits: a throw
+// is the dice, the range experiment's step and the tally, and the events are let run as often
+// as the platform asks. The pacing would decide the same for each of these throws: the
+// cadence (see PaceRoll) refreshes none before its next multiple of a power of ten, nor any
+// before the last ten throws.
+bool Vardello::QuietThrowsAhead(std::int32_t throw_number) const {
+  const RunSettings& s = settings_;
+  return s.DelayMs < 10 && !s.Paused && !s.StopRequested && throw_number == cadence_.throw_number &&
+         LargestPower(s.UpdateExponent) == cadence_.largest &&
+         throw_number + 1 < cadence_.next_due && throw_number + 1 <= s.RepeatCount - 10;
+}
+
+// Makes the quiet throws ahead; returns the stop result of the last one made. It leaves early
+// when the events it let run changed anything the pacing reads, after the pause check of that
+// throw, as PaceRoll would have done.
+bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int16_t& category) {
+  RunSettings& s = settings_;
+  const std::int32_t repeat_count = s.RepeatCount;
+  const std::int32_t delay_ms = s.DelayMs;
+  const std::int16_t update_exponent = s.UpdateExponent;
+  const bool sequential = s.SequentialMode;
+  const std::int64_t last = std::min<std::int64_t>(cadence_.next_due - 1, repeat_count - 10);
+  const int stride = std::max(platform_->ThrowsPerEventCheck(), 1);
+  std::uint64_t range_events = range_.EventsLetRun();
+  std::int32_t n = throw_number;
+  while (n < last) {
+    ++n;
+    s.RollNumber = n;
+    roller_.RollDice(dice, n, sequential);
+    const RangeThrowResult range = range_.ColorTest(dice, n);
+    const Classification c = range.cell >= 0 ? ClassifyCell(range.cell) : ClassifyRoll(dice);
+    category = c.primary;
+    TallyThrow(stats_, c.primary, c.sub);
+    // The experiment lets events run itself on a few rare throws; a click there is seen here.
+    const bool events_in_throw = range_.EventsLetRun() != range_events;
+    if (--throws_until_events_ <= 0 || events_in_throw) [[unlikely]] {
+      throws_until_events_ = stride;
+      cadence_.throw_number = n;
+      platform_->DoEvents();
+      range_events = range_.EventsLetRun();
+      if (s.Paused || s.StopRequested || s.RepeatCount != repeat_count || s.DelayMs != delay_ms ||
+          s.UpdateExponent != update_exponent || events_in_throw) {
+        throw_number = n;
+        return PauseCheck(dice, n, category);
+      }
+    }
+  }
+  cadence_.throw_number = n;
+  throw_number = n;
+  return false;
 }
 
 void Vardello::RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index,
