@@ -165,19 +165,21 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
   const std::int64_t last = std::min<std::int64_t>(cadence_.next_due - 1, repeat_count - 10);
   const int stride = std::max(platform_->ThrowsPerEventCheck(), 1);
   std::uint64_t range_events = range_.EventsLetRun();
+  int countdown = throws_until_events_;
   std::int32_t n = throw_number;
   while (n < last) {
     ++n;
     s.RollNumber = n;
     roller_.RollDice(dice, n, sequential);
     const RangeThrowResult range = range_.ColorTest(dice, n);
-    const Classification c = range.cell >= 0 ? ClassifyCell(range.cell) : ClassifyRoll(dice);
-    category = c.primary;
-    TallyThrow(stats_, c.primary, c.sub);
+    // The throws of a test are real dice, so each has its cell.
+    TallyCell(stats_, range.cell);
     // The experiment lets events run itself on a few rare throws; a click there is seen here.
     const bool events_in_throw = range_.EventsLetRun() != range_events;
-    if (--throws_until_events_ <= 0 || events_in_throw) [[unlikely]] {
-      throws_until_events_ = stride;
+    if (--countdown <= 0 || events_in_throw) [[unlikely]] {
+      countdown = stride;
+      throws_until_events_ = countdown;
+      category = ClassifyCell(range.cell).primary;
       cadence_.throw_number = n;
       platform_->DoEvents();
       range_events = range_.EventsLetRun();
@@ -188,6 +190,8 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
       }
     }
   }
+  if (n > throw_number) category = ClassifyCell(CellOf(dice)).primary;
+  throws_until_events_ = countdown;
   cadence_.throw_number = n;
   throw_number = n;
   return false;
@@ -195,6 +199,7 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
 
 void Vardello::RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index,
                                  std::int16_t category) {
+  SettleStats(stats_);
   if (refresh_observer) [[unlikely]] {
     refresh_observer(cur_index);
   }

@@ -48,7 +48,11 @@ class Vardello {
   MainForm& Form() { return form_; }
   PhotoForm& Photo() { return photo_; }
   RunSettings& Settings() { return settings_; }
-  StatsTable& Stats() { return stats_; }
+  // The statistics of the running or last test, up to date with its every throw.
+  StatsTable& Stats() {
+    SettleStats(stats_);
+    return stats_;
+  }
   RangeExperiment& Range() { return range_; }
   DiceRoller& Roller() { return roller_; }
 

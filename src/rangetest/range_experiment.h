@@ -109,8 +109,25 @@ class RangeExperiment {
   std::uint64_t events_let_run_ = 0;
 };
 
+namespace range_detail {
+// Whether a sum of dice (a difference of running sums, taken as unsigned) is a multiple of
+// `divisor`; sums of real dice are never negative, and the sum is read as the signed number it is.
+inline bool Multiple(std::uint32_t sum, std::int32_t divisor) {
+  const auto value = static_cast<std::int32_t>(sum);
+  return value >= 0 ? static_cast<std::uint32_t>(value) % static_cast<std::uint32_t>(divisor) == 0
+                    : value % divisor == 0;
+}
+// Writes an integer into a box of the hits panel; only the fields an integer reads.
+inline void SetInteger(HitsSlotValue& slot, std::int64_t value) {
+  slot.form = HitsSlotValue::kInteger;
+  slot.integer = value;
+}
+}  // namespace range_detail
+
 [[gnu::always_inline]] inline RangeThrowResult RangeExperiment::ColorTest(const DiceRoll& dice,
                                                                           std::int32_t cur_index) {
+  using range_detail::Multiple;
+  using range_detail::SetInteger;
   RangeTestState& s = state_;
   if (!s.QueueSetUp()) [[unlikely]] {
     Initialise();
@@ -130,13 +147,13 @@ class RangeExperiment {
   }
   ++s.CellCounts[static_cast<std::size_t>(cell)][kCellAll];
 
-  s.HitsPanel[kSlotLoops] = HitsSlotValue::Integer(s.Divider);
+  SetInteger(s.HitsPanel[kSlotLoops], s.Divider);
   if (s.StartIndex < 1) s.StartIndex = s.Divider;
   if (s.StartIndex > s.HighestStartIndex) [[unlikely]] {
     s.HighestStartIndex = s.StartIndex;
-    s.HitsPanel[kSlotHighestStartIndex] = HitsSlotValue::Integer(s.HighestStartIndex);
+    SetInteger(s.HitsPanel[kSlotHighestStartIndex], s.HighestStartIndex);
   }
-  s.HitsPanel[kSlotStartIndex] = HitsSlotValue::Integer(s.StartIndex);
+  SetInteger(s.HitsPanel[kSlotStartIndex], s.StartIndex);
 
   // The colour drifts before the pools are summed, so a drifted colour feeds both pools of
   // this very throw. The newest ExtendedAreaSize throws are left out of the drift, and the
@@ -146,14 +163,24 @@ class RangeExperiment {
   const int start = s.StartIndex;
   std::int32_t pool1 = 0;
   std::int32_t pool2 = 0;
-  if (s.Queue.Holds(size) && drift_end >= 0 && drift_end <= size && start >= 1 && start <= size &&
-      s.CurrentColor >= 0 && s.CurrentColor <= 3) [[likely]] {
+  if (s.Queue.Holds(size) && static_cast<unsigned>(drift_end) <= static_cast<unsigned>(size) &&
+      static_cast<unsigned>(start - 1) < static_cast<unsigned>(size) &&
+      static_cast<unsigned>(s.CurrentColor) <= 3) [[likely]] {
+    // Every run lies inside the queue: read the running sums at its ends.
     const std::uint64_t base = s.Queue.Base(size);
-    if (s.Queue.SumWithin(s.CurrentColor, 1, drift_end, base) % 13 == 0) {
+    const RollQueue::Sums& queue_start = s.Queue.RunningSum(base, 0);
+    const RollQueue::Sums& drift_last = s.Queue.RunningSum(base, drift_end);
+    if (Multiple(drift_last[static_cast<std::size_t>(s.CurrentColor)] -
+                     queue_start[static_cast<std::size_t>(s.CurrentColor)],
+                 13)) {
       s.CurrentColor = BumpColor(s.CurrentColor);
     }
-    pool1 = s.Queue.SumWithin(s.CurrentColor, start, size - 1, base);
-    pool2 = s.Queue.SumWithin(BumpColor(s.CurrentColor), start, size - 1, base);
+    const RollQueue::Sums& pool_start = s.Queue.RunningSum(base, start - 1);
+    const RollQueue::Sums& pool_last = s.Queue.RunningSum(base, size - 1);
+    const auto color1 = static_cast<std::size_t>(s.CurrentColor);
+    const auto color2 = static_cast<std::size_t>(BumpColor(s.CurrentColor));
+    pool1 = static_cast<std::int32_t>(pool_last[color1] - pool_start[color1]);
+    pool2 = static_cast<std::int32_t>(pool_last[color2] - pool_start[color2]);
   } else {
     // A queue just cleared by a reset clicked within this throw, or any other odd state:
     // runs outside the queue sum to nothing.
@@ -165,10 +192,10 @@ class RangeExperiment {
   }
   bool first = false;
   bool second = false;
-  if (s.Divider == 37) [[likely]] {
-    // The divider the table always uses, as a constant: no division on every throw.
-    first = pool1 % 37 == 1;
-    second = pool2 % 37 == 2;
+  if (s.Divider == 37 && pool1 >= 0 && pool2 >= 0) [[likely]] {
+    // The divider the table always uses, as a constant, on sums of dice: no division.
+    first = static_cast<std::uint32_t>(pool1) % 37u == 1u;
+    second = static_cast<std::uint32_t>(pool2) % 37u == 2u;
   } else if (s.Divider != 0) {
     first = pool1 % s.Divider == 1;
     second = pool2 % s.Divider == 2;
@@ -176,8 +203,9 @@ class RangeExperiment {
 
   // Set from this throw's pool 1 before a tie is resolved with it.
   s.TieBreaker = pool1 % 2 == 0;
-  s.HitsPanel[kSlotTieBreaker] = {HitsSlotValue::kTieState,
-                                  (s.TieBreaker ? 2 : 0) + (s.CountingTies ? 1 : 0), 0, 1};
+  HitsSlotValue& tie = s.HitsPanel[kSlotTieBreaker];
+  tie.form = HitsSlotValue::kTieState;
+  tie.integer = (s.TieBreaker ? 2 : 0) + (s.CountingTies ? 1 : 0);
 
   if (context_.direct_feed_mode) {
     RangeThrowResult fed =
@@ -205,7 +233,7 @@ class RangeExperiment {
   } else {
     result = HitLogic(cur_index, cell, pool1, pool2, first, second);
   }
-  s.HitsPanel[kSlotExtendedAreaSize] = HitsSlotValue::Integer(s.ExtendedAreaSize);
+  SetInteger(s.HitsPanel[kSlotExtendedAreaSize], s.ExtendedAreaSize);
 
   // The map number of the throw; a throw the map does not know counts as map number 1.
   std::int16_t map_index = 0;

@@ -59,6 +59,14 @@ class RollQueue {
   // within it: Holds(size), 1 <= from <= to + 1 <= size + 1 and color 0 to 3. `base` is
   // Base(size), where position 0 of the queue lies in the stream of throws.
   std::uint64_t Base(int size) const { return count_ - static_cast<std::uint64_t>(size); }
+  // For each die 1 to 3, the sum over positions 1 to `position` (0 to `size`) of the queue
+  // whose base is `base`, up to a constant: the sum over positions a to b is
+  // RunningSum(base, b)[die] - RunningSum(base, a - 1)[die], in unsigned arithmetic. Die 0
+  // always sums to 0.
+  using Sums = std::array<std::uint32_t, 4>;
+  const Sums& RunningSum(std::uint64_t base, int position) const {
+    return running_[Slot(base + static_cast<std::uint64_t>(position))];
+  }
   std::int32_t SumWithin(int color, int from, int to, std::uint64_t base) const {
     const auto c = static_cast<std::size_t>(color);
     return static_cast<std::int32_t>(
@@ -79,7 +87,6 @@ class RollQueue {
   std::uint64_t Count() const { return count_; }
 
  private:
-  using Sums = std::array<std::uint32_t, 4>;
   // Room for the running sums at both ends of the largest queue, rounded up to a power of two.
   static constexpr std::size_t kRing = 8192;
   static_assert(kRing > static_cast<std::size_t>(kCapacity));

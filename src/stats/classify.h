@@ -41,6 +41,8 @@ bool IsSingleSet(const DiceRoll& dice, int a, int b, int c);
 namespace classify_detail {
 // Every throw of real dice by its 216-cell index, classified by the cascade of predicates.
 extern const std::array<Classification, 216> kByCell;
+// Whether the throw in a cell is an Out (a Seven-Out or a Tripple-Out).
+extern const std::array<bool, 216> kOutByCell;
 // The cascade itself, for dice that are not all 1 to 6.
 Classification ClassifyOffTable(const DiceRoll& dice);
 }  // namespace classify_detail
