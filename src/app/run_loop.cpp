@@ -90,6 +90,7 @@ void Vardello::RunTest() {
   form_.Pause.SetVisible(true);
   form_.Stop_clk.SetVisible(true);
   form_.Pause.SetCaption("Pause");
+  refreshed_throw_ = -1;
   RefreshScoreboard(dice, 0, kNoCategory);
 
   if (settings_.SequentialMode) {
@@ -129,7 +130,11 @@ void Vardello::RunTest() {
     if (PaceRoll(dice, throw_number, category)) break;
   }
 
-  // No closing refresh: the scoreboard shows what the last refresh of the pacing wrote.
+  // A test cut short (Stop, or a replayed list that ran out) shows its last throw, which the
+  // cadence of a full-speed test may not have shown.
+  if (settings_.StopRequested && throw_number > 0 && refreshed_throw_ != throw_number) {
+    RefreshScoreboard(dice, throw_number, category);
+  }
   form_.Vardello.SetBackColor(kIdleBackColor);
   form_.Pause.SetVisible(false);
   form_.Stop_clk.SetVisible(false);
@@ -170,16 +175,21 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
   while (n < last) {
     ++n;
     s.RollNumber = n;
-    roller_.RollDice(dice, n, sequential);
-    const RangeThrowResult range = range_.ColorTest(dice, n);
-    // The throws of a test are real dice, so each has its cell.
-    TallyCell(stats_, range.cell);
+    if (sequential) {
+      roller_.RollDice(dice, n, true);
+    } else {
+      roller_.RollRandomly(dice);
+    }
+    // Thrown or taken from the 216, these are real dice, so each throw has its cell.
+    const int cell = CellOfRealDice(dice);
+    range_.ColorTestOfCell(dice, cell, n);
+    TallyCell(stats_, cell);
     // The experiment lets events run itself on a few rare throws; a click there is seen here.
     const bool events_in_throw = range_.EventsLetRun() != range_events;
     if (--countdown <= 0 || events_in_throw) [[unlikely]] {
       countdown = stride;
       throws_until_events_ = countdown;
-      category = ClassifyCell(range.cell).primary;
+      category = ClassifyCell(cell).primary;
       cadence_.throw_number = n;
       platform_->DoEvents();
       range_events = range_.EventsLetRun();
@@ -190,7 +200,7 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
       }
     }
   }
-  if (n > throw_number) category = ClassifyCell(CellOf(dice)).primary;
+  if (n > throw_number) category = ClassifyCell(CellOfRealDice(dice)).primary;
   throws_until_events_ = countdown;
   cadence_.throw_number = n;
   throw_number = n;
@@ -200,6 +210,7 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
 void Vardello::RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index,
                                  std::int16_t category) {
   SettleStats(stats_);
+  refreshed_throw_ = cur_index;
   if (refresh_observer) [[unlikely]] {
     refresh_observer(cur_index);
   }

@@ -116,6 +116,8 @@ class Vardello {
   bool ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int16_t& category);
   // Quiet throws left before the events are let run again.
   int throws_until_events_ = 0;
+  // The throw number of the latest refresh of the running (or last) test; -1 none yet.
+  std::int32_t refreshed_throw_ = -1;
 
   void ArmTimer();
   bool PauseCheck(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);

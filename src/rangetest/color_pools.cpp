@@ -75,6 +75,7 @@ void RangeExperiment::Initialise() {
   WriteInt(s.Divider, divider);
   context_.form.TxtDivider.SetText(divider);
   s.CountingTies = true;
+  s.ThrowsSinceReset = 0;
   // Set last: a fill cut short (a replayed list that ran out) leaves the queue uninitialised.
   s.QueueSize = queue_size;
 }
@@ -94,6 +95,12 @@ std::int16_t RangeExperiment::LookUpMapIndex(const DiceRoll& dice, bool real_dic
     map_index = 0;
   }
   return map_index;
+}
+
+std::int64_t RangeExperiment::RangeNumbersCounted() const {
+  std::int64_t sum = 0;
+  for (const std::int64_t count : state_.Range38Counts) sum += count;
+  return sum;
 }
 
 void RangeExperiment::RaiseTextCounter(int slot) {
@@ -169,9 +176,9 @@ RangeThrowResult RangeExperiment::HitLogic(std::int32_t cur_index, std::int16_t 
     ++s.HitCount;
     panel[kSlotHitCount] = HitsSlotValue::Integer(s.HitCount);
     panel[kSlotCurrentIndex] = HitsSlotValue::Integer(cur_index);
-    if (cur_index != 0) {
-      panel[kSlotHitPercent] = HitsSlotValue::Percent(static_cast<double>(s.HitCount), cur_index);
-    }
+    // Over the throws the hit count covers: those since the queue was last set up.
+    panel[kSlotHitPercent] = HitsSlotValue::Percent(static_cast<double>(s.HitCount),
+                                                    static_cast<double>(s.ThrowsSinceReset));
     // A throw number not above the previous hit's belongs to an earlier count (the hit was
     // made before a restart): no gap is measured then.
     if (s.LastHitIndex > 0 && cur_index > s.LastHitIndex) {
@@ -184,8 +191,11 @@ RangeThrowResult RangeExperiment::HitLogic(std::int32_t cur_index, std::int16_t 
       panel[kSlotDeltaSum] = HitsSlotValue::Integer(s.DeltaSum);
       panel[kSlotMeanDelta] =
           HitsSlotValue::General(static_cast<double>(s.DeltaSum), static_cast<double>(s.HitCount));
-      panel[kSlotFirstPercent] = HitsSlotValue::Percent(NumberIn(kSlotFirst), cur_index);
-      panel[kSlotSecondPercent] = HitsSlotValue::Percent(NumberIn(kSlotSecond), cur_index);
+      // "First" and "Second" count the events of every test since the window opened: over
+      // every throw since then, this one included.
+      const double throws = static_cast<double>(RangeNumbersCounted() + 1 + s.FeedThrows);
+      panel[kSlotFirstPercent] = HitsSlotValue::Percent(NumberIn(kSlotFirst), throws);
+      panel[kSlotSecondPercent] = HitsSlotValue::Percent(NumberIn(kSlotSecond), throws);
     }
     s.LastHitIndex = cur_index;
     panel[kSlotCurrentColor] = HitsSlotValue::Integer(s.CurrentColor);

@@ -16,6 +16,7 @@ RangeThrowResult RangeExperiment::RandDistTest(std::int32_t index, std::int32_t 
   MainForm& form = context_.form;
   const char separator = form.decimal_separator;
   NumberText text;
+  ++s.FeedThrows;
 
   WriteInt(divider, text);
   form.TxtDivider.SetText(text);
@@ -54,9 +55,9 @@ RangeThrowResult RangeExperiment::RandDistTest(std::int32_t index, std::int32_t 
   HitsPanelValues& panel = s.HitsPanel;
   ++s.FeedHitCount;
   panel[kSlotHitCount] = HitsSlotValue::Integer(s.FeedHitCount);
-  if (index != 0) {
-    panel[kSlotHitPercent] = HitsSlotValue::Percent(static_cast<double>(s.FeedHitCount), index);
-  }
+  // Over the throws the feed hit count covers: those of every feed test.
+  panel[kSlotHitPercent] = HitsSlotValue::Percent(static_cast<double>(s.FeedHitCount),
+                                                  static_cast<double>(s.FeedThrows));
   // As in the ordinary hit logic, a throw number not above the previous hit's belongs to an
   // earlier count, and no gap is measured.
   if (s.FeedLastHitIndex > 0 && index > s.FeedLastHitIndex) {
@@ -85,8 +86,10 @@ RangeThrowResult RangeExperiment::RandDistTest(std::int32_t index, std::int32_t 
     panel[kSlotMeanDelta] =
         HitsSlotValue::General(static_cast<double>(s.FeedDeltaSum),
                                static_cast<double>(s.FeedSecondCount + s.FeedFirstCount));
-    panel[kSlotFirstPercent] = HitsSlotValue::Percent(NumberIn(kSlotFirst), index);
-    panel[kSlotSecondPercent] = HitsSlotValue::Percent(NumberIn(kSlotSecond), index);
+    // "First" and "Second" count the events of every test since the window opened.
+    const double throws = static_cast<double>(RangeNumbersCounted() + s.FeedThrows);
+    panel[kSlotFirstPercent] = HitsSlotValue::Percent(NumberIn(kSlotFirst), throws);
+    panel[kSlotSecondPercent] = HitsSlotValue::Percent(NumberIn(kSlotSecond), throws);
   }
   s.FeedLastHitIndex = index;
   return result;

@@ -78,7 +78,19 @@ void RangeExperiment::DisplayColorTest(const DiceRoll& dice, std::int32_t cur_in
   const bool initialised = s.QueueSetUp();
   if (initialised) s.HitsPanel[kSlotQueueSize] = HitsSlotValue::Integer(s.QueueSize);
   if (cur_index <= 0) return;
-  const double n = cur_index;
+  // Shares and deviations divide by the throws their counts cover, each block its own: the
+  // cells count every throw since the window opened, the range and map numbers every throw
+  // but those of feed tests. Before anything is counted, the test's throw number stands in.
+  const auto covered = [cur_index](const auto& counts, std::size_t from) {
+    std::int64_t sum = 0;
+    for (std::size_t k = from; k < counts.size(); ++k) sum += counts[k];
+    return static_cast<double>(sum > 0 ? sum : cur_index);
+  };
+  std::array<std::int64_t, 216> all_cells{};
+  for (std::size_t i = 0; i < all_cells.size(); ++i) all_cells[i] = s.CellCounts[i][kCellAll];
+  const double cell_throws = covered(all_cells, 0);
+  const double range_throws = covered(s.Range38Counts, 1);
+  const double map_throws = covered(s.MapIndexCounts, 1);
 
   for (int k = 1; k <= 3; ++k) {
     WriteInt(dice(k), text);
@@ -98,32 +110,31 @@ void RangeExperiment::DisplayColorTest(const DiceRoll& dice, std::int32_t cur_in
   WriteInt(s.WorstDelta, text);
   form.Txt_4_1_delta(kGapBins + 1).SetText(text);
 
-  DisplayGrid(cur_index);
+  DisplayGrid(cell_throws);
   // A throw with no cell shows as cell 1, where it was counted.
   WriteInt(std::max(CellOf(dice), 0) + 1, text);
   form.Txt_216_delta(216).SetText(text);
   kPercent4.Write(1.0 / 216.0, separator, text);
   form.Txt_4_1_cur_index_div_216(0).SetText(text);
-  kBlanks3.Write(n / 216.0, separator, text);
+  kBlanks3.Write(cell_throws / 216.0, separator, text);
   form.Txt_4_1_cur_index_div_216(1).SetText(text);
 
-  const int worst = DisplayCounterBlock(cur_index, 38, &s.Range38Counts[1], form.Txt_4_1,
+  const int worst = DisplayCounterBlock(range_throws, 38, &s.Range38Counts[1], form.Txt_4_1,
                                         form.Txt_4_1_dev, s.WorstStats38.data());
   MostWorstPopLook(worst, cur_index);
-  kBlanks3.Write(n / 38.0, separator, text);
+  kBlanks3.Write(range_throws / 38.0, separator, text);
   form.Txt_4_1_cur_index_div_38.SetText(text);
 
-  DisplayCounterBlock(cur_index, 36, &s.MapIndexCounts[1], form.Txt_3_3, form.Txt_3_3_dev,
+  DisplayCounterBlock(map_throws, 36, &s.MapIndexCounts[1], form.Txt_3_3, form.Txt_3_3_dev,
                       s.WorstStats36.data());
-  kBlanks3.Write(n / 36.0, separator, text);
+  kBlanks3.Write(map_throws / 36.0, separator, text);
   form.Txt_4_1_cur_index_div_36.SetText(text);
 }
 
-void RangeExperiment::DisplayGrid(std::int32_t cur_index) {
+void RangeExperiment::DisplayGrid(double n) {
   const RangeTestState& s = state_;
   MainForm& form = context_.form;
   const char separator = form.decimal_separator;
-  const double n = cur_index;
   const double share = 1.0 / 216.0;
   const bool all_rolls = s.GridRollSet == kAllRolls;
   const std::int16_t source = all_rolls ? kShowSum : s.GridSource;
@@ -222,13 +233,11 @@ void RangeExperiment::DisplayGrid(std::int32_t cur_index) {
   }
 }
 
-int RangeExperiment::DisplayCounterBlock(std::int32_t cur_index, int numbers,
-                                         const std::int64_t* counts,
+int RangeExperiment::DisplayCounterBlock(double n, int numbers, const std::int64_t* counts,
                                          const ControlArray& count_boxes,
                                          const ControlArray& deviation_boxes, WorstStat* records) {
   const RangeTestState& s = state_;
   const char separator = context_.form.decimal_separator;
-  const double n = cur_index;
   const double share = 1.0 / numbers;
   std::array<Color, 38> colors{};
   NumberText text;

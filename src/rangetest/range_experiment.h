@@ -54,7 +54,15 @@ class RangeExperiment {
   // One throw of a test. Always inline: the run loop makes it on every throw, nearly every
   // throw is a miss, which costs a few sums and tests, and the caller that does not log drops
   // the result unmade.
-  [[gnu::always_inline]] RangeThrowResult ColorTest(const DiceRoll& dice, std::int32_t cur_index);
+  [[gnu::always_inline]] RangeThrowResult ColorTest(const DiceRoll& dice, std::int32_t cur_index) {
+    const int cell = CellOf(dice);
+    return Step(dice, cell, cell >= 0, cur_index);
+  }
+  // The same for a throw of real dice whose cell the caller knows.
+  [[gnu::always_inline]] RangeThrowResult ColorTestOfCell(const DiceRoll& dice, int cell,
+                                                          std::int32_t cur_index) {
+    return Step(dice, cell, true, cur_index);
+  }
   // "Reset Range Tests": the queue and the scalar state start afresh at the next throw.
   void Reset();
   // A test starts: throw numbers restart at 1, so gaps to hits of an earlier test are dropped.
@@ -88,16 +96,21 @@ class RangeExperiment {
   void CmdStartMostWorstBeginTest_Click();
 
  private:
+  [[gnu::always_inline]] RangeThrowResult Step(const DiceRoll& dice, int real_cell, bool real_dice,
+                                               std::int32_t cur_index);
   void LetEventsRun();
   void Initialise();
   RangeThrowResult HitLogic(std::int32_t cur_index, std::int16_t cell, std::int32_t pool1,
                             std::int32_t pool2, bool first, bool second);
   std::int16_t LookUpMapIndex(const DiceRoll& dice, bool real_dice, std::int16_t cell);
   void RaiseTextCounter(int slot);
+  // The sum of Range38Counts: every ordinary throw counted since the window opened.
+  std::int64_t RangeNumbersCounted() const;
   double NumberIn(int slot) const;
 
-  void DisplayGrid(std::int32_t cur_index);
-  int DisplayCounterBlock(std::int32_t cur_index, int numbers, const std::int64_t* counts,
+  // `throws`: what the shares divide by.
+  void DisplayGrid(double throws);
+  int DisplayCounterBlock(double throws, int numbers, const std::int64_t* counts,
                           const ControlArray& count_boxes, const ControlArray& deviation_boxes,
                           WorstStat* records);
   void MostWorstPopLook(int worst, std::int32_t cur_index);
@@ -124,8 +137,8 @@ inline void SetInteger(HitsSlotValue& slot, std::int64_t value) {
 }
 }  // namespace range_detail
 
-[[gnu::always_inline]] inline RangeThrowResult RangeExperiment::ColorTest(const DiceRoll& dice,
-                                                                          std::int32_t cur_index) {
+inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cell, bool real_dice,
+                                              std::int32_t cur_index) {
   using range_detail::Multiple;
   using range_detail::SetInteger;
   RangeTestState& s = state_;
@@ -138,8 +151,6 @@ inline void SetInteger(HitsSlotValue& slot, std::int64_t value) {
 
   // A throw with a die outside 1 to 6 has no cell: it counts in cell 0, after the events
   // have run once.
-  const int real_cell = CellOf(dice);
-  const bool real_dice = real_cell >= 0;
   std::int16_t cell = static_cast<std::int16_t>(real_cell);
   if (!real_dice) [[unlikely]] {
     LetEventsRun();
@@ -214,6 +225,7 @@ inline void SetInteger(HitsSlotValue& slot, std::int64_t value) {
     return fed;
   }
 
+  ++s.ThrowsSinceReset;
   RangeThrowResult result;
   if (!(first | second)) [[likely]] {
     // A miss. After a throw with First or Second the first miss shrinks the newest area left

@@ -103,6 +103,9 @@ struct RangeTestState {
   std::int64_t HitCount = 0;
   std::int32_t LastHitIndex = 0;  // throw number of the latest hit; 0: none in this test
   std::int64_t DeltaSum = 0;
+  // Ordinary throws since the experiment last initialised, the one in hand included: what
+  // "Hit Percent" divides HitCount by.
+  std::int64_t ThrowsSinceReset = 0;
   bool ShrinkPending = false;
   bool TieBreaker = false;
   bool CountingTies = false;  // not touched by the reset
@@ -115,6 +118,7 @@ struct RangeTestState {
   std::int64_t FeedHitCount = 0;
   std::int32_t FeedLastHitIndex = 0;
   std::int64_t FeedDeltaSum = 0;
+  std::int64_t FeedThrows = 0;  // throws of feed tests since the window opened
 
   // Accumulators for the life of the window.
   std::array<std::array<std::int64_t, 3>, 216> CellCounts{};  // [CellOf][CellKind]

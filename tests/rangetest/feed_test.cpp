@@ -29,6 +29,7 @@ TEST(FeedTest, TheFirstHitWritesTheCountAndPercentOnly) {
   f.Feed(1, kNeither, kNeither);
   EXPECT_EQ(f.S().FeedHitCount, 0);
   EXPECT_EQ(f.Form().TxtDivider.Text(), "37");
+  f.S().FeedThrows = 3;  // as if throws 2 and 3 had been fed too
   f.Feed(4, kFirst, kNeither);
   EXPECT_EQ(f.S().FeedHitCount, 1);
   EXPECT_EQ(f.S().FeedFirstCount, 1);
@@ -55,6 +56,7 @@ TEST(FeedTest, ACountedTieKeepsOneSideAndStaysCounted) {
 TEST(FeedTest, AnUncountedTieIsOneHitOfTwoEvents) {
   FeedFixture f;
   f.Feed(10, kFirst, kNeither);
+  f.S().FeedThrows = 13;  // the next is the 14th feed throw
   f.Feed(14, kFirst, kSecond, false, true);
   const RangeTestState& s = f.S();
   EXPECT_EQ(s.FeedFirstCount, 2);

@@ -246,6 +246,10 @@ TEST(ColorTestTest, GapsBetweenHitsFallIntoTheirBins) {
     f.S().LastHitIndex = 100;
     f.S().HitCount = 3;
     f.S().DeltaSum = 40;
+    // The percentages divide by the throws their counts cover: this one is the 100 + gap-th
+    // since the queue was set up, and since the window opened.
+    f.S().ThrowsSinceReset = 99 + c.gap;
+    f.S().Range38Counts[1] = 99 + c.gap;
     f.Throw(kOnes, 100 + c.gap);
     const RangeTestState& s = f.S();
     for (int b = 0; b <= kGapBins; ++b) {
@@ -279,6 +283,7 @@ TEST(ColorTestTest, TheFirstHitOfATestMeasuresNoGap) {
       f.range.BeginTest();
       EXPECT_EQ(f.S().FeedLastHitIndex, 0);
     }
+    f.S().ThrowsSinceReset = 9;  // the 10th throw since the queue was set up
     f.Throw(kOnes, 10);
     EXPECT_EQ(f.Slot(kSlotHitCount), "1");
     EXPECT_EQ(f.Slot(kSlotCurrentIndex), "10");
