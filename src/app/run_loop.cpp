@@ -110,7 +110,7 @@ void Vardello::RunTest() {
       if (ThrowQuietly(dice, throw_number, category)) break;
       continue;
     }
-    if (replay && !settings_.SequentialMode && random_->ReplayRemaining() == 0) [[unlikely]] {
+    if (replay && !settings_.SequentialMode && random_->ReplayAtEnd()) [[unlikely]] {
       // No throw left to replay: end as a Stop after the last complete throw would.
       replay_ran_out = true;
       settings_.StopRequested = true;
