@@ -15,32 +15,21 @@ void Vardello::ArmTimer() {
   form_.Timer1.SetEnabled(true);
 }
 
-void Vardello::Start_Click() {
-  form_.Start.SetEnabled(false);
-  form_.Test1.SetEnabled(false);
-  form_.CmdStartRandDistTest.SetEnabled(false);
-  settings_.SequentialMode = false;
-  settings_.DirectFeedMode = false;
+// The three start buttons: each disables the three ("Start 216 Test" itself first, as it
+// always has), sets the two mode flags for its kind of test and arms the timer.
+void Vardello::StartTest(TestKind kind) {
+  if (kind == TestKind::Sequence216) form_.Test1.SetEnabled(false);
+  for (Control* button : {&form_.Start, &form_.Test1, &form_.CmdStartRandDistTest}) {
+    button->SetEnabled(false);
+  }
+  settings_.SequentialMode = kind == TestKind::Sequence216;
+  settings_.DirectFeedMode = kind == TestKind::DirectFeed;
   ArmTimer();
 }
 
-void Vardello::Test1_Click() {
-  form_.Test1.SetEnabled(false);
-  form_.Start.SetEnabled(false);
-  form_.CmdStartRandDistTest.SetEnabled(false);
-  settings_.SequentialMode = true;
-  settings_.DirectFeedMode = false;
-  ArmTimer();
-}
-
-void Vardello::CmdStartRandDistTest_Click() {
-  form_.Start.SetEnabled(false);
-  form_.Test1.SetEnabled(false);
-  form_.CmdStartRandDistTest.SetEnabled(false);
-  settings_.SequentialMode = false;
-  settings_.DirectFeedMode = true;
-  ArmTimer();
-}
+void Vardello::Start_Click() { StartTest(TestKind::Random); }
+void Vardello::Test1_Click() { StartTest(TestKind::Sequence216); }
+void Vardello::CmdStartRandDistTest_Click() { StartTest(TestKind::DirectFeed); }
 
 void Vardello::Timer1_Timer() {
   form_.Timer1.SetEnabled(false);

@@ -29,6 +29,9 @@ struct RunSettings {
   bool HelpOn = false;
 };
 
+// The three kinds of test, one per start button.
+enum class TestKind { Random, Sequence216, DirectFeed };
+
 // One counted throw, as the run loop hands it to an observer (the headless runner's log).
 struct CountedThrow {
   std::int32_t throw_number = 0;
@@ -62,6 +65,9 @@ class Vardello {
   // Presses a button by its control name and index, as a click in the window would; returns
   // false when no such clickable control exists. Disabled or hidden buttons are not pressed.
   bool Click(std::string_view name, int index = -1);
+
+  // Arms a test of the given kind, as its start button does.
+  void StartTest(TestKind kind);
 
   // Click handlers.
   void Start_Click();
