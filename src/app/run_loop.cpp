@@ -156,41 +156,47 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
   const std::int32_t delay_ms = s.DelayMs;
   const std::int16_t update_exponent = s.UpdateExponent;
   const bool sequential = s.SequentialMode;
-  const std::int64_t last = std::min<std::int64_t>(cadence_.next_due - 1, repeat_count - 10);
+  const auto last =
+      static_cast<std::int32_t>(std::min<std::int64_t>(cadence_.next_due - 1, repeat_count - 10));
   const int stride = std::max(platform_->ThrowsPerEventCheck(), 1);
-  std::uint64_t range_events = range_.EventsLetRun();
-  int countdown = throws_until_events_;
   std::int32_t n = throw_number;
   while (n < last) {
-    ++n;
-    s.RollNumber = n;
-    if (sequential) {
-      roller_.RollDice(dice, n, true);
-    } else {
-      roller_.RollRandomly(dice);
-    }
-    // Thrown or taken from the 216, these are real dice, so each throw has its cell.
-    const int cell = CellOfRealDice(dice);
-    range_.ColorTestOfCell(dice, cell, n);
-    TallyCell(stats_, cell);
-    // The experiment lets events run itself on a few rare throws; a click there is seen here.
-    const bool events_in_throw = range_.EventsLetRun() != range_events;
-    if (--countdown <= 0 || events_in_throw) [[unlikely]] {
-      countdown = stride;
-      throws_until_events_ = countdown;
-      category = ClassifyCell(cell).primary;
-      cadence_.throw_number = n;
-      platform_->DoEvents();
-      range_events = range_.EventsLetRun();
-      if (s.Paused || s.StopRequested || s.RepeatCount != repeat_count || s.DelayMs != delay_ms ||
-          s.UpdateExponent != update_exponent || events_in_throw) {
-        throw_number = n;
-        return PauseCheck(dice, n, category);
+    // The throws up to the next event check (or the last quiet one).
+    const std::int32_t begin = n;
+    const std::int32_t until = std::min<std::int32_t>(last, n + std::max(throws_until_events_, 1));
+    const std::uint64_t range_events = range_.EventsLetRun();
+    bool events_in_throw = false;
+    while (n < until) {
+      ++n;
+      s.RollNumber = n;
+      if (sequential) {
+        roller_.RollDice(dice, n, true);
+      } else {
+        roller_.RollRandomly(dice);
+      }
+      // Thrown or taken from the 216, these are real dice, so each throw has its cell.
+      const int cell = CellOfRealDice(dice);
+      range_.ColorTestOfCell(dice, cell, n);
+      TallyCell(stats_, cell);
+      // The experiment lets events run itself on a few rare throws; a click there is seen
+      // at once.
+      if (range_.EventsLetRun() != range_events) [[unlikely]] {
+        events_in_throw = true;
+        break;
       }
     }
+    category = ClassifyCell(CellOfRealDice(dice)).primary;
+    throws_until_events_ -= n - begin;
+    if (!events_in_throw && throws_until_events_ > 0) break;  // the last quiet throw
+    throws_until_events_ = stride;
+    cadence_.throw_number = n;
+    platform_->DoEvents();
+    if (s.Paused || s.StopRequested || s.RepeatCount != repeat_count || s.DelayMs != delay_ms ||
+        s.UpdateExponent != update_exponent || events_in_throw) {
+      throw_number = n;
+      return PauseCheck(dice, n, category);
+    }
   }
-  if (n > throw_number) category = ClassifyCell(CellOfRealDice(dice)).primary;
-  throws_until_events_ = countdown;
   cadence_.throw_number = n;
   throw_number = n;
   return false;

@@ -43,6 +43,29 @@ constexpr std::string_view kTieTexts[4] = {"False - (Off)", "False - (On)", "Tru
 }  // namespace
 
 void RangeExperiment::HitsText(int slot, NumberText& out) const {
+  const EveryThrowSlots& every = state_.EveryThrow;
+  // Hits(20) waits for an ordinary throw; the other three are written by feed throws too.
+  const bool written =
+      slot == kSlotExtendedAreaSize ? every.Written == kThrowSlotsAll : every.Written != 0;
+  switch (slot) {
+    case kSlotTieBreaker:
+      out.Clear();
+      if (written) out.Append(kTieTexts[static_cast<std::size_t>(every.TieState & 3)]);
+      return;
+    case kSlotStartIndex:
+    case kSlotLoops:
+    case kSlotExtendedAreaSize:
+      out.Clear();
+      if (written) {
+        WriteInt(slot == kSlotStartIndex ? every.StartIndex
+                 : slot == kSlotLoops    ? every.Loops
+                                         : every.ExtendedAreaSize,
+                 out);
+      }
+      return;
+    default:
+      break;
+  }
   const HitsSlotValue& value = state_.HitsPanel[static_cast<std::size_t>(slot)];
   const char separator = context_.form.decimal_separator;
   switch (value.form) {
@@ -57,10 +80,6 @@ void RangeExperiment::HitsText(int slot, NumberText& out) const {
       break;
     case HitsSlotValue::kGeneral:
       WriteGeneral(value.numerator / value.denominator, separator, out);
-      break;
-    case HitsSlotValue::kTieState:
-      out.Clear();
-      out.Append(kTieTexts[static_cast<std::size_t>(value.integer & 3)]);
       break;
   }
 }

@@ -41,10 +41,9 @@ enum HitsSlot : int {
 struct HitsSlotValue {
   enum Form : std::uint8_t {
     kEmpty,
-    kInteger,   // `integer` as a plain decimal
-    kPercent,   // numerator / denominator with "00.0000%"
-    kGeneral,   // numerator / denominator in general number form
-    kTieState,  // "True - (On)" and the like: `integer` is TieBreaker * 2 + CountingTies
+    kInteger,  // `integer` as a plain decimal
+    kPercent,  // numerator / denominator with "00.0000%"
+    kGeneral,  // numerator / denominator in general number form
   };
   Form form = kEmpty;
   std::int64_t integer = 0;
@@ -61,6 +60,20 @@ struct HitsSlotValue {
   friend bool operator==(const HitsSlotValue&, const HitsSlotValue&) = default;
 };
 using HitsPanelValues = std::array<HitsSlotValue, kHitsSlots>;
+
+// The four boxes of the hits panel that every throw writes, kept apart from the others so
+// that a throw writes four small numbers: what they show, and which of them have been written
+// (they are empty until then).
+struct EveryThrowSlots {
+  std::int16_t StartIndex = 0;        // Hits(15)
+  std::int16_t Loops = 0;             // Hits(16): the divider
+  std::int16_t ExtendedAreaSize = 0;  // Hits(20), written by ordinary throws only
+  std::int8_t TieState = 0;           // Hits(12): TieBreaker * 2 + CountingTies
+  std::uint8_t Written = 0;           // kThrowSlotsOfFeed, or kThrowSlotsAll once ordinary
+  friend bool operator==(const EveryThrowSlots&, const EveryThrowSlots&) = default;
+};
+inline constexpr std::uint8_t kThrowSlotsOfFeed = 1;  // 12, 15 and 16
+inline constexpr std::uint8_t kThrowSlotsAll = 3;     // and 20
 
 // The default queue size, the one the window starts with in Hits(19).
 inline constexpr int kDefaultQueueSize = 335;
@@ -132,6 +145,7 @@ struct RangeTestState {
   // What the hits panel shows; slots 9, 10 and 11 are the counters First, Second and Both,
   // which live nowhere else.
   HitsPanelValues HitsPanel{};
+  EveryThrowSlots EveryThrow{};  // Hits(12), (15), (16) and (20): not in HitsPanel
 
   // Display modes.
   std::int16_t GridSource = 0;    // 0 sum, 1 both, 2 first, 3 second, 4 absolute delta

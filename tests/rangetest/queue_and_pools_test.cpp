@@ -420,6 +420,7 @@ TEST(ColorTestTest, AFeedThrowMovesTheQueueButLeavesTheHitCountsAlone) {
   f.S().ExtendedAreaSize = 30;
   f.bench.direct_feed_mode = true;
   const RangeTestState before = f.S();
+  const std::string extended_area_shown = f.Slot(kSlotExtendedAreaSize);
   f.Throw(MakeRoll(2, 2, 2), 2);
   const RangeTestState& s = f.S();
   const RangeThrowResult& r = f.last;
@@ -428,7 +429,7 @@ TEST(ColorTestTest, AFeedThrowMovesTheQueueButLeavesTheHitCountsAlone) {
   EXPECT_EQ(r.range_number, 0);
   EXPECT_TRUE(r.hit);  // the feed test's own First and Second
   EXPECT_EQ(s.ExtendedAreaSize, 30);
-  EXPECT_EQ(s.HitsPanel[kSlotExtendedAreaSize], before.HitsPanel[kSlotExtendedAreaSize]);
+  EXPECT_EQ(f.Slot(kSlotExtendedAreaSize), extended_area_shown);
   EXPECT_EQ(s.Range38Counts, before.Range38Counts);
   EXPECT_EQ(s.MapIndexCounts, before.MapIndexCounts);
   const std::size_t cell = 36 + 6 + 1;  // 2-2-2
