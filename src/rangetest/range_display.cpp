@@ -43,23 +43,23 @@ constexpr std::string_view kTieTexts[4] = {"False - (Off)", "False - (On)", "Tru
 }  // namespace
 
 void RangeExperiment::HitsText(int slot, NumberText& out) const {
-  const EveryThrowSlots& every = state_.EveryThrow;
+  const EveryThrowSlots& every = state_.every_throw;
   // Hits(20) waits for an ordinary throw; the other three are written by feed throws too.
   const bool written =
-      slot == kSlotExtendedAreaSize ? every.Written == kThrowSlotsAll : every.Written != 0;
+      slot == kSlotExtendedAreaSize ? every.written == kThrowSlotsAll : every.written != 0;
   switch (slot) {
     case kSlotTieBreaker:
       out.Clear();
-      if (written) out.Append(kTieTexts[static_cast<std::size_t>(every.TieState & 3)]);
+      if (written) out.Append(kTieTexts[static_cast<std::size_t>(every.tie_state & 3)]);
       return;
     case kSlotStartIndex:
     case kSlotLoops:
     case kSlotExtendedAreaSize:
       out.Clear();
       if (written) {
-        WriteInt(slot == kSlotStartIndex ? every.StartIndex
-                 : slot == kSlotLoops    ? every.Loops
-                                         : every.ExtendedAreaSize,
+        WriteInt(slot == kSlotStartIndex ? every.start_index
+                 : slot == kSlotLoops    ? every.loops
+                                         : every.extended_area_size,
                  out);
       }
       return;

@@ -158,13 +158,13 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
   }
   ++s.CellCounts[static_cast<std::size_t>(cell)][kCellAll];
 
-  s.EveryThrow.Loops = s.Divider;
+  s.every_throw.loops = s.Divider;
   if (s.StartIndex < 1) s.StartIndex = s.Divider;
   if (s.StartIndex > s.HighestStartIndex) [[unlikely]] {
     s.HighestStartIndex = s.StartIndex;
     SetInteger(s.HitsPanel[kSlotHighestStartIndex], s.HighestStartIndex);
   }
-  s.EveryThrow.StartIndex = s.StartIndex;
+  s.every_throw.start_index = s.StartIndex;
 
   // The colour drifts before the pools are summed, so a drifted colour feeds both pools of
   // this very throw. The newest ExtendedAreaSize throws are left out of the drift, and the
@@ -214,11 +214,11 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
 
   // Set from this throw's pool 1 before a tie is resolved with it.
   s.TieBreaker = pool1 % 2 == 0;
-  s.EveryThrow.TieState =
+  s.every_throw.tie_state =
       static_cast<std::int8_t>((s.TieBreaker ? 2 : 0) + (s.CountingTies ? 1 : 0));
 
   if (context_.direct_feed_mode) {
-    s.EveryThrow.Written |= kThrowSlotsOfFeed;
+    s.every_throw.written |= kThrowSlotsOfFeed;
     RangeThrowResult fed =
         RandDistTest(cur_index, pool1, pool2, s.Divider, s.CountingTies, s.TieBreaker);
     fed.cell = static_cast<std::int16_t>(real_dice ? cell : -1);
@@ -245,8 +245,8 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
   } else {
     result = HitLogic(cur_index, cell, pool1, pool2, first, second);
   }
-  s.EveryThrow.ExtendedAreaSize = s.ExtendedAreaSize;
-  s.EveryThrow.Written = kThrowSlotsAll;
+  s.every_throw.extended_area_size = s.ExtendedAreaSize;
+  s.every_throw.written = kThrowSlotsAll;
 
   // The map number of the throw; a throw the map does not know counts as map number 1.
   std::int16_t map_index = 0;

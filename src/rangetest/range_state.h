@@ -65,11 +65,11 @@ using HitsPanelValues = std::array<HitsSlotValue, kHitsSlots>;
 // that a throw writes four small numbers: what they show, and which of them have been written
 // (they are empty until then).
 struct EveryThrowSlots {
-  std::int16_t StartIndex = 0;        // Hits(15)
-  std::int16_t Loops = 0;             // Hits(16): the divider
-  std::int16_t ExtendedAreaSize = 0;  // Hits(20), written by ordinary throws only
-  std::int8_t TieState = 0;           // Hits(12): TieBreaker * 2 + CountingTies
-  std::uint8_t Written = 0;           // kThrowSlotsOfFeed, or kThrowSlotsAll once ordinary
+  std::int16_t start_index = 0;         // Hits(15)
+  std::int16_t loops = 0;               // Hits(16): the divider
+  std::int16_t extended_area_size = 0;  // Hits(20), written by ordinary throws only
+  std::int8_t tie_state = 0;            // Hits(12): TieBreaker * 2 + CountingTies
+  std::uint8_t written = 0;             // kThrowSlotsOfFeed, or kThrowSlotsAll once ordinary
   friend bool operator==(const EveryThrowSlots&, const EveryThrowSlots&) = default;
 };
 inline constexpr std::uint8_t kThrowSlotsOfFeed = 1;  // 12, 15 and 16
@@ -145,7 +145,7 @@ struct RangeTestState {
   // What the hits panel shows; slots 9, 10 and 11 are the counters First, Second and Both,
   // which live nowhere else.
   HitsPanelValues HitsPanel{};
-  EveryThrowSlots EveryThrow{};  // Hits(12), (15), (16) and (20): not in HitsPanel
+  EveryThrowSlots every_throw{};  // Hits(12), (15), (16) and (20): not in HitsPanel
 
   // Display modes.
   std::int16_t GridSource = 0;    // 0 sum, 1 both, 2 first, 3 second, 4 absolute delta
