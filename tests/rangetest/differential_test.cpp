@@ -3,7 +3,8 @@
 // a million throws at the smallest, the default and the largest queue, with a reset now and
 // then, the experiment's ring of running sums must give every sum the plain queue gives.
 //
-// The number of throws can be set with the environment variable VARDELLO_RANGE_DIFF_THROWS.
+// The number of throws can be set with the environment variable VARDELLO_RANGE_DIFF_THROWS;
+// under the sanitizers (CI's second, unoptimised run) 10000 are thrown by default.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,12 @@ std::int64_t TotalThrows() {
     const long long n = std::atoll(text);
     if (n > 0) return n;
   }
-  return ScaledForBuild(1000000);
+#ifdef VARDELLO_SANITIZED_BUILD
+  // The shifted queue is slow unoptimised: a short run under the sanitizers.
+  return 10000;
+#else
+  return 1000000;
+#endif
 }
 
 // Positions 1 to size of the queue as the table's program kept it.
@@ -73,7 +79,8 @@ TEST(DifferentialTest, TheRingOfRunningSumsSumsAsTheShiftedQueue) {
     const std::int64_t every = size == 5000 ? 16 : 1;
     std::int64_t hits = 0;
     for (std::int64_t k = 1; k <= throws; ++k) {
-      if (k % 300007 == 0) f->range.Command1_Click();  // the next throw fills the queue again
+      if (k % 300007 == 0 || k == 5003)
+        f->range.Command1_Click();  // the next throw fills the queue again
       const RangeTestState& s = f->S();
       if (!s.QueueSetUp()) plain->Fill(fill, size);
       const DiceRoll d = MakeRoll(die(random), die(random), die(random));
