@@ -163,9 +163,13 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
   while (n < last) {
     // The throws up to the next event check (or the last quiet one).
     const std::int32_t begin = n;
-    const std::int32_t until = std::min<std::int32_t>(last, n + std::max(throws_until_events_, 1));
+    std::int32_t until = std::min<std::int32_t>(last, n + std::max(throws_until_events_, 1));
     const std::uint64_t range_events = range_.EventsLetRun();
     bool events_in_throw = false;
+    // As the experiment stands after its own throws, it needs fewer checks; otherwise one
+    // throw, and the next stretch asks again.
+    const bool steady = range_.Steady();
+    if (!steady) until = n + 1;
     while (n < until) {
       ++n;
       s.RollNumber = n;
@@ -176,7 +180,11 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
       }
       // Thrown or taken from the 216, these are real dice, so each throw has its cell.
       const int cell = CellOfRealDice(dice);
-      range_.ColorTestOfCell(dice, cell, n);
+      if (steady) {
+        range_.SteadyColorTest(dice, cell, n);
+      } else {
+        range_.ColorTestOfCell(dice, cell, n);
+      }
       TallyCell(stats_, cell);
       // The experiment lets events run itself on a few rare throws; a click there is seen
       // at once.
@@ -187,7 +195,7 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
     }
     category = ClassifyCell(CellOfRealDice(dice)).primary;
     throws_until_events_ -= n - begin;
-    if (!events_in_throw && throws_until_events_ > 0) break;  // the last quiet throw
+    if (!events_in_throw && throws_until_events_ > 0) continue;  // no event check due yet
     throws_until_events_ = stride;
     cadence_.throw_number = n;
     platform_->DoEvents();

@@ -20,6 +20,20 @@ RangeExperiment::RangeExperiment(RangeTestContext context)
         platform->DoEvents();
       }) {}
 
+bool RangeExperiment::Steady() const {
+  const RangeTestState& s = state_;
+  // What ColorTest would otherwise check or write on every throw; a steady experiment's own
+  // throws change none of it (the start index stays above 1, the colour within 1 to 3, the
+  // area left out of the drift within 17 to 51).
+  return s.QueueSetUp() && s.QueueSize <= kLargestQueueSize && s.Queue.Holds(s.QueueSize) &&
+         s.Divider == 37 && s.StartIndex > 1 && s.StartIndex < s.QueueSize &&
+         s.StartIndex <= s.HighestStartIndex && s.CurrentColor >= 1 && s.CurrentColor <= 3 &&
+         s.ExtendedAreaSize >= kSmallestExtendedArea &&
+         s.ExtendedAreaSize <= kLargestExtendedArea && !context_.direct_feed_mode &&
+         map_.MapBuilt() && s.every_throw.written == kThrowSlotsAll &&
+         s.every_throw.loops == s.Divider && s.every_throw.start_index == s.StartIndex;
+}
+
 void RangeExperiment::LetEventsRun() {
   ++events_let_run_;
   context_.platform.DoEvents();

@@ -56,12 +56,21 @@ class RangeExperiment {
   // the result unmade.
   [[gnu::always_inline]] RangeThrowResult ColorTest(const DiceRoll& dice, std::int32_t cur_index) {
     const int cell = CellOf(dice);
-    return Step(dice, cell, cell >= 0, cur_index);
+    return Step(dice, cell, cell >= 0, cur_index, false);
   }
   // The same for a throw of real dice whose cell the caller knows.
   [[gnu::always_inline]] RangeThrowResult ColorTestOfCell(const DiceRoll& dice, int cell,
                                                           std::int32_t cur_index) {
-    return Step(dice, cell, true, cur_index);
+    return Step(dice, cell, true, cur_index, false);
+  }
+  // Whether the experiment stands as its own ordinary throws leave it: set up, every run
+  // inside the queue, the table's divider, the map built, the boxes every throw writes
+  // written. Its throws keep it so; only a click (or a test writing the state) can change it.
+  bool Steady() const;
+  // ColorTestOfCell on a Steady experiment, which can skip what it would only find again.
+  [[gnu::always_inline]] RangeThrowResult SteadyColorTest(const DiceRoll& dice, int cell,
+                                                          std::int32_t cur_index) {
+    return Step(dice, cell, true, cur_index, true);
   }
   // "Reset Range Tests": the queue and the scalar state start afresh at the next throw.
   void Reset();
@@ -97,7 +106,7 @@ class RangeExperiment {
 
  private:
   [[gnu::always_inline]] RangeThrowResult Step(const DiceRoll& dice, int real_cell, bool real_dice,
-                                               std::int32_t cur_index);
+                                               std::int32_t cur_index, bool steady);
   void LetEventsRun();
   void Initialise();
   RangeThrowResult HitLogic(std::int32_t cur_index, std::int16_t cell, std::int32_t pool1,
@@ -138,11 +147,11 @@ inline void SetInteger(HitsSlotValue& slot, std::int64_t value) {
 }  // namespace range_detail
 
 inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cell, bool real_dice,
-                                              std::int32_t cur_index) {
+                                              std::int32_t cur_index, bool steady) {
   using range_detail::Multiple;
   using range_detail::SetInteger;
   RangeTestState& s = state_;
-  if (!s.QueueSetUp()) [[unlikely]] {
+  if (!steady && !s.QueueSetUp()) [[unlikely]] {
     Initialise();
   }
 
@@ -158,13 +167,16 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
   }
   ++s.CellCounts[static_cast<std::size_t>(cell)][kCellAll];
 
-  s.every_throw.loops = s.Divider;
-  if (s.StartIndex < 1) s.StartIndex = s.Divider;
-  if (s.StartIndex > s.HighestStartIndex) [[unlikely]] {
-    s.HighestStartIndex = s.StartIndex;
-    SetInteger(s.HitsPanel[kSlotHighestStartIndex], s.HighestStartIndex);
+  // A steady experiment has these as they stand.
+  if (!steady) {
+    s.every_throw.loops = s.Divider;
+    if (s.StartIndex < 1) s.StartIndex = s.Divider;
+    if (s.StartIndex > s.HighestStartIndex) [[unlikely]] {
+      s.HighestStartIndex = s.StartIndex;
+      SetInteger(s.HitsPanel[kSlotHighestStartIndex], s.HighestStartIndex);
+    }
+    s.every_throw.start_index = s.StartIndex;
   }
-  s.every_throw.start_index = s.StartIndex;
 
   // The colour drifts before the pools are summed, so a drifted colour feeds both pools of
   // this very throw. The newest ExtendedAreaSize throws are left out of the drift, and the
@@ -174,9 +186,10 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
   const int start = s.StartIndex;
   std::int32_t pool1 = 0;
   std::int32_t pool2 = 0;
-  if (s.Queue.Holds(size) && static_cast<unsigned>(drift_end) <= static_cast<unsigned>(size) &&
-      static_cast<unsigned>(start - 1) < static_cast<unsigned>(size) &&
-      static_cast<unsigned>(s.CurrentColor) <= 3) [[likely]] {
+  if (steady ||
+      (s.Queue.Holds(size) && static_cast<unsigned>(drift_end) <= static_cast<unsigned>(size) &&
+       static_cast<unsigned>(start - 1) < static_cast<unsigned>(size) &&
+       static_cast<unsigned>(s.CurrentColor) <= 3)) [[likely]] {
     // Every run lies inside the queue: read the running sums at its ends.
     const std::uint64_t base = s.Queue.Base(size);
     const RollQueue::Sums& queue_start = s.Queue.RunningSum(base, 0);
@@ -203,7 +216,7 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
   }
   bool first = false;
   bool second = false;
-  if (s.Divider == 37 && pool1 >= 0 && pool2 >= 0) [[likely]] {
+  if ((steady || s.Divider == 37) && pool1 >= 0 && pool2 >= 0) [[likely]] {
     // The divider the table always uses, as a constant, on sums of dice: no division.
     first = static_cast<std::uint32_t>(pool1) % 37u == 1u;
     second = static_cast<std::uint32_t>(pool2) % 37u == 2u;
@@ -217,7 +230,7 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
   s.every_throw.tie_state =
       static_cast<std::int8_t>((s.TieBreaker ? 2 : 0) + (s.CountingTies ? 1 : 0));
 
-  if (context_.direct_feed_mode) {
+  if (!steady && context_.direct_feed_mode) {
     s.every_throw.written |= kThrowSlotsOfFeed;
     RangeThrowResult fed =
         RandDistTest(cur_index, pool1, pool2, s.Divider, s.CountingTies, s.TieBreaker);
@@ -246,11 +259,11 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
     result = HitLogic(cur_index, cell, pool1, pool2, first, second);
   }
   s.every_throw.extended_area_size = s.ExtendedAreaSize;
-  s.every_throw.written = kThrowSlotsAll;
+  if (!steady) s.every_throw.written = kThrowSlotsAll;
 
   // The map number of the throw; a throw the map does not know counts as map number 1.
   std::int16_t map_index = 0;
-  if (real_dice && map_.MapBuilt()) [[likely]] {
+  if (steady || (real_dice && map_.MapBuilt())) [[likely]] {
     map_index = map_.MapIndexOfCell(static_cast<std::size_t>(cell));
   } else {
     map_index = LookUpMapIndex(dice, real_dice, cell);
