@@ -64,7 +64,7 @@ class RangeExperiment {
     return Step(dice, cell, true, cur_index, false);
   }
   // Whether the experiment stands as its own ordinary throws leave it: set up, every run
-  // inside the queue, the table's divider, the map built, the boxes every throw writes
+  // inside the queue, the divider 37, the map built, the boxes every throw writes
   // written. Its throws keep it so; only a click (or a test writing the state) can change it.
   bool Steady() const;
   // ColorTestOfCell on a Steady experiment, which can skip what it would only find again.

@@ -34,7 +34,7 @@ std::int64_t TotalThrows() {
 #endif
 }
 
-// Positions 1 to size of the queue as the table's program kept it.
+// Positions 1 to size of the queue, shifted down by one on every throw.
 class ShiftedQueue {
  public:
   void Fill(DiceRoller& roller, int size) {
