@@ -77,7 +77,6 @@ void RandomSource::SetFaceWeights(const std::array<double, 6>& weights) {
 
 void RandomSource::ReseedFromClock() {
   if (kind_ != Kind::Clock) return;
-  ++reseeds_;
   SeedFromClock(generator_);
 }
 

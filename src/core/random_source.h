@@ -81,7 +81,6 @@ class RandomSource {
   // A loaded die shows the first face f with draw bits below face_below_[f - 1].
   std::array<std::uint32_t, 5> face_below_{};
   pcg32 generator_;
-  std::uint64_t reseeds_ = 0;
   std::vector<DiceRoll> throws_;
   ThrowStream* stream_ = nullptr;
   std::optional<DiceRoll> ahead_;  // a throw of stream_ read but not yet used
