@@ -664,9 +664,10 @@ TEST(SimEndToEndTest, A216TestIsAnEnumerationNotAFit) {
 TEST(SimEndToEndTest, HelpListsEveryOptionAndActionAndBadArgumentsGiveTwo) {
   const SimResult help = RunSimBinary({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"--seed", "--replay", "--queue-size", "--update-exponent", "--log",
-                           "--dump", "--json", "--progress", "--no-progress", "--version",
-                           "random[:N]", "216", "feed[:N]", "reset", "pop"}) {
+  for (const char* word :
+       {"--seed", "--replay", "--queue-size", "--update-exponent", "--log", "--dump", "--json",
+        "--progress", "--no-progress", "--version", "--loaded", "--checkpoints", "random[:N]",
+        "216", "feed[:N]", "reset", "pop"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
   const SimResult bad = RunSimBinary({"random:0"});
