@@ -14,12 +14,12 @@
 
 #include "app/vardello.h"
 #include "cli/csv_log.h"
-#include "cli/dump.h"
 #include "cli/headless_platform.h"
 #include "cli/progress.h"
 #include "cli/replay_file.h"
 #include "cli/report.h"
 #include "core/random_source.h"
+#include "form/dump.h"
 
 namespace vardello {
 

@@ -10,6 +10,7 @@
 #include "core/random_source.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
+#include "gui/window_menu.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   program.Form().decimal_separator = DecimalSeparator();
 
   vardello::MainWindow window(program, platform);
+  new vardello::WindowMenu(window, program, platform);  // owned by the window
   FirstFrameReporter reporter;
   if (qEnvironmentVariableIntValue("VARDELLO_REPORT_FIRST_FRAME") == 1) {
     window.View().installEventFilter(&reporter);

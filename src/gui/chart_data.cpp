@@ -1,0 +1,70 @@
+#include "gui/chart_data.h"
+
+#include <boost/math/distributions/chi_squared.hpp>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace vardello {
+
+double EvenFitPValue(const std::vector<std::int64_t>& counts) {
+  const std::int64_t total = std::accumulate(counts.begin(), counts.end(), std::int64_t{0});
+  if (total == 0 || counts.size() < 2) return std::numeric_limits<double>::quiet_NaN();
+  const double expected = static_cast<double>(total) / static_cast<double>(counts.size());
+  double statistic = 0;
+  for (std::int64_t count : counts) {
+    const double d = static_cast<double>(count) - expected;
+    statistic += d * d / expected;
+  }
+  const boost::math::chi_squared law(static_cast<double>(counts.size() - 1));
+  return boost::math::cdf(boost::math::complement(law, statistic));
+}
+
+std::vector<std::string> CheckpointLog::FitNames() { return {"216 cells", "map numbers 1-36"}; }
+
+void CheckpointLog::Look(const LifetimeCounts& counts) {
+  const std::int64_t throws =
+      std::accumulate(counts.cells_216.begin(), counts.cells_216.end(), std::int64_t{0});
+  if (throws < next_) {
+    // Fewer throws than at the last record cannot happen while the window is open; a log
+    // that starts over is simpler than one that lies.
+    if (!checkpoints_.empty() && throws < checkpoints_.back().throws) {
+      checkpoints_.clear();
+      next_ = kFirstCheckpoint;
+    }
+    return;
+  }
+  checkpoints_.push_back(
+      {throws, {EvenFitPValue(counts.cells_216), EvenFitPValue(counts.map_numbers)}});
+  while (next_ <= throws) next_ *= 2;
+}
+
+ChartInput ChartInputOf(const LifetimeCounts& counts, const CheckpointLog& log) {
+  ChartInput input;
+  input.range_numbers = counts.range_numbers;
+  input.map_numbers = counts.map_numbers;
+  input.cells_216 = counts.cells_216;
+  input.gaps = counts.gaps;
+  input.fit_names = CheckpointLog::FitNames();
+  input.checkpoints = log.Checkpoints();
+  // Until the fair-dice gap law is measured, the reference is the law of hits that came
+  // independently at the run's own hit rate: the gap of g throws has chance p (1 - p)^(g - 1).
+  // Hits of overlapping pools are not independent, so the two are expected to part, most at
+  // the gap of one throw.
+  const std::int64_t throws =
+      std::accumulate(counts.cells_216.begin(), counts.cells_216.end(), std::int64_t{0});
+  const std::int64_t hits =
+      counts.range_numbers.size() >= 38 ? counts.range_numbers[36] + counts.range_numbers[37] : 0;
+  if (throws > 0 && hits > 0 && !counts.gaps.empty()) {
+    const double p = static_cast<double>(hits) / static_cast<double>(throws);
+    const std::size_t bins = counts.gaps.size();
+    for (std::size_t i = 0; i + 1 < bins; ++i) {
+      input.gap_reference.push_back(p * std::pow(1 - p, static_cast<double>(i)));
+    }
+    input.gap_reference.push_back(std::pow(1 - p, static_cast<double>(bins - 1)));
+    input.gap_reference_name = "independent hits at the run's hit rate";
+  }
+  return input;
+}
+
+}  // namespace vardello

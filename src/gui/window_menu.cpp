@@ -1,0 +1,235 @@
+#include "gui/window_menu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <charconv>
+#include <string>
+
+#include "app/vardello.h"
+#include "core/colors.h"
+#include "form/dump.h"
+#include "gui/charts_window.h"
+#include "gui/main_window.h"
+#include "gui/qt_platform.h"
+
+#ifndef VARDELLO_VERSION
+#define VARDELLO_VERSION "unknown"
+#endif
+
+namespace vardello {
+
+namespace {
+
+constexpr const char* kProjectHome = "https://vardello.io/";
+
+// Writes `bytes` to `path` through a temporary file in the same folder that replaces the old
+// file only once it is complete.
+bool SaveAtomically(const QString& path, const QByteArray& bytes, QString& error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    error = path + ": " + file.errorString();
+    return false;
+  }
+  if (file.write(bytes) != bytes.size()) {
+    error = path + ": " + file.errorString();
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    error = path + ": " + file.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platform)
+    : QObject(&window),
+      window_(&window),
+      program_(&program),
+      platform_(&platform),
+      bar_(new QMenuBar),
+      status_(new QLabel),
+      charts_(new ChartsWindow(program)) {
+  QMenu* file = bar_->addMenu("&File");
+  open_replay = file->addAction("&Open Replay File...");
+  open_replay->setShortcut(QKeySequence::Open);
+  save_results = file->addAction("&Save Results...");
+  save_results->setShortcut(QKeySequence::Save);
+  save_dump = file->addAction("Save Window &Dump...");
+  save_report = file->addAction("Save &Report as HTML...");
+  file->addSeparator();
+  quit = file->addAction("&Quit");
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+  QMenu* run = bar_->addMenu("&Run");
+  seed = run->addAction("&Seed...");
+  clock_seeding = run->addAction("&Clock Seeding");
+
+  QMenu* view = bar_->addMenu("&View");
+  charts = view->addAction("&Charts");
+  charts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  charts->setCheckable(true);
+
+  QMenu* help_menu = bar_->addMenu("&Help");
+  help = help_menu->addAction("&Help");
+  help->setShortcut(QKeySequence(Qt::Key_F1));
+  about = help_menu->addAction("&About Vardello");
+
+  status_->setObjectName("ThrowSource");
+  status_->setContentsMargins(8, 0, 8, 0);
+  bar_->setCornerWidget(status_, Qt::TopRightCorner);
+
+  connect(save_dump, &QAction::triggered, this, [this] { AskToSaveDump(); });
+  connect(quit, &QAction::triggered, this, [this] { window_->close(); });
+  connect(seed, &QAction::triggered, this, [this] { AskForSeed(); });
+  connect(clock_seeding, &QAction::triggered, this, [this] { UseClock(); });
+  connect(charts, &QAction::toggled, this, [this](bool on) {
+    charts_->setVisible(on);
+    if (on) charts_->raise();
+  });
+  connect(help, &QAction::triggered, this, [this] { ToggleHelp(); });
+  connect(about, &QAction::triggered, this, [this] { ShowAbout(); });
+  // Until they are built, the entries say so rather than do nothing.
+  open_replay->setEnabled(false);
+  save_results->setEnabled(false);
+  save_report->setEnabled(false);
+
+  window.SetMenuBar(bar_);
+  charts_->installEventFilter(this);
+  window.installEventFilter(this);
+  // The charts follow the scoreboard's refreshes.
+  auto previous = std::move(program.refresh_observer);
+  program.refresh_observer = [this, previous](std::int32_t throw_number) {
+    if (previous) previous(throw_number);
+    charts_->AtRefresh();
+  };
+  auto clicked = std::move(window.View().on_click);
+  window.View().on_click = [this, clicked](Control& control) {
+    if (clicked) clicked(control);
+    UpdateState();
+  };
+  window.on_test_ended = [this] { UpdateState(); };
+  UpdateState();
+}
+
+WindowMenu::~WindowMenu() {
+  program_->refresh_observer = nullptr;
+  delete charts_;
+}
+
+bool WindowMenu::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == charts_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+    const QSignalBlocker quiet(charts);
+    charts->setChecked(event->type() == QEvent::Show);
+  } else if (watched == window_ && event->type() == QEvent::Close) {
+    // The charts belong to the main window and go with it.
+    charts_->close();
+  }
+  return false;
+}
+
+bool WindowMenu::Running() const { return !program_->Form().Start.Enabled(); }
+
+void WindowMenu::UpdateState() {
+  // The source of a running test stays what it started with.
+  const bool idle = !Running();
+  seed->setEnabled(idle);
+  clock_seeding->setEnabled(idle);
+  status_->setText(SourceText());
+  charts->setChecked(charts_->isVisible());
+}
+
+QString WindowMenu::SourceText() const {
+  if (seed_) return QString("Seed %1").arg(*seed_);
+  return "Seeded from the clock";
+}
+
+bool WindowMenu::ReadSeed(const QString& text, std::uint64_t& seed) {
+  const std::string digits = text.trimmed().toStdString();
+  if (digits.empty() || digits[0] == '+' || digits[0] == '-') return false;
+  const char* end = digits.data() + digits.size();
+  const auto [ptr, ec] = std::from_chars(digits.data(), end, seed);
+  return ec == std::errc() && ptr == end;
+}
+
+void WindowMenu::UseSeed(std::uint64_t value) {
+  program_->Roller().Source() = RandomSource::FromSeed(value);
+  seed_ = value;
+  UpdateState();
+}
+
+void WindowMenu::UseClock() {
+  program_->Roller().Source() = RandomSource::FromClock();
+  seed_.reset();
+  UpdateState();
+}
+
+bool WindowMenu::SaveDump(const QString& path, QString& error) {
+  const std::string text = DumpText(program_->Form());
+  return SaveAtomically(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())), error);
+}
+
+void WindowMenu::Warn(const QString& title, const QString& text) {
+  QMessageBox::warning(window_, title, text);
+}
+
+void WindowMenu::AskForSeed() {
+  if (Running()) return;
+  bool ok = false;
+  const QString text = QInputDialog::getText(
+      window_, "Seed",
+      "Seed for the next tests (a whole number from 0 to 18446744073709551615):", QLineEdit::Normal,
+      seed_ ? QString::number(*seed_) : QString(), &ok);
+  if (!ok) return;
+  std::uint64_t value = 0;
+  if (!ReadSeed(text, value)) {
+    Warn("Seed",
+         "\"" + text.trimmed() + "\" is not a whole number from 0 to 18446744073709551615.");
+    return;
+  }
+  UseSeed(value);
+}
+
+void WindowMenu::AskToSaveDump() {
+  const QString path = QFileDialog::getSaveFileName(
+      window_, "Save Window Dump", "vardello-dump.txt", "Text files (*.txt);;All files (*)");
+  if (path.isEmpty()) return;
+  QString error;
+  if (!SaveDump(path, error)) Warn("Save Window Dump", error);
+}
+
+void WindowMenu::ToggleHelp() {
+  // As a click of the Help button, which stays the one switch of the tips and the photo.
+  try {
+    program_->Click("Help");
+  } catch (const ProgramClosed&) {
+    return;
+  }
+  platform_->PushNow();
+}
+
+QString WindowMenu::AboutText() {
+  return QString(
+             "<p><b>Vardello %1</b></p>"
+             "<p>A test bench for a three-dice table game: it throws, sorts and counts the "
+             "throws and maps every one into the range 1 to 38.</p>"
+             "<p>Licence: GNU General Public License, version 3 or later "
+             "(GPL-3.0-or-later).</p>"
+             "<p>Home: <a href=\"%2\">%2</a></p>")
+      .arg(VARDELLO_VERSION, kProjectHome);
+}
+
+void WindowMenu::ShowAbout() { QMessageBox::about(window_, "About Vardello", AboutText()); }
+
+}  // namespace vardello

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QMenuBar;
+
+namespace vardello {
+
+class ChartsWindow;
+class MainWindow;
+class QtPlatform;
+class Vardello;
+
+// The main window's menu bar: File (open a replay file, save results, the window dump and the
+// HTML report, quit), Run (the seed), View (the charts) and Help (the Help button, About).
+// Each entry that asks for a file or a number has a plain function beside it, which the menu
+// calls with what the dialog returned and the tests call directly.
+class WindowMenu : public QObject {
+  Q_OBJECT
+
+ public:
+  WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platform);
+  ~WindowMenu() override;
+
+  QMenuBar* Bar() const { return bar_; }
+  ChartsWindow& Charts() const { return *charts_; }
+
+  // The random source: a fixed seed from the next throw on, as `vardello-sim --seed` gives
+  // it from its start; or the clock again, reseeded at every test start.
+  void UseSeed(std::uint64_t seed);
+  void UseClock();
+  // Reads "12345" as a seed; false for anything but a whole number 0 to 2^64 - 1.
+  static bool ReadSeed(const QString& text, std::uint64_t& seed);
+
+  // Writes the window's every box in the runner's dump format. Atomic: a failed save leaves
+  // what was there. False, with the reason, on any failure.
+  bool SaveDump(const QString& path, QString& error);
+
+  // What the status line at the right of the menu bar says about the throws.
+  QString SourceText() const;
+
+  QAction* open_replay = nullptr;
+  QAction* save_results = nullptr;
+  QAction* save_dump = nullptr;
+  QAction* save_report = nullptr;
+  QAction* quit = nullptr;
+  QAction* seed = nullptr;
+  QAction* clock_seeding = nullptr;
+  QAction* charts = nullptr;
+  QAction* help = nullptr;
+  QAction* about = nullptr;
+
+  // The About box's text.
+  static QString AboutText();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool Running() const;
+  void UpdateState();
+  void Warn(const QString& title, const QString& text);
+  void AskForSeed();
+  void AskToSaveDump();
+  void ToggleHelp();
+  void ShowAbout();
+
+  MainWindow* window_;
+  Vardello* program_;
+  QtPlatform* platform_;
+  QMenuBar* bar_;
+  QLabel* status_;
+  ChartsWindow* charts_;
+  std::optional<std::uint64_t> seed_;
+};
+
+}  // namespace vardello

@@ -1,0 +1,283 @@
+#include "gui/window_menu.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "app/vardello.h"
+#include "cli/runner.h"
+#include "core/random_source.h"
+#include "form/dump.h"
+#include "gui/charts_window.h"
+#include "gui/main_window.h"
+#include "gui/qt_platform.h"
+#include "gui_tests.h"
+
+using vardello::ChartsWindow;
+using vardello::MainWindow;
+using vardello::QtPlatform;
+using vardello::WindowMenu;
+
+namespace {
+
+// The program in its window with the menu bar, as the real one starts.
+struct MenuProgram {
+  QtPlatform platform;
+  vardello::RandomSource random = vardello::RandomSource::FromClock();
+  vardello::Vardello program{platform, random};
+  MainWindow window{program, platform};
+  WindowMenu* menu = new WindowMenu(window, program, platform);
+  int quits = 0;
+
+  MenuProgram() {
+    window.quit = [this] { ++quits; };
+    program.Form_Load();
+    window.Push();
+    window.show();
+  }
+
+  QWidget* Widget(std::string_view name, int index = -1) {
+    return window.View().WidgetOf(name, index);
+  }
+  QString Text(std::string_view name, int index = -1) {
+    return qobject_cast<QLineEdit*>(Widget(name, index))->text();
+  }
+  void Press(std::string_view name, int index = -1, int times = 1) {
+    for (int i = 0; i < times; ++i) QTest::mouseClick(Widget(name, index), Qt::LeftButton);
+  }
+  bool Idle() { return Widget("Start")->isEnabled(); }
+  // Full speed, then one random test of the default 10000 throws, run to its end.
+  void RunFullSpeedTest() {
+    Press("Speed", 1, 10);
+    Press("Start");
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(), 60000);
+  }
+};
+
+// The runner's dump of the same buttons: full speed, then the actions.
+std::string RunnerDump(const std::vector<std::string>& arguments, const QString& dump_path) {
+  std::vector<std::string> args = {"vardello-sim", "--no-progress", "--dump",
+                                   dump_path.toStdString()};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = vardello::RunSim(static_cast<int>(argv.size()), argv.data(),
+                                      vardello::SimStreams{in, out, err});
+  if (status != 0) qWarning("vardello-sim: %s", err.str().c_str());
+  QFile file(dump_path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll().toStdString();
+}
+
+}  // namespace
+
+class WindowMenuTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void TheMenusHoldTheirEntries() {
+    MenuProgram p;
+    QStringList titles;
+    for (QAction* action : p.menu->Bar()->actions()) titles << action->text();
+    QCOMPARE(titles, QStringList({"&File", "&Run", "&View", "&Help"}));
+    QCOMPARE(p.menu->open_replay->shortcut(), QKeySequence("Ctrl+O"));
+    QCOMPARE(p.menu->save_results->shortcut(), QKeySequence("Ctrl+S"));
+    QCOMPARE(p.menu->quit->shortcut(), QKeySequence("Ctrl+Q"));
+    QCOMPARE(p.menu->charts->shortcut(), QKeySequence("Ctrl+G"));
+    QCOMPARE(p.menu->help->shortcut(), QKeySequence("F1"));
+  }
+
+  // Every control keeps its place on the surface, the surface keeps its size on the screen,
+  // and the window grows by the height of the bar above it.
+  void TheMenuBarMovesNoControl() {
+    QtPlatform bare_platform;
+    auto bare_random = vardello::RandomSource::FromSeed(1);
+    vardello::Vardello bare_program(bare_platform, bare_random);
+    MainWindow bare(bare_program, bare_platform);
+    bare_program.Form_Load();
+    bare.Push();
+    bare.show();
+    MenuProgram p;
+    QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&bare));
+
+    const int bar = p.menu->Bar()->height();
+    QVERIFY(bar > 0);
+    QCOMPARE(p.menu->Bar()->geometry().top(), 0);
+    QCOMPARE(p.window.viewport()->geometry().top(), p.menu->Bar()->geometry().bottom() + 1);
+    QCOMPARE(p.window.viewport()->size(), bare.viewport()->size());
+    QCOMPARE(p.window.height(), bare.height() + bar);
+    int compared = 0;
+    for (const vardello::Control& control : bare_program.Form().Controls()) {
+      QWidget* before = bare.View().WidgetOf(control);
+      QWidget* after = p.window.View().WidgetOf(control.Name(), control.Index());
+      if (!before || before == &bare.View()) continue;
+      QCOMPARE(after->geometry(), before->geometry());
+      QCOMPARE(after->mapTo(p.window.viewport(), QPoint(0, 0)),
+               before->mapTo(bare.viewport(), QPoint(0, 0)));
+      ++compared;
+    }
+    QVERIFY(compared > 400);
+  }
+
+  // F1 is the Help button; Quit closes the window as its close box does.
+  void HelpAndQuitActAsTheirButtons() {
+    MenuProgram p;
+    p.menu->help->trigger();
+    QVERIFY(p.program.Settings().HelpOn);
+    QCOMPARE(qobject_cast<QPushButton*>(p.Widget("Help"))->text(), QString("Help off"));
+    QVERIFY(p.window.Photo().Window()->isVisible());
+    p.menu->help->trigger();
+    QVERIFY(!p.program.Settings().HelpOn);
+    p.menu->charts->trigger();
+    QVERIFY(p.menu->Charts().isVisible());
+    p.menu->quit->trigger();
+    QCOMPARE(p.quits, 1);
+    QVERIFY(!p.window.isVisible());
+    QVERIFY(!p.menu->Charts().isVisible());
+  }
+
+  void ReadSeed_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<quint64>("seed");
+    QTest::newRow("plain") << "12345" << true << quint64(12345);
+    QTest::newRow("blanks around") << "  7 " << true << quint64(7);
+    QTest::newRow("largest") << "18446744073709551615" << true << quint64(18446744073709551615u);
+    QTest::newRow("too large") << "18446744073709551616" << false << quint64(0);
+    QTest::newRow("negative") << "-1" << false << quint64(0);
+    QTest::newRow("trailing text") << "12abc" << false << quint64(0);
+    QTest::newRow("empty") << "" << false << quint64(0);
+  }
+  void ReadSeed() {
+    QFETCH(QString, text);
+    QFETCH(bool, read);
+    QFETCH(quint64, seed);
+    std::uint64_t value = 0;
+    QCOMPARE(WindowMenu::ReadSeed(text, value), read);
+    if (read) QCOMPARE(quint64(value), seed);
+  }
+
+  // A seed in the window throws what the runner throws with that seed: the whole window,
+  // every box of it, ends the same.
+  void ASeededTestEndsAsTheRunnersRun() {
+    QTemporaryDir dir;
+    MenuProgram p;
+    p.menu->UseSeed(20261223);
+    QCOMPARE(p.menu->SourceText(), QString("Seed 20261223"));
+    p.RunFullSpeedTest();
+    const std::string runner =
+        RunnerDump({"--seed", "20261223", "random:10000"}, dir.filePath("runner.txt"));
+    QVERIFY(!runner.empty());
+    QCOMPARE(vardello::DumpText(p.program.Form()), runner);
+
+    // The seeding is given up for the clock: a second run of the same test throws otherwise.
+    p.menu->UseClock();
+    QCOMPARE(p.menu->SourceText(), QString("Seeded from the clock"));
+  }
+
+  // The dump is written whole or not at all, and a failure says why.
+  void SaveDumpWritesTheRunnersFormatOrSaysWhy() {
+    QTemporaryDir dir;
+    MenuProgram p;
+    const QString path = dir.filePath("dump.txt");
+    QString error;
+    QVERIFY(p.menu->SaveDump(path, error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().toStdString(), vardello::DumpText(p.program.Form()));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"dump.txt"}));
+
+    QVERIFY(!p.menu->SaveDump(dir.filePath("no such folder/dump.txt"), error));
+    QVERIFY2(error.contains("no such folder"), qPrintable(error));
+  }
+
+  // What the charts draw is what the boxes show: at the end of a test, and in the middle of
+  // one while it is paused.
+  void TheChartsDrawTheCountsInTheBoxes() {
+    MenuProgram p;
+    p.menu->charts->trigger();
+    ChartsWindow& charts = p.menu->Charts();
+    QVERIFY(QTest::qWaitForWindowExposed(&charts));
+    const auto check = [&] {
+      const vardello::ChartInput& drawn = charts.Drawn();
+      QCOMPARE(drawn.range_numbers.size(), std::size_t{38});
+      QCOMPARE(drawn.map_numbers.size(), std::size_t{36});
+      QCOMPARE(drawn.gaps.size(), std::size_t{65});
+      for (int i = 0; i < 38; ++i) {
+        QCOMPARE(QString::number(drawn.range_numbers[static_cast<std::size_t>(i)]),
+                 p.Text("Txt_4_1", i));
+      }
+      for (int i = 0; i < 36; ++i) {
+        QCOMPARE(QString::number(drawn.map_numbers[static_cast<std::size_t>(i)]),
+                 p.Text("Txt_3_3", i));
+      }
+      for (int i = 0; i < 65; ++i) {
+        QCOMPARE(QString::number(drawn.gaps[static_cast<std::size_t>(i)]),
+                 p.Text("Txt_4_1_delta", i));
+      }
+    };
+    p.RunFullSpeedTest();
+    QTRY_VERIFY(charts.Redraws() >= 2);
+    QTest::qWait(ChartsWindow::kMaxRedrawMs + 100);
+    check();
+    QVERIFY(charts.Drawn().range_numbers[0] > 0);
+
+    // A long test, paused from inside it once it has passed a refresh or two.
+    p.Press("Repeat", 0, 3);
+    bool paused = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      if (!paused && !p.Idle() && p.program.Settings().RollNumber > 100000) {
+        paused = true;
+        p.Press("Pause");
+      }
+    });
+    watcher.start(1);
+    int checked = 0;
+    p.Press("Start");
+    // The test runs inside the timer event: the check has to run inside it too, while the
+    // pause waits for clicks.
+    QTimer checker;
+    QObject::connect(&checker, &QTimer::timeout, [&] {
+      if (!paused || checked > 0) return;
+      const int before = charts.Redraws();
+      QTest::qWait(ChartsWindow::kMaxRedrawMs + 100);
+      if (charts.Redraws() == before) QTest::qWait(ChartsWindow::kMaxRedrawMs);
+      check();
+      checked = 1;
+      p.Press("Stop_clk");
+      p.Press("Pause");
+    });
+    checker.start(50);
+    QTRY_VERIFY_WITH_TIMEOUT(p.Idle(), 60000);
+    watcher.stop();
+    checker.stop();
+    QCOMPARE(checked, 1);
+    QVERIFY(p.program.Settings().RollNumber < 1000000);
+  }
+
+  void AboutSaysVersionLicenceAndHome() {
+    const QString text = WindowMenu::AboutText();
+    QVERIFY(text.contains("Vardello 0."));
+    QVERIFY(text.contains("GPL-3.0-or-later"));
+    QVERIFY(text.contains("https://"));
+  }
+};
+
+QObject* NewWindowMenuTest() { return new WindowMenuTest; }
+
+#include "window_menu_test.moc"
