@@ -185,8 +185,9 @@ std::string ReportText(const SimReport& report) {
   std::string out;
   const RunFacts& run = report.run;
   if (run.replay_file) {
-    out += "replay: " + *run.replay_file + " (" + std::to_string(run.replay_read) + " of " +
-           std::to_string(run.replay_total) + " throws read)\n";
+    out += "replay: " + *run.replay_file + " (" + std::to_string(run.replay_read);
+    if (run.replay_total) out += " of " + std::to_string(*run.replay_total);
+    out += " throws read)\n";
   } else if (run.seed) {
     out += "seed: " + std::to_string(*run.seed);
     if (run.seed_from_clock) {
@@ -197,7 +198,8 @@ std::string ReportText(const SimReport& report) {
   out += "actions:";
   for (const std::string& a : run.actions) out += " " + a;
   out += " (" + std::to_string(run.actions_run) + " of " + std::to_string(run.actions.size()) +
-         " run" + (run.replay_ran_out ? "; the replay file ran out" : "") + ")\n";
+         " run" + (run.replay_ran_out ? "; the replay file ran out" : "") +
+         (run.replay_fault ? "; a bad line in the replay input" : "") + ")\n";
   out += "repeat count " + report.repeat_count + ", delay " + report.delay_time + " s";
   if (!report.update_each.empty()) out += ", " + report.update_each;
   out += "\n\n";
@@ -252,9 +254,10 @@ std::string ReportJson(const SimReport& report) {
   doc["seed"] = run.seed ? json(*run.seed) : json(nullptr);
   doc["seed_from_clock"] = run.seed_from_clock;
   if (run.replay_file) {
-    doc["replay"] = {{"file", *run.replay_file},
-                     {"throws_read", run.replay_read},
-                     {"throws_in_file", run.replay_total}};
+    doc["replay"] = {
+        {"file", *run.replay_file},
+        {"throws_read", run.replay_read},
+        {"throws_in_file", run.replay_total ? json(*run.replay_total) : json(nullptr)}};
   } else {
     doc["replay"] = nullptr;
   }

@@ -51,7 +51,8 @@ struct RunFacts {
   bool seed_from_clock = false;
   std::optional<std::string> replay_file;
   std::size_t replay_read = 0;
-  std::size_t replay_total = 0;
+  std::optional<std::uint64_t> replay_total;  // known when the file was checked ahead
+  std::optional<std::string> replay_fault;    // a bad line met in a replay read as it goes
   std::vector<std::string> actions;
   std::size_t actions_run = 0;
   bool replay_ran_out = false;

@@ -50,6 +50,12 @@ RandomSource RandomSource::FromThrows(std::vector<DiceRoll> throws) {
   return source;
 }
 
+RandomSource RandomSource::FromThrowSource(ThrowSource& source) {
+  RandomSource random(Kind::Replay);
+  random.stream_ = &source;
+  return random;
+}
+
 void RandomSource::ReseedFromClock() {
   if (kind_ != Kind::Clock) return;
   ++reseeds_;
@@ -57,8 +63,28 @@ void RandomSource::ReseedFromClock() {
 }
 
 DiceRoll RandomSource::NextThrow() {
+  if (stream_ != nullptr) {
+    if (!ahead_) {
+      DiceRoll roll;
+      if (!stream_->Next(roll)) throw ReplayExhausted();
+      ahead_ = roll;
+    }
+    const DiceRoll roll = *ahead_;
+    ahead_.reset();
+    ++next_throw_;
+    return roll;
+  }
   if (next_throw_ >= throws_.size()) throw ReplayExhausted();
   return throws_[next_throw_++];
+}
+
+bool RandomSource::ReplayAtEnd() {
+  if (stream_ == nullptr) return next_throw_ >= throws_.size();
+  if (!ahead_) {
+    DiceRoll roll;
+    if (stream_->Next(roll)) ahead_ = roll;
+  }
+  return !ahead_;
 }
 
 }  // namespace vardello

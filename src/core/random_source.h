@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <pcg_random.hpp>
 #include <stdexcept>
 #include <vector>
@@ -15,6 +16,14 @@ struct ReplayExhausted : std::runtime_error {
   ReplayExhausted() : std::runtime_error("the replayed throws ran out") {}
 };
 
+// Recorded throws, read as they are needed (a replay file).
+class ThrowSource {
+ public:
+  virtual ~ThrowSource() = default;
+  // The next throw into dice 1 to 3 of `roll`; false when none is left.
+  virtual bool Next(DiceRoll& roll) = 0;
+};
+
 // The uniform source behind every random throw. Three kinds:
 // - clock: seeded from the clock and reseeded from it at every test start (the window);
 // - seeded: seeded once from a 64-bit seed, reseeding does nothing (repeatable runs);
@@ -26,6 +35,8 @@ class RandomSource {
   static RandomSource FromClock();
   static RandomSource FromSeed(std::uint64_t seed);
   static RandomSource FromThrows(std::vector<DiceRoll> throws);
+  // Replays the throws of `source`, which must outlive this object.
+  static RandomSource FromThrowSource(ThrowSource& source);
 
   Kind kind() const { return kind_; }
   bool Replaying() const { return kind_ == Kind::Replay; }
@@ -40,7 +51,8 @@ class RandomSource {
 
   // Replay only: the next recorded throw; throws ReplayExhausted when none is left.
   DiceRoll NextThrow();
-  std::size_t ReplayRemaining() const { return throws_.size() - next_throw_; }
+  // Replay only: true when no throw is left. A source read as it goes looks one throw ahead.
+  bool ReplayAtEnd();
   std::size_t ReplayConsumed() const { return next_throw_; }
 
  private:
@@ -51,6 +63,8 @@ class RandomSource {
   pcg32 generator_;
   std::uint64_t reseeds_ = 0;
   std::vector<DiceRoll> throws_;
+  ThrowSource* stream_ = nullptr;
+  std::optional<DiceRoll> ahead_;  // a throw of stream_ read but not yet used
   std::size_t next_throw_ = 0;
 };
 

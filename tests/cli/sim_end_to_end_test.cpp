@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -293,7 +294,8 @@ TEST(SimEndToEndTest, BadReplayFilesAreRefusedWithStatusTwo) {
   std::vector<Case> cases = {
       {dir.Write("binary", binary), ":1: "},
       {dir.Write("nul", nul), ":2: a NUL byte"},
-      {dir.Write("long", "1 2 3\n" + std::string(5000, '1') + "\n"), ":2: a line longer than"},
+      {dir.Write("long", "1 2 3\n" + std::string(5000, '1') + "\n"),
+       ":2: a throw line longer than"},
       {dir.path(), ": is a directory"},
       {dir.File("missing"), ": cannot open: No such file or directory"},
       {dir.Write("plain", "1 2 3\n") + "/x", ": cannot open: Not a directory"},
@@ -321,6 +323,49 @@ TEST(SimEndToEndTest, BadReplayFilesAreRefusedWithStatusTwo) {
   EXPECT_EQ(RunSimBinary({"--replay", crlf, "random:2"}).status, 0);
   // Standard input serves as the file.
   EXPECT_EQ(RunSimBinary({"--replay", "-", "random:2"}, ThrowLines(5002)).status, 0);
+}
+
+TEST(SimEndToEndTest, APipedReplayStopsAtItsFirstBadLine) {
+  // Standard input cannot be read twice, so its lines are checked as the throws are needed: the
+  // test in hand ends after its last good throw, as a Stop would, the outputs are written, and
+  // the status says the input was bad.
+  ScratchDir dir;
+  const SimResult r =
+      RunSimBinary({"--replay", "-", "--log", dir.File("log"), "--json", "random:10", "pop"},
+                   ThrowLines(5003) + "1 2 9\n" + ThrowLines(20));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "vardello-sim: -:5004: die 3 is 9: a die shows 1 to 6: the replay stopped there, in "
+            "test 1 (random:10) after its throw 3; that test stopped there and the remaining "
+            "actions were not run\n");
+  EXPECT_EQ(ReadLog(dir.File("log")).size(), 3u);
+  const json report = json::parse(r.out);
+  EXPECT_EQ(report["replay"]["throws_read"], 5003);
+  EXPECT_TRUE(report["replay"]["throws_in_file"].is_null());
+  EXPECT_EQ(report["actions_run"], 1);
+}
+
+TEST(SimEndToEndTest, AReplayFileIsReadInConstantMemory) {
+  // Twenty million throws would take 160 MB held whole; read as needed they take nothing.
+  ScratchDir dir;
+  const auto write = [&dir](const std::string& name, long lines) {
+    std::ofstream file(dir.File(name), std::ios::binary);
+    const std::string block = [] {
+      std::string b;
+      for (int i = 0; i < 1000; ++i) b += ThrowLines(1, static_cast<unsigned>(i));
+      return b;
+    }();
+    for (long i = 0; i < lines / 1000; ++i) file << block;
+    return dir.File(name);
+  };
+  const SimResult small = RunSimBinary({"--replay", write("small", 10'000), "random:1000"});
+  const SimResult large = RunSimBinary({"--replay", write("large", 20'000'000), "random:1000"});
+  ASSERT_EQ(small.status, 0) << small.err;
+  ASSERT_EQ(large.status, 0) << large.err;
+  EXPECT_NE(large.out.find("(6000 of 20000000 throws read)"), std::string::npos) << large.out;
+  EXPECT_LT(large.peak_kilobytes, small.peak_kilobytes + 8 * 1024)
+      << small.peak_kilobytes << " kB for 10^4 lines, " << large.peak_kilobytes
+      << " kB for 2 * 10^7";
 }
 
 TEST(SimEndToEndTest, AReplayThatRunsOutStopsWithStatusThree) {

@@ -10,6 +10,7 @@ struct SimResult {
   int status = -1;
   std::string out;
   std::string err;
+  long peak_kilobytes = 0;  // the most memory the program held
 };
 
 // Runs the built vardello-sim with `args`, `input` on standard input, and waits for it.
