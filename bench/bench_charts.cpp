@@ -1,4 +1,4 @@
-// What the charts window costs a full-speed test: a random test of ten million throws in the
+// What the charts window costs a full-speed test: a random test of 10^8 throws in the
 // window with the charts window open against the same test with it closed, side by side in
 // one process, alternating, three of each; the medians and their ratio. And what one redraw
 // of the five charts costs, and one chart drawn offscreen as SVG (the report's way).
@@ -29,7 +29,7 @@ namespace vardello {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::int32_t kFullSpeedThrows = 10'000'000;
+constexpr std::int32_t kFullSpeedThrows = 100'000'000;
 
 struct MenuWindowProgram {
   QtPlatform platform;

@@ -222,6 +222,8 @@ int Runner::Run() {
   if (!Prepare()) return kExitBadArguments;
   StartUp();
   for (const Action& action : options_.actions) facts_.actions.push_back(action.text);
+  facts_.queue_size = options_.queue_size;
+  facts_.update_exponent = options_.update_exponent;
 
   int status = kExitDone;
   bool write_dump = true;

@@ -1,23 +1,16 @@
 #include "gui/chart_data.h"
 
-#include <boost/math/distributions/chi_squared.hpp>
 #include <cmath>
 #include <limits>
 #include <numeric>
 
+#include "evidence/chi_square.h"
+
 namespace vardello {
 
 double EvenFitPValue(const std::vector<std::int64_t>& counts) {
-  const std::int64_t total = std::accumulate(counts.begin(), counts.end(), std::int64_t{0});
-  if (total == 0 || counts.size() < 2) return std::numeric_limits<double>::quiet_NaN();
-  const double expected = static_cast<double>(total) / static_cast<double>(counts.size());
-  double statistic = 0;
-  for (std::int64_t count : counts) {
-    const double d = static_cast<double>(count) - expected;
-    statistic += d * d / expected;
-  }
-  const boost::math::chi_squared law(static_cast<double>(counts.size() - 1));
-  return boost::math::cdf(boost::math::complement(law, statistic));
+  const ChiSquareFit fit = ChiSquareGoodnessOfFit(counts, std::vector<double>(counts.size(), 1.0));
+  return fit.tested ? fit.p_value : std::numeric_limits<double>::quiet_NaN();
 }
 
 std::vector<std::string> CheckpointLog::FitNames() { return {"216 cells", "map numbers 1-36"}; }

@@ -27,9 +27,9 @@ class ChartsWindow : public QWidget {
  public:
   // The longest and shortest gap between two redraws; after a redraw that took P ms the
   // next one waits kCostFactor * P ms within these bounds.
-  static constexpr int kMinRedrawMs = 250;
-  static constexpr int kMaxRedrawMs = 2000;
-  static constexpr double kCostFactor = 20.0;
+  static constexpr int kMinRedrawMs = 500;
+  static constexpr int kMaxRedrawMs = 3000;
+  static constexpr double kCostFactor = 50.0;
 
   explicit ChartsWindow(Vardello& program, QWidget* parent = nullptr);
 

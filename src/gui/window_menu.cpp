@@ -12,10 +12,12 @@
 #include <QSaveFile>
 #include <QSignalBlocker>
 #include <charconv>
+#include <sstream>
 #include <string>
 
 #include "app/vardello.h"
 #include "core/colors.h"
+#include "core/replay_reader.h"
 #include "form/dump.h"
 #include "gui/charts_window.h"
 #include "gui/main_window.h"
@@ -90,6 +92,7 @@ WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platfo
   status_->setContentsMargins(8, 0, 8, 0);
   bar_->setCornerWidget(status_, Qt::TopRightCorner);
 
+  connect(open_replay, &QAction::triggered, this, [this] { AskForReplay(); });
   connect(save_dump, &QAction::triggered, this, [this] { AskToSaveDump(); });
   connect(quit, &QAction::triggered, this, [this] { window_->close(); });
   connect(seed, &QAction::triggered, this, [this] { AskForSeed(); });
@@ -101,7 +104,6 @@ WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platfo
   connect(help, &QAction::triggered, this, [this] { ToggleHelp(); });
   connect(about, &QAction::triggered, this, [this] { ShowAbout(); });
   // Until they are built, the entries say so rather than do nothing.
-  open_replay->setEnabled(false);
   save_results->setEnabled(false);
   save_report->setEnabled(false);
 
@@ -119,7 +121,8 @@ WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platfo
     if (clicked) clicked(control);
     UpdateState();
   };
-  window.on_test_ended = [this] { UpdateState(); };
+  window.on_test_ended = [this] { TestEnded(); };
+  window.on_replay_exhausted = [this] { ReplayRanOutMidThrow(); };
   UpdateState();
 }
 
@@ -146,11 +149,23 @@ void WindowMenu::UpdateState() {
   const bool idle = !Running();
   seed->setEnabled(idle);
   clock_seeding->setEnabled(idle);
+  open_replay->setEnabled(idle);
   status_->setText(SourceText());
   charts->setChecked(charts_->isVisible());
 }
 
 QString WindowMenu::SourceText() const {
+  if (replay_) {
+    const QString name = QString::fromStdString(replay_->Path());
+    const std::uint64_t used = program_->Roller().Source().ReplayConsumed();
+    if (replay_->TotalThrows()) {
+      return QString("Replay %1: %2 of %3 throws used")
+          .arg(name)
+          .arg(used)
+          .arg(*replay_->TotalThrows());
+    }
+    return QString("Replay %1: %2 throws used").arg(name).arg(used);
+  }
   if (seed_) return QString("Seed %1").arg(*seed_);
   return "Seeded from the clock";
 }
@@ -163,14 +178,38 @@ bool WindowMenu::ReadSeed(const QString& text, std::uint64_t& seed) {
   return ec == std::errc() && ptr == end;
 }
 
+bool WindowMenu::OpenReplay(const QString& path, QString& error) {
+  if (Running()) {
+    error = "A test is running: stop it before opening a replay file.";
+    return false;
+  }
+  // The window has no standard input to replay; a file named "-" is read as a file.
+  const std::string name = path == "-" ? "./-" : path.toStdString();
+  std::istringstream no_input;
+  std::string reason;
+  std::unique_ptr<ReplayFile> file = ReplayFile::Open(name, no_input, reason);
+  if (!file) {
+    error = QString::fromStdString(reason);
+    return false;
+  }
+  program_->Roller().Source() = RandomSource::FromThrowSource(*file);
+  replay_ = std::move(file);
+  seed_.reset();
+  replay_message_.clear();
+  UpdateState();
+  return true;
+}
+
 void WindowMenu::UseSeed(std::uint64_t value) {
   program_->Roller().Source() = RandomSource::FromSeed(value);
+  replay_.reset();
   seed_ = value;
   UpdateState();
 }
 
 void WindowMenu::UseClock() {
   program_->Roller().Source() = RandomSource::FromClock();
+  replay_.reset();
   seed_.reset();
   UpdateState();
 }
@@ -182,6 +221,72 @@ bool WindowMenu::SaveDump(const QString& path, QString& error) {
 
 void WindowMenu::Warn(const QString& title, const QString& text) {
   QMessageBox::warning(window_, title, text);
+}
+
+void WindowMenu::Tell(const QString& title, const QString& text) {
+  if (!quiet_messages) QMessageBox::information(window_, title, text);
+}
+
+void WindowMenu::TestEnded() {
+  UpdateState();
+  if (!replay_ || !program_->replay_ran_out) return;
+  std::int64_t counted = 0;
+  for (int i = 1; i <= 5; ++i) counted += program_->Stats()(i).Count;
+  const std::uint64_t used = program_->Roller().Source().ReplayConsumed();
+  replay_message_ =
+      replay_->Failed()
+          ? QString(
+                "%1: the replay stopped there, after the test's throw %2; that test "
+                "stopped there.")
+                .arg(QString::fromStdString(replay_->Error()))
+                .arg(counted)
+          : QString(
+                "The replay file %1 ran out after %2 throws, after the test's throw %3; "
+                "that test stopped there.")
+                .arg(QString::fromStdString(replay_->Path()))
+                .arg(used)
+                .arg(counted);
+  Tell("Replay", replay_message_);
+}
+
+// The first counted throw after start-up or after "Reset Range Tests" fills the range test's
+// queue with 5000 more throws; when the file runs out there, no throw of the test was counted
+// and the test ends at once, as the runner's does. The window returns to idle as after a Stop.
+void WindowMenu::ReplayRanOutMidThrow() {
+  MainForm& form = program_->Form();
+  form.Vardello.SetBackColor(kIdleBackColor);
+  form.Pause.SetVisible(false);
+  form.Stop_clk.SetVisible(false);
+  form.Start.SetEnabled(true);
+  form.Test1.SetEnabled(true);
+  form.CmdStartRandDistTest.SetEnabled(true);
+  form.Repeat(0).SetEnabled(true);
+  form.Repeat(1).SetEnabled(true);
+  program_->Settings().StopRequested = true;
+  program_->replay_ran_out = false;
+  const std::uint64_t used = program_->Roller().Source().ReplayConsumed();
+  replay_message_ =
+      replay_ && replay_->Failed()
+          ? QString(
+                "%1: the replay stopped there, during the range test's queue fill; the "
+                "test stopped at once.")
+                .arg(QString::fromStdString(replay_->Error()))
+          : QString(
+                "The replay file ran out during the range test's queue fill: the first "
+                "counted throw after start-up or after \"Reset Range Tests\" takes 5000 "
+                "more throws from the file to fill the queue, and the file holds %1 "
+                "throws; the test stopped at once.")
+                .arg(used);
+  Tell("Replay", replay_message_);
+}
+
+void WindowMenu::AskForReplay() {
+  if (Running()) return;
+  const QString path = QFileDialog::getOpenFileName(window_, "Open Replay File", QString(),
+                                                    "Replay files (*.txt *.csv);;All files (*)");
+  if (path.isEmpty()) return;
+  QString error;
+  if (!OpenReplay(path, error)) Warn("Open Replay File", error);
 }
 
 void WindowMenu::AskForSeed() {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -14,6 +15,7 @@ namespace vardello {
 
 class ChartsWindow;
 class MainWindow;
+class ReplayFile;
 class QtPlatform;
 class Vardello;
 
@@ -37,6 +39,17 @@ class WindowMenu : public QObject {
   void UseClock();
   // Reads "12345" as a seed; false for anything but a whole number 0 to 2^64 - 1.
   static bool ReadSeed(const QString& text, std::uint64_t& seed);
+
+  // The next tests take their throws from the replay file at `path`, as `vardello-sim
+  // --replay` does; running out ends the test in hand after its last complete throw, with a
+  // message. A file that cannot be read or holds a bad line is refused with the reason (its
+  // name and line), and the throws stay as they were.
+  bool OpenReplay(const QString& path, QString& error);
+
+  // The message of the last test that ended for want of replayed throws; empty if it ended
+  // as usual. The window shows it in a message box, unless `quiet_messages` is set.
+  const QString& LastReplayMessage() const { return replay_message_; }
+  bool quiet_messages = false;
 
   // Writes the window's every box in the runner's dump format. Atomic: a failed save leaves
   // what was there. False, with the reason, on any failure.
@@ -67,6 +80,10 @@ class WindowMenu : public QObject {
   void UpdateState();
   void Warn(const QString& title, const QString& text);
   void AskForSeed();
+  void AskForReplay();
+  void TestEnded();
+  void ReplayRanOutMidThrow();
+  void Tell(const QString& title, const QString& text);
   void AskToSaveDump();
   void ToggleHelp();
   void ShowAbout();
@@ -78,6 +95,8 @@ class WindowMenu : public QObject {
   QLabel* status_;
   ChartsWindow* charts_;
   std::optional<std::uint64_t> seed_;
+  std::unique_ptr<ReplayFile> replay_;
+  QString replay_message_;
 };
 
 }  // namespace vardello

@@ -64,8 +64,25 @@ struct MenuProgram {
   }
 };
 
+// A replay file of `count` throws that a seeded generator makes up, one per line.
+QString WriteReplayFile(const QString& path, int count) {
+  auto random = vardello::RandomSource::FromSeed(99);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {};
+  QByteArray text = "# made up for the test\n";
+  for (int i = 0; i < count; ++i) {
+    for (int die = 0; die < 3; ++die) {
+      text += QByteArray::number(vardello::DieFromDrawBits(random.NextDrawBits()));
+      text += die < 2 ? " " : "\n";
+    }
+  }
+  file.write(text);
+  return path;
+}
+
 // The runner's dump of the same buttons: full speed, then the actions.
-std::string RunnerDump(const std::vector<std::string>& arguments, const QString& dump_path) {
+std::string RunnerDump(const std::vector<std::string>& arguments, const QString& dump_path,
+                       int* status_out = nullptr) {
   std::vector<std::string> args = {"vardello-sim", "--no-progress", "--dump",
                                    dump_path.toStdString()};
   args.insert(args.end(), arguments.begin(), arguments.end());
@@ -76,7 +93,11 @@ std::string RunnerDump(const std::vector<std::string>& arguments, const QString&
   std::ostringstream err;
   const int status = vardello::RunSim(static_cast<int>(argv.size()), argv.data(),
                                       vardello::SimStreams{in, out, err});
-  if (status != 0) qWarning("vardello-sim: %s", err.str().c_str());
+  if (status_out) {
+    *status_out = status;
+  } else if (status != 0) {
+    qWarning("vardello-sim: %s", err.str().c_str());
+  }
   QFile file(dump_path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll().toStdString();
@@ -187,6 +208,63 @@ class WindowMenuTest : public QObject {
     // The seeding is given up for the clock: a second run of the same test throws otherwise.
     p.menu->UseClock();
     QCOMPARE(p.menu->SourceText(), QString("Seeded from the clock"));
+  }
+
+  // A replay file gives the window the runner's throws: the window ends as the runner's dump
+  // of the same file and buttons, also when the file runs out in the middle of the test.
+  void OpenReplayThenStartEndsAsTheRunnersRun() {
+    QTemporaryDir dir;
+    // The queue fill takes 5000 throws, the test 10000 more: 3000 are left for it.
+    const QString replay = WriteReplayFile(dir.filePath("throws.txt"), 8000);
+    MenuProgram p;
+    p.menu->quiet_messages = true;
+    QString error;
+    QVERIFY2(p.menu->OpenReplay(replay, error), qPrintable(error));
+    QVERIFY(p.menu->SourceText().contains("0 of 8000 throws used"));
+    p.RunFullSpeedTest();
+    int status = 0;
+    const std::string runner = RunnerDump({"--replay", replay.toStdString(), "random:10000"},
+                                          dir.filePath("runner.txt"), &status);
+    QCOMPARE(status, 3);  // the runner's status for a replay that ran out
+    QCOMPARE(vardello::DumpText(p.program.Form()), runner);
+    QCOMPARE(p.Text("TextCntOnTst", 5), QString("3000"));
+    QVERIFY2(p.menu->LastReplayMessage().contains("ran out after 8000 throws"),
+             qPrintable(p.menu->LastReplayMessage()));
+    QVERIFY(p.menu->SourceText().contains("8000 of 8000 throws used"));
+
+    // The next test has nothing to take: it ends at once, with the message again.
+    p.Press("Start");
+    QTRY_VERIFY_WITH_TIMEOUT(p.Idle(), 10000);
+    QVERIFY(p.menu->LastReplayMessage().contains("ran out"));
+  }
+
+  // Too few throws for the queue fill: the test ends at once and the window is idle again.
+  void AReplayTooShortForTheQueueEndsTheTestAtOnce() {
+    QTemporaryDir dir;
+    MenuProgram p;
+    p.menu->quiet_messages = true;
+    QString error;
+    QVERIFY(p.menu->OpenReplay(WriteReplayFile(dir.filePath("short.txt"), 100), error));
+    p.RunFullSpeedTest();
+    QVERIFY(p.menu->LastReplayMessage().contains("queue fill"));
+    QVERIFY(!p.Widget("Pause")->isVisible());
+    QVERIFY(p.menu->open_replay->isEnabled());
+  }
+
+  void OpenReplayRefusesABadFileAndKeepsTheThrows() {
+    QTemporaryDir dir;
+    MenuProgram p;
+    p.menu->UseSeed(5);
+    QFile bad(dir.filePath("bad.txt"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("1 2 3\n4 5 6\n1 2 7\n");
+    bad.close();
+    QString error;
+    QVERIFY(!p.menu->OpenReplay(bad.fileName(), error));
+    QVERIFY2(error.contains("bad.txt:3:"), qPrintable(error));
+    QVERIFY(!p.menu->OpenReplay(dir.filePath("missing.txt"), error));
+    QVERIFY2(error.contains("missing.txt"), qPrintable(error));
+    QCOMPARE(p.menu->SourceText(), QString("Seed 5"));
   }
 
   // The dump is written whole or not at all, and a failure says why.
