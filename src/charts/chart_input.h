@@ -29,4 +29,9 @@ struct ChartInput {
   std::vector<CheckpointFits> checkpoints;
 };
 
+// Until the fair-dice gap law is measured, the reference drawn with the gaps is the law of
+// hits that came independently at the run's own hit rate (hits are the range numbers 37 and
+// 38 among all throws of the 216 cells). Leaves the input as it is when there are no hits.
+void AddIndependentGapReference(ChartInput& input);
+
 }  // namespace vardello

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFont>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
@@ -114,6 +116,10 @@ class CellGridItem : public QGraphicsItem {
 QChart* NewChart(const QString& title) {
   auto* chart = new QChart;
   chart->setTitle(title);
+  QFont title_font = chart->titleFont();
+  title_font.setPointSizeF(title_font.pointSizeF() * 1.25);
+  title_font.setBold(true);
+  chart->setTitleFont(title_font);
   chart->setAnimationOptions(QChart::NoAnimation);
   chart->legend()->setAlignment(Qt::AlignBottom);
   chart->setBackgroundRoundness(0);
@@ -136,15 +142,17 @@ QChart* SharesChart(const QString& title, const std::vector<std::int64_t>& count
   QChart* chart = NewChart(title);
   const std::int64_t total = Sum(counts);
   const double even = counts.empty() ? 0 : 1.0 / static_cast<double>(counts.size());
-  std::vector<double> shares;
-  auto* set = new QBarSet("share of the throws");
+  // Drawn as the share less the even share: the bars stand on the even share, so they need
+  // no cut axis, and the differences are what there is to see.
+  std::vector<double> deviations;
+  auto* set = new QBarSet("share of the throws less the even share");
   set->setColor(Rgb(kBarRgb));
   set->setBorderColor(Rgb(kBarRgb));
   for (std::size_t i = 0; i < counts.size(); ++i) {
     const double share =
         total > 0 ? static_cast<double>(counts[i]) / static_cast<double>(total) : 0.0;
-    shares.push_back(share);
-    *set << share;
+    deviations.push_back(share - even);
+    *set << share - even;
   }
   auto* bars = new QBarSeries;
   bars->append(set);
@@ -152,7 +160,7 @@ QChart* SharesChart(const QString& title, const std::vector<std::int64_t>& count
   chart->addSeries(bars);
   const double last = static_cast<double>(counts.size()) - 0.5;
   QLineSeries* reference =
-      ReferenceLine(QString("1/%1 (an even share)").arg(counts.size()), -0.5, last, even);
+      ReferenceLine(QString("1/%1 (an even share)").arg(counts.size()), -0.5, last, 0.0);
   chart->addSeries(reference);
 
   // Every number would crowd the axis: label 1, every fifth and the last ones.
@@ -168,7 +176,8 @@ QChart* SharesChart(const QString& title, const std::vector<std::int64_t>& count
   x->setTitleText("number");
   chart->addAxis(x, Qt::AlignBottom);
   auto* y = new QValueAxis;
-  y->setLabelFormat("%.4f");
+  y->setLabelFormat("%+.5f");
+  y->setTitleText(QString("share - 1/%1").arg(counts.size()));
   chart->addAxis(y, Qt::AlignLeft);
   for (QAbstractSeries* series :
        {static_cast<QAbstractSeries*>(bars), static_cast<QAbstractSeries*>(reference)}) {
@@ -176,19 +185,15 @@ QChart* SharesChart(const QString& title, const std::vector<std::int64_t>& count
     series->attachAxis(y);
   }
 
-  // The bars start low enough to show the smallest share and its error, and the axis is
-  // tight around the even share, where the differences are.
-  double low = even;
-  double high = even;
-  for (std::size_t i = 0; i < shares.size(); ++i) {
+  // Room for the largest deviation and its error either way, and never less than 2 % of the
+  // even share, so a flat run shows flat rather than magnified noise.
+  double reach = even * 0.02;
+  for (std::size_t i = 0; i < deviations.size() && total > 0; ++i) {
     const double error = i < errors.size() ? errors[i] : 0.0;
-    if (total == 0) break;
-    low = std::min(low, shares[i] - error);
-    high = std::max(high, shares[i] + error);
+    reach = std::max(reach, std::abs(deviations[i]) + error);
   }
-  const double pad = std::max((high - low) * 0.15, even * 0.02);
-  y->setRange(std::max(0.0, low - pad), high + pad);
-  if (total > 0 && !errors.empty()) new ErrorBarsItem(chart, bars, shares, errors);
+  y->setRange(-reach * 1.15, reach * 1.15);
+  if (total > 0 && !errors.empty()) new ErrorBarsItem(chart, bars, deviations, errors);
   if (total == 0) chart->setTitle(title + " (no throws yet)");
   return chart;
 }
@@ -212,16 +217,19 @@ QChart* CellsChart(const std::vector<std::int64_t>& cells) {
   frame->setBorderColor(Qt::transparent);
   chart->addSeries(frame);
   chart->legend()->hide();
-  auto* x = new QValueAxis;
+  // Labels at the middle of the rows and of each run of six columns.
+  auto* x = new QCategoryAxis;
   x->setRange(0, 36);
-  x->setTickCount(7);
-  x->setLabelFormat("%d");
-  x->setTitleText("second and third die: 6 cells per value of the second die");
-  auto* y = new QValueAxis;
+  x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  for (int second = 1; second <= 6; ++second) {
+    x->append(QString::number(second), 6.0 * second - 3.0);
+  }
+  x->setTitleText("second die (in each, six cells: third die 1 to 6)");
+  auto* y = new QCategoryAxis;
   y->setRange(0, 6);
-  y->setTickCount(7);
-  y->setLabelFormat("%d");
-  y->setTitleText("first die (1 at top)");
+  y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  for (int first = 6; first >= 1; --first) y->append(QString::number(first), 6.5 - first);
+  y->setTitleText("first die");
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   frame->attachAxis(x);
@@ -252,7 +260,9 @@ QChart* GapsChart(const ChartInput& input) {
     reference = new QLineSeries;
     reference->setName(QString::fromStdString(input.gap_reference_name));
     reference->setPen(QPen(Rgb(kReferenceRgb), 2, Qt::DashLine));
-    for (std::size_t i = 0; i < input.gap_reference.size(); ++i) {
+    // The last bin holds every longer gap, a tail of the law rather than one of its points:
+    // the line stops before it.
+    for (std::size_t i = 0; i + 1 < input.gap_reference.size(); ++i) {
       if (input.gap_reference[i] <= 0) continue;
       reference->append(static_cast<double>(i + 1), input.gap_reference[i]);
       smallest = std::min(smallest, input.gap_reference[i]);
@@ -355,9 +365,9 @@ void RenderOffscreen(QChart* chart, QSize size, Paint paint) {
 QString ChartTitle(ChartKind kind) {
   switch (kind) {
     case ChartKind::RangeShares:
-      return "Range numbers 1 to 38: share of the throws";
+      return "Range numbers 1 to 38: share of the throws against 1/38";
     case ChartKind::MapShares:
-      return "Map numbers 1 to 36: share of the throws";
+      return "Map numbers 1 to 36: share of the throws against 1/36";
     case ChartKind::Cells216:
       return "The 216 ordered throws: deviation from 1/216 in standard errors "
              "(blue below, red above)";
@@ -432,7 +442,18 @@ QByteArray ChartSvg(ChartKind kind, const ChartInput& input, QSize size) {
   QByteArray svg = buffer.data();
   // The document starts at its <svg> element; what comes before only matters to a file.
   const qsizetype start = svg.indexOf("<svg");
-  return start > 0 ? svg.mid(start) : svg;
+  if (start > 0) svg = svg.mid(start);
+  // A browser knows no family "Sans Serif": name the generic one after whatever Qt wrote.
+  svg.replace(QByteArray("font-family=\"Sans Serif\""),
+              QByteArray("font-family=\"DejaVu Sans, Liberation Sans, sans-serif\""));
+  // The generator gives the size in millimetres, which HTML does not take: the size is the
+  // picture's pixels.
+  const qsizetype tag_end = svg.indexOf('>');
+  QString tag = QString::fromUtf8(svg.left(tag_end));
+  tag.replace(QRegularExpression(R"( width="[^"]*")"), QString(" width=\"%1\"").arg(size.width()));
+  tag.replace(QRegularExpression(R"( height="[^"]*")"),
+              QString(" height=\"%1\"").arg(size.height()));
+  return tag.toUtf8() + svg.mid(tag_end);
 }
 
 }  // namespace vardello

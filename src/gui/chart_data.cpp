@@ -40,23 +40,7 @@ ChartInput ChartInputOf(const LifetimeCounts& counts, const CheckpointLog& log) 
   input.gaps = counts.gaps;
   input.fit_names = CheckpointLog::FitNames();
   input.checkpoints = log.Checkpoints();
-  // Until the fair-dice gap law is measured, the reference is the law of hits that came
-  // independently at the run's own hit rate: the gap of g throws has chance p (1 - p)^(g - 1).
-  // Hits of overlapping pools are not independent, so the two are expected to part, most at
-  // the gap of one throw.
-  const std::int64_t throws =
-      std::accumulate(counts.cells_216.begin(), counts.cells_216.end(), std::int64_t{0});
-  const std::int64_t hits =
-      counts.range_numbers.size() >= 38 ? counts.range_numbers[36] + counts.range_numbers[37] : 0;
-  if (throws > 0 && hits > 0 && !counts.gaps.empty()) {
-    const double p = static_cast<double>(hits) / static_cast<double>(throws);
-    const std::size_t bins = counts.gaps.size();
-    for (std::size_t i = 0; i + 1 < bins; ++i) {
-      input.gap_reference.push_back(p * std::pow(1 - p, static_cast<double>(i)));
-    }
-    input.gap_reference.push_back(std::pow(1 - p, static_cast<double>(bins - 1)));
-    input.gap_reference_name = "independent hits at the run's hit rate";
-  }
+  AddIndependentGapReference(input);
   return input;
 }
 
