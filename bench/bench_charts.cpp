@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/throw_source.h"
 #include "app/vardello.h"
 #include "charts/charts.h"
 #include "core/random_source.h"
@@ -33,12 +34,13 @@ constexpr std::int32_t kFullSpeedThrows = 100'000'000;
 
 struct MenuWindowProgram {
   QtPlatform platform;
-  RandomSource random = RandomSource::FromSeed(1);
-  Vardello program{platform, random};
+  ThrowSource source;
+  Vardello program{platform, source.Random()};
   MainWindow window{program, platform};
-  WindowMenu* menu = new WindowMenu(window, program, platform);
+  WindowMenu* menu = new WindowMenu(window, program, platform, source);
 
   MenuWindowProgram() {
+    source.UseSeed(1);
     window.quit = [] {};
     program.Form_Load();
     window.Push();

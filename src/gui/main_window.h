@@ -42,6 +42,10 @@ class MainWindow : public QScrollArea {
   std::function<void()> on_test_ended;
   std::function<void()> on_replay_exhausted;
 
+  // A few words after the caption in the title bar, saying what the tests throw from (a seed,
+  // a replay file); empty for none.
+  void SetSourceNote(const std::string& note);
+
   // What ending the program means; quitting the application unless set otherwise.
   std::function<void()> quit = [] { QCoreApplication::quit(); };
 
@@ -53,6 +57,7 @@ class MainWindow : public QScrollArea {
   void Clicked(Control& control);
   void TimerFired(Control& control);
   void Ended();
+  void ShowTitle();
 
   Vardello* program_;
   QtPlatform* platform_;
@@ -60,6 +65,8 @@ class MainWindow : public QScrollArea {
   PhotoView photo_;
   QMenuBar* menu_bar_ = nullptr;
   bool ended_ = false;
+  QString caption_;
+  QString source_note_;
 };
 
 }  // namespace vardello

@@ -11,10 +11,10 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QSignalBlocker>
-#include <charconv>
 #include <sstream>
 #include <string>
 
+#include "app/throw_source.h"
 #include "app/vardello.h"
 #include "core/colors.h"
 #include "core/replay_reader.h"
@@ -55,14 +55,16 @@ bool SaveAtomically(const QString& path, const QByteArray& bytes, QString& error
 
 }  // namespace
 
-WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platform)
+WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platform,
+                       ThrowSource& source)
     : QObject(&window),
       window_(&window),
       program_(&program),
       platform_(&platform),
       bar_(new QMenuBar),
       status_(new QLabel),
-      charts_(new ChartsWindow(program)) {
+      charts_(new ChartsWindow(program)),
+      source_(&source) {
   QMenu* file = bar_->addMenu("&File");
   open_replay = file->addAction("&Open Replay File...");
   open_replay->setShortcut(QKeySequence::Open);
@@ -151,31 +153,32 @@ void WindowMenu::UpdateState() {
   clock_seeding->setEnabled(idle);
   open_replay->setEnabled(idle);
   status_->setText(SourceText());
+  window_->SetSourceNote(source_->Describe());
   charts->setChecked(charts_->isVisible());
 }
 
 QString WindowMenu::SourceText() const {
-  if (replay_) {
-    const QString name = QString::fromStdString(replay_->Path());
-    const std::uint64_t used = program_->Roller().Source().ReplayConsumed();
-    if (replay_->TotalThrows()) {
-      return QString("Replay %1: %2 of %3 throws used")
-          .arg(name)
-          .arg(used)
-          .arg(*replay_->TotalThrows());
-    }
+  switch (source_->kind()) {
+    case ThrowSource::Kind::Clock:
+      return "Seeded from the clock";
+    case ThrowSource::Kind::Seed:
+      return QString("Seed %1").arg(*source_->Seed());
+    case ThrowSource::Kind::Replay:
+      break;
+  }
+  const QString name = QString::fromStdString(source_->ReplayName());
+  const std::uint64_t used = program_->Roller().Source().ReplayConsumed();
+  if (source_->File() && !source_->File()->TotalThrows()) {
     return QString("Replay %1: %2 throws used").arg(name).arg(used);
   }
-  if (seed_) return QString("Seed %1").arg(*seed_);
-  return "Seeded from the clock";
+  return QString("Replay %1: %2 of %3 throws used").arg(name).arg(used).arg(source_->ReplayTotal());
 }
 
 bool WindowMenu::ReadSeed(const QString& text, std::uint64_t& seed) {
-  const std::string digits = text.trimmed().toStdString();
-  if (digits.empty() || digits[0] == '+' || digits[0] == '-') return false;
-  const char* end = digits.data() + digits.size();
-  const auto [ptr, ec] = std::from_chars(digits.data(), end, seed);
-  return ec == std::errc() && ptr == end;
+  // As the runner and the window's command line read it.
+  const std::optional<std::uint64_t> value = ParseSeed(text.trimmed().toStdString());
+  if (value) seed = *value;
+  return value.has_value();
 }
 
 bool WindowMenu::OpenReplay(const QString& path, QString& error) {
@@ -192,25 +195,19 @@ bool WindowMenu::OpenReplay(const QString& path, QString& error) {
     error = QString::fromStdString(reason);
     return false;
   }
-  program_->Roller().Source() = RandomSource::FromThrowSource(*file);
-  replay_ = std::move(file);
-  seed_.reset();
+  source_->UseReplayFile(std::move(file));
   replay_message_.clear();
   UpdateState();
   return true;
 }
 
 void WindowMenu::UseSeed(std::uint64_t value) {
-  program_->Roller().Source() = RandomSource::FromSeed(value);
-  replay_.reset();
-  seed_ = value;
+  source_->UseSeed(value);
   UpdateState();
 }
 
 void WindowMenu::UseClock() {
-  program_->Roller().Source() = RandomSource::FromClock();
-  replay_.reset();
-  seed_.reset();
+  source_->UseClock();
   UpdateState();
 }
 
@@ -229,21 +226,22 @@ void WindowMenu::Tell(const QString& title, const QString& text) {
 
 void WindowMenu::TestEnded() {
   UpdateState();
-  if (!replay_ || !program_->replay_ran_out) return;
+  if (source_->kind() != ThrowSource::Kind::Replay || !program_->replay_ran_out) return;
+  const ReplayFile* file = source_->File();
   std::int64_t counted = 0;
   for (int i = 1; i <= 5; ++i) counted += program_->Stats()(i).Count;
   const std::uint64_t used = program_->Roller().Source().ReplayConsumed();
   replay_message_ =
-      replay_->Failed()
+      file && file->Failed()
           ? QString(
                 "%1: the replay stopped there, after the test's throw %2; that test "
                 "stopped there.")
-                .arg(QString::fromStdString(replay_->Error()))
+                .arg(QString::fromStdString(file->Error()))
                 .arg(counted)
           : QString(
                 "The replay file %1 ran out after %2 throws, after the test's throw %3; "
                 "that test stopped there.")
-                .arg(QString::fromStdString(replay_->Path()))
+                .arg(QString::fromStdString(source_->ReplayName()))
                 .arg(used)
                 .arg(counted);
   Tell("Replay", replay_message_);
@@ -266,11 +264,11 @@ void WindowMenu::ReplayRanOutMidThrow() {
   program_->replay_ran_out = false;
   const std::uint64_t used = program_->Roller().Source().ReplayConsumed();
   replay_message_ =
-      replay_ && replay_->Failed()
+      source_->File() && source_->File()->Failed()
           ? QString(
                 "%1: the replay stopped there, during the range test's queue fill; the "
                 "test stopped at once.")
-                .arg(QString::fromStdString(replay_->Error()))
+                .arg(QString::fromStdString(source_->File()->Error()))
           : QString(
                 "The replay file ran out during the range test's queue fill: the first "
                 "counted throw after start-up or after \"Reset Range Tests\" takes 5000 "
@@ -295,7 +293,7 @@ void WindowMenu::AskForSeed() {
   const QString text = QInputDialog::getText(
       window_, "Seed",
       "Seed for the next tests (a whole number from 0 to 18446744073709551615):", QLineEdit::Normal,
-      seed_ ? QString::number(*seed_) : QString(), &ok);
+      source_->Seed() ? QString::number(*source_->Seed()) : QString(), &ok);
   if (!ok) return;
   std::uint64_t value = 0;
   if (!ReadSeed(text, value)) {

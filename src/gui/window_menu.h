@@ -15,7 +15,7 @@ namespace vardello {
 
 class ChartsWindow;
 class MainWindow;
-class ReplayFile;
+class ThrowSource;
 class QtPlatform;
 class Vardello;
 
@@ -27,7 +27,7 @@ class WindowMenu : public QObject {
   Q_OBJECT
 
  public:
-  WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platform);
+  WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platform, ThrowSource& source);
   ~WindowMenu() override;
 
   QMenuBar* Bar() const { return bar_; }
@@ -94,8 +94,7 @@ class WindowMenu : public QObject {
   QMenuBar* bar_;
   QLabel* status_;
   ChartsWindow* charts_;
-  std::optional<std::uint64_t> seed_;
-  std::unique_ptr<ReplayFile> replay_;
+  ThrowSource* source_;
   QString replay_message_;
 };
 

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/throw_source.h"
 #include "app/vardello.h"
 #include "cli/runner.h"
 #include "core/random_source.h"
@@ -33,10 +34,10 @@ namespace {
 // The program in its window with the menu bar, as the real one starts.
 struct MenuProgram {
   QtPlatform platform;
-  vardello::RandomSource random = vardello::RandomSource::FromClock();
-  vardello::Vardello program{platform, random};
+  vardello::ThrowSource source;
+  vardello::Vardello program{platform, source.Random()};
   MainWindow window{program, platform};
-  WindowMenu* menu = new WindowMenu(window, program, platform);
+  WindowMenu* menu = new WindowMenu(window, program, platform, source);
   int quits = 0;
 
   MenuProgram() {
