@@ -9,7 +9,7 @@ namespace vardello {
 
 namespace {
 
-using json = nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // A value of the file as the page shows it: numbers in their shortest exact form.
 std::string Text(const json& value) {
@@ -70,9 +70,10 @@ void ReadSettings(const json& doc, Results& results) {
   }
   AddSetting(results, "actions run", Field(doc, "actions_run"));
   AddSetting(results, "replay ran out", Field(doc, "replay_ran_out"));
-  AddSetting(results, "repeat count", Field(doc, "repeat_count"));
-  AddSetting(results, "delay (seconds)", Field(doc, "delay_seconds"));
-  AddSetting(results, "update each", Field(doc, "update_each"));
+  const json& settings = Field(doc, "settings");
+  AddSetting(results, "repeat count", Field(settings, "repeat_count"));
+  AddSetting(results, "delay (seconds)", Field(settings, "delay_seconds"));
+  AddSetting(results, "refresh", Field(settings, "update_each_text"));
 }
 
 void ReadTables(const json& doc, Results& results) {
@@ -92,11 +93,14 @@ void ReadTables(const json& doc, Results& results) {
         {"Most Rolls Since Out", Text(Field(scoreboard, "most_rolls_since_out")), "", ""});
     results.tables.push_back(std::move(table));
   }
+  // The hits panel as the window shows it: each box's text beside its caption.
   const json& hits = Field(doc, "hits");
-  if (hits.is_array()) {
-    ReportTable table{"hits", "Hits panel", {"Box", "Value"}, {}};
-    for (const json& row : hits) {
-      table.rows.push_back({Text(Field(row, "label")), Text(Field(row, "value"))});
+  if (hits.is_object()) {
+    ReportTable table{"hits", "Hits panel", {"Box", "Shows"}, {}};
+    for (const auto& [key, box] : hits.items()) {
+      const json& text = Field(box, "text");
+      table.rows.push_back(
+          {Text(Field(box, "label")), text.is_string() ? Text(text) : Text(Field(box, "value"))});
     }
     results.tables.push_back(std::move(table));
   }
@@ -107,9 +111,11 @@ void ReadTables(const json& doc, Results& results) {
                       {"Counts", "Scope", "Throws", "Chi-square", "df", "p-value"},
                       {}};
     for (const json& fit : fits) {
-      table.rows.push_back({Text(Field(fit, "name")), Text(Field(fit, "scope")),
-                            Text(Field(fit, "throws")), Figure(Field(fit, "statistic")),
-                            Text(Field(fit, "df")), Figure(Field(fit, "p_value"))});
+      const json& title = Field(fit, "title");
+      table.rows.push_back({Text(title.is_string() ? title : Field(fit, "name")),
+                            Text(Field(fit, "scope")), Text(Field(fit, "throws")),
+                            Figure(Field(fit, "statistic")), Text(Field(fit, "df")),
+                            Figure(Field(fit, "p_value"))});
     }
     results.tables.push_back(std::move(table));
   }
