@@ -25,11 +25,19 @@ int Fail(int status, const QString& message) {
   return status;
 }
 
+// Qt says on every start without a session that it picks a runtime folder of its own; the
+// report needs none, and a tool's standard error is for what went wrong.
+void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && text.startsWith("QStandardPaths: XDG_RUNTIME_DIR not set")) return;
+  std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // The charts are drawn offscreen: the report never needs a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(QuietMessages);
   QApplication application(argc, argv);
   QApplication::setApplicationName("vardello-report");
   QApplication::setApplicationVersion(VARDELLO_VERSION);

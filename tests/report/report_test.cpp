@@ -150,5 +150,29 @@ TEST(ReportTest, TheProgramSaysWhatWentWrongByItsStatus) {
   EXPECT_EQ(old.readAll(), QByteArray("old report"));
 }
 
+// vardello-sim --html runs the report program on its own results: the page is the one
+// vardello-report writes from vardello-sim --json, and a page it cannot write is status 1.
+TEST(ReportTest, TheRunnerWritesTheSamePageThroughTheReportProgram) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString();
+  // The runner's temporary results file goes into the test's folder, to be seen removed.
+  const std::string sim =
+      "TMPDIR=" + folder + " " + std::string(VARDELLO_SIM) + " --no-progress --seed 9 ";
+  ASSERT_EQ(ExitStatusOf(sim + "--html " + folder + "/a.html random:3000 >/dev/null 2>&1"), 0);
+  ASSERT_EQ(ExitStatusOf(sim + "--json random:3000 >" + folder + "/r.json"), 0);
+  ASSERT_EQ(ExitStatusOf(std::string(VARDELLO_REPORT) + " " + folder + "/r.json -o " + folder +
+                         "/b.html"),
+            0);
+  QFile a(QString::fromStdString(folder + "/a.html"));
+  QFile b(QString::fromStdString(folder + "/b.html"));
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+  EXPECT_EQ(a.readAll(), b.readAll());
+  EXPECT_EQ(
+      ExitStatusOf(sim + "--html " + folder + "/no/such/folder/a.html random:30 >/dev/null 2>&1"),
+      1);
+  // No temporary results file is left behind.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+}
+
 }  // namespace
 }  // namespace vardello
