@@ -2,15 +2,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSaveFile>
 #include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <sstream>
 #include <string>
 
@@ -96,6 +101,8 @@ WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platfo
 
   connect(open_replay, &QAction::triggered, this, [this] { AskForReplay(); });
   connect(save_dump, &QAction::triggered, this, [this] { AskToSaveDump(); });
+  connect(save_results, &QAction::triggered, this, [this] { AskToSave(save_results); });
+  connect(save_report, &QAction::triggered, this, [this] { AskToSave(save_report); });
   connect(quit, &QAction::triggered, this, [this] { window_->close(); });
   connect(seed, &QAction::triggered, this, [this] { AskForSeed(); });
   connect(clock_seeding, &QAction::triggered, this, [this] { UseClock(); });
@@ -105,9 +112,6 @@ WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platfo
   });
   connect(help, &QAction::triggered, this, [this] { ToggleHelp(); });
   connect(about, &QAction::triggered, this, [this] { ShowAbout(); });
-  // Until they are built, the entries say so rather than do nothing.
-  save_results->setEnabled(false);
-  save_report->setEnabled(false);
 
   window.SetMenuBar(bar_);
   charts_->installEventFilter(this);
@@ -120,6 +124,7 @@ WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platfo
   };
   auto clicked = std::move(window.View().on_click);
   window.View().on_click = [this, clicked](Control& control) {
+    actions_.Clicked(std::string(control.Name()), control.Index());
     if (clicked) clicked(control);
     UpdateState();
   };
@@ -216,6 +221,66 @@ bool WindowMenu::SaveDump(const QString& path, QString& error) {
   return SaveAtomically(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())), error);
 }
 
+std::string WindowMenu::ResultsJson() {
+  return WindowResultsJson(*program_, *source_, actions_.Actions(*program_), last_test_ran_out_);
+}
+
+bool WindowMenu::SaveResults(const QString& path, QString& error) {
+  const std::string json = ResultsJson();
+  return SaveAtomically(path, QByteArray(json.data(), static_cast<qsizetype>(json.size())), error);
+}
+
+bool WindowMenu::SaveReport(const QString& path, QString& error) {
+  // Beside this program as installed, where the build puts it, or on the PATH.
+  const QString folder = QCoreApplication::applicationDirPath();
+  QString program = report_program;
+  for (const QString& candidate :
+       {folder + "/vardello-report", folder + "/../report/vardello-report"}) {
+    if (program.isEmpty() && QFileInfo(candidate).isExecutable()) {
+      program = QFileInfo(candidate).canonicalFilePath();
+      break;
+    }
+  }
+  if (program.isEmpty()) program = QStandardPaths::findExecutable("vardello-report");
+  if (program.isEmpty()) {
+    error =
+        "The HTML report needs vardello-report, which is neither beside this program nor "
+        "on the PATH.";
+    return false;
+  }
+  QTemporaryFile results(QDir::tempPath() + "/vardello-results-XXXXXX.json");
+  const std::string json = ResultsJson();
+  if (!results.open() ||
+      results.write(json.data(), static_cast<qint64>(json.size())) !=
+          static_cast<qint64>(json.size()) ||
+      !results.flush()) {
+    error = "Cannot write the results for the report: " + results.errorString();
+    return false;
+  }
+  // Run directly, the paths as plain arguments: no shell reads them.
+  QProcess report;
+  report.start(program, {results.fileName(), "-o", path});
+  if (!report.waitForFinished(120000) || report.exitStatus() != QProcess::NormalExit ||
+      report.exitCode() != 0) {
+    const QString said = QString::fromLocal8Bit(report.readAllStandardError()).trimmed();
+    error = said.isEmpty() ? path + ": vardello-report did not write the report"
+                           : said.section('\n', -1);
+    return false;
+  }
+  return true;
+}
+
+void WindowMenu::AskToSave(QAction* action) {
+  const bool html = action == save_report;
+  const QString title = html ? "Save Report as HTML" : "Save Results";
+  const QString path = QFileDialog::getSaveFileName(
+      window_, title, html ? "vardello-report.html" : "vardello-results.json",
+      html ? "HTML pages (*.html)" : "JSON files (*.json)");
+  if (path.isEmpty()) return;
+  QString error;
+  if (!(html ? SaveReport(path, error) : SaveResults(path, error))) Warn(title, error);
+}
+
 void WindowMenu::Warn(const QString& title, const QString& text) {
   QMessageBox::warning(window_, title, text);
 }
@@ -225,6 +290,11 @@ void WindowMenu::Tell(const QString& title, const QString& text) {
 }
 
 void WindowMenu::TestEnded() {
+  const bool ran_out = program_->replay_ran_out || ran_out_in_fill_;
+  actions_.Ended(program_->Settings().RollNumber, program_->Settings().RepeatCount,
+                 program_->Settings().StopRequested && !ran_out);
+  last_test_ran_out_ = ran_out;
+  ran_out_in_fill_ = false;
   UpdateState();
   if (source_->kind() != ThrowSource::Kind::Replay || !program_->replay_ran_out) return;
   const ReplayFile* file = source_->File();
@@ -262,6 +332,7 @@ void WindowMenu::ReplayRanOutMidThrow() {
   form.Repeat(1).SetEnabled(true);
   program_->Settings().StopRequested = true;
   program_->replay_ran_out = false;
+  ran_out_in_fill_ = true;
   const std::uint64_t used = program_->Roller().Source().ReplayConsumed();
   replay_message_ =
       source_->File() && source_->File()->Failed()

@@ -6,6 +6,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+
+#include "gui/results_file.h"
 
 class QAction;
 class QLabel;
@@ -55,6 +58,16 @@ class WindowMenu : public QObject {
   // what was there. False, with the reason, on any failure.
   bool SaveDump(const QString& path, QString& error);
 
+  // Writes the results in the runner's JSON; a save while a test runs saves the state at
+  // that moment. Atomic, and false with the reason on any failure.
+  bool SaveResults(const QString& path, QString& error);
+  // Writes the HTML report of those results by vardello-report, as vardello-sim --html does.
+  bool SaveReport(const QString& path, QString& error);
+  // The report program to run; empty: looked for beside this program, then on the PATH.
+  QString report_program;
+  // The results as SaveResults writes them.
+  std::string ResultsJson();
+
   // What the status line at the right of the menu bar says about the throws.
   QString SourceText() const;
 
@@ -85,6 +98,7 @@ class WindowMenu : public QObject {
   void ReplayRanOutMidThrow();
   void Tell(const QString& title, const QString& text);
   void AskToSaveDump();
+  void AskToSave(QAction* action);
   void ToggleHelp();
   void ShowAbout();
 
@@ -95,6 +109,9 @@ class WindowMenu : public QObject {
   QLabel* status_;
   ChartsWindow* charts_;
   ThrowSource* source_;
+  WindowActions actions_;
+  bool ran_out_in_fill_ = false;
+  bool last_test_ran_out_ = false;
   QString replay_message_;
 };
 

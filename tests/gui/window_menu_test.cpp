@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
 
@@ -64,6 +65,37 @@ struct MenuProgram {
     QTRY_VERIFY_WITH_TIMEOUT(Idle(), 60000);
   }
 };
+
+// The runner's results JSON of the same buttons, without the field that names the program.
+nlohmann::json RunnerResults(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = {"vardello-sim", "--no-progress", "--json"};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  vardello::RunSim(static_cast<int>(argv.size()), argv.data(), vardello::SimStreams{in, out, err});
+  nlohmann::json doc = nlohmann::json::parse(out.str(), nullptr, false);
+  if (doc.is_object()) doc.erase("program");
+  return doc;
+}
+
+nlohmann::json SavedResults(WindowMenu& menu, const QString& path) {
+  QString error;
+  if (!menu.SaveResults(path, error)) {
+    qWarning("%s", qPrintable(error));
+    return {};
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  nlohmann::json doc = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
+  if (doc.is_object()) {
+    if (doc["program"] != "vardello") return {};
+    doc.erase("program");
+  }
+  return doc;
+}
 
 // A replay file of `count` throws that a seeded generator makes up, one per line.
 QString WriteReplayFile(const QString& path, int count) {
@@ -205,6 +237,9 @@ class WindowMenuTest : public QObject {
         RunnerDump({"--seed", "20261223", "random:10000"}, dir.filePath("runner.txt"));
     QVERIFY(!runner.empty());
     QCOMPARE(vardello::DumpText(p.program.Form()), runner);
+    // Its results are the runner's, field by field.
+    const nlohmann::json saved = SavedResults(*p.menu, dir.filePath("window.json"));
+    QVERIFY(saved == RunnerResults({"--seed", "20261223", "random:10000"}));
 
     // The seeding is given up for the clock: a second run of the same test throws otherwise.
     p.menu->UseClock();
@@ -228,6 +263,10 @@ class WindowMenuTest : public QObject {
                                           dir.filePath("runner.txt"), &status);
     QCOMPARE(status, 3);  // the runner's status for a replay that ran out
     QCOMPARE(vardello::DumpText(p.program.Form()), runner);
+    const nlohmann::json saved = SavedResults(*p.menu, dir.filePath("window.json"));
+    const nlohmann::json expected =
+        RunnerResults({"--replay", replay.toStdString(), "random:10000"});
+    QVERIFY2(saved == expected, nlohmann::json::diff(saved, expected).dump().c_str());
     QCOMPARE(p.Text("TextCntOnTst", 5), QString("3000"));
     QVERIFY2(p.menu->LastReplayMessage().contains("ran out after 8000 throws"),
              qPrintable(p.menu->LastReplayMessage()));
@@ -266,6 +305,56 @@ class WindowMenuTest : public QObject {
     QVERIFY(!p.menu->OpenReplay(dir.filePath("missing.txt"), error));
     QVERIFY2(error.contains("missing.txt"), qPrintable(error));
     QCOMPARE(p.menu->SourceText(), QString("Seed 5"));
+  }
+
+  // The buttons the runner can press come back as its actions; a save in the middle of a
+  // test saves that moment, with the test as far as it has gone. The report is the page
+  // vardello-report makes of the same results.
+  void SavesGiveTheRunnersActionsAndTheReport() {
+    QTemporaryDir dir;
+    MenuProgram p;
+    p.menu->UseSeed(3);
+    p.menu->report_program = VARDELLO_REPORT;
+    p.Press("Speed", 1, 10);
+    p.Press("CmdQueueSize", 1);
+    p.Press("Command1");
+    p.Press("Test1");
+    QTRY_VERIFY_WITH_TIMEOUT(p.Idle(), 60000);
+    p.Press("Start");  // the repeat count stays at 216 after the 216 test
+    QTRY_VERIFY_WITH_TIMEOUT(p.Idle(), 60000);
+    const nlohmann::json saved = SavedResults(*p.menu, dir.filePath("window.json"));
+    const std::vector<std::string> command = {
+        "vardello-sim", "--seed", "3", "press:CmdQueueSize(1)", "reset", "216", "random:216"};
+    QVERIFY(saved["command"] == nlohmann::json(command));
+
+    QString error;
+    QVERIFY2(p.menu->SaveReport(dir.filePath("report.html"), error), qPrintable(error));
+    QFile page(dir.filePath("report.html"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QByteArray html = page.readAll();
+    QVERIFY(html.contains(
+        "<code>vardello-sim --seed 3 &#39;press:CmdQueueSize(1)&#39; reset 216 random:216</code>"));
+    QCOMPARE(html.count("<svg"), 5);
+    QVERIFY(!p.menu->SaveReport(dir.filePath("no such folder/report.html"), error));
+    QVERIFY2(error.contains("no such folder"), qPrintable(error));
+
+    // Saved while the test runs: the test counts with the throws it has made.
+    p.Press("Repeat", 0, 4);
+    bool saved_mid_test = false;
+    QTimer saver;
+    QObject::connect(&saver, &QTimer::timeout, [&] {
+      if (saved_mid_test || p.Idle() || p.program.Settings().RollNumber < 1000) return;
+      saved_mid_test = true;
+      const nlohmann::json moment = SavedResults(*p.menu, dir.filePath("moment.json"));
+      const std::string last = moment["actions"].back().get<std::string>();
+      QVERIFY(last.rfind("random:", 0) == 0 && last != "random:2160000");
+      p.Press("Stop_clk");
+    });
+    saver.start(5);
+    p.Press("Start");
+    QTRY_VERIFY_WITH_TIMEOUT(p.Idle(), 60000);
+    saver.stop();
+    QVERIFY(saved_mid_test);
   }
 
   // The dump is written whole or not at all, and a failure says why.
