@@ -176,7 +176,7 @@ QChart* SharesChart(const QString& title, const std::vector<std::int64_t>& count
   x->setTitleText("number");
   chart->addAxis(x, Qt::AlignBottom);
   auto* y = new QValueAxis;
-  y->setLabelFormat("%+.5f");
+  y->setLabelFormat("%+.2e");
   y->setTitleText(QString("share - 1/%1").arg(counts.size()));
   chart->addAxis(y, Qt::AlignLeft);
   for (QAbstractSeries* series :
@@ -185,13 +185,16 @@ QChart* SharesChart(const QString& title, const std::vector<std::int64_t>& count
     series->attachAxis(y);
   }
 
-  // Room for the largest deviation and its error either way, and never less than 2 % of the
-  // even share, so a flat run shows flat rather than magnified noise.
-  double reach = even * 0.02;
+  // Room for the largest deviation and its error either way, and never less than four
+  // standard errors of an even share among these throws: a run of fair dice then fills about
+  // a quarter of the height, and a lean stands out against it at any length of run.
+  const double throws = static_cast<double>(std::max<std::int64_t>(total, 1));
+  double reach = 4.0 * std::sqrt(even * (1.0 - even) / throws);
   for (std::size_t i = 0; i < deviations.size() && total > 0; ++i) {
     const double error = i < errors.size() ? errors[i] : 0.0;
     reach = std::max(reach, std::abs(deviations[i]) + error);
   }
+  if (total == 0) reach = even;
   y->setRange(-reach * 1.15, reach * 1.15);
   if (total > 0 && !errors.empty()) new ErrorBarsItem(chart, bars, deviations, errors);
   if (total == 0) chart->setTitle(title + " (no throws yet)");
@@ -328,9 +331,11 @@ QChart* PValuesChart(const ChartInput& input) {
   lines.push_back(band);
 
   auto* x = new QLogValueAxis;
-  x->setBase(2);
-  x->setLabelFormat("%.3g");
-  x->setRange(first / 1.5, last * 1.5);
+  x->setBase(10);
+  x->setMinorTickCount(8);
+  x->setLabelFormat("%.0e");
+  x->setRange(std::pow(10.0, std::floor(std::log10(first))),
+              std::pow(10.0, std::ceil(std::log10(last * 1.01))));
   x->setTitleText("throws counted (checkpoints at each doubling)");
   auto* y = new QLogValueAxis;
   y->setBase(10);
