@@ -20,7 +20,8 @@ class Vardello;
 // at each of its refreshes the counts are taken as that refresh writes them into the boxes,
 // and the charts are redrawn from the latest of them, at most as often as what a redraw
 // costs allows, so a full-speed test spends its time throwing, not drawing. Closed, the
-// window costs a test one test per refresh.
+// window only notes the fits at each doubling of the throws (a copy of the counts per
+// refresh), so that the p-value chart has its history when it is opened.
 class ChartsWindow : public QWidget {
   Q_OBJECT
 
