@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -403,6 +404,19 @@ class WindowMenuTest : public QObject {
     QTest::qWait(ChartsWindow::kMaxRedrawMs + 100);
     check();
     QVERIFY(charts.Drawn().range_numbers[0] > 0);
+
+    // Each chart saves as drawn, as a picture or a drawing by the file's ending.
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY2(charts.Export(vardello::ChartKind::Gaps, dir.filePath("gaps.png"), error),
+             qPrintable(error));
+    QCOMPARE(QImage(dir.filePath("gaps.png")).size(), vardello::kChartFileSize);
+    QVERIFY(charts.Export(vardello::ChartKind::Cells216, dir.filePath("cells.svg"), error));
+    QFile svg(dir.filePath("cells.svg"));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QVERIFY(svg.readAll().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg"));
+    QVERIFY(!charts.Export(vardello::ChartKind::Gaps, dir.filePath("none/gaps.png"), error));
+    QVERIFY(!error.isEmpty());
 
     // A long test, paused from inside it once it has passed a refresh or two.
     p.Press("Repeat", 0, 3);
