@@ -1,6 +1,6 @@
 // What the charts window costs a full-speed test: a random test of 10^8 throws in the
 // window with the charts window open against the same test with it closed, side by side in
-// one process, alternating, three of each; the medians and their ratio. And what one redraw
+// one process, alternating, five of each; the medians and their ratio. And what one redraw
 // of the five charts costs, and one chart drawn offscreen as SVG (the report's way).
 //
 // Runs on whatever Qt platform the environment picks (QT_QPA_PLATFORM=offscreen needs no
@@ -60,6 +60,9 @@ double FullSpeedSeconds(bool charts_open, int* redraws) {
   MenuWindowProgram p;
   if (charts_open) {
     p.menu->charts->trigger();
+    // Beside the main window, as a user would put it: under X a window that covers part of
+    // the main window makes the main window's frames dearer, whatever it shows.
+    p.menu->Charts().move(1700, 0);
     (void)QTest::qWaitForWindowExposed(&p.menu->Charts());
   }
   p.Press("Speed", 1, 10);
@@ -84,7 +87,7 @@ void BM_FullSpeedChartsOpenVsClosed(benchmark::State& state) {
     std::vector<double> closed;
     std::vector<double> open;
     int redraws = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
       closed.push_back(FullSpeedSeconds(false, nullptr));
       open.push_back(FullSpeedSeconds(true, &redraws));
     }

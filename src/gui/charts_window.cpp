@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QTimer>
@@ -64,6 +65,8 @@ void ChartsWindow::AtRefresh() {
   timer_->start(static_cast<int>(wait));
 }
 
+bool ChartsWindow::RedrawPending() const { return timer_->isActive(); }
+
 void ChartsWindow::RedrawNow() {
   latest_ = CollectLifetimeCounts(*program_);
   checkpoints_.Look(latest_);
@@ -87,6 +90,9 @@ void ChartsWindow::Redraw() {
     delete old;
     if (isVisible()) view->repaint();
   }
+  // Under X the server draws what was sent after the calls return: wait for it, so that the
+  // cost that spaces the redraws is the whole of it.
+  if (isVisible()) QGuiApplication::sync();
   ++redraws_;
   last_redraw_ms_ = NowMs();
   const double cost = static_cast<double>(clock.elapsed());

@@ -28,9 +28,9 @@ class ChartsWindow : public QWidget {
  public:
   // The longest and shortest gap between two redraws; after a redraw that took P ms the
   // next one waits kCostFactor * P ms within these bounds.
-  static constexpr int kMinRedrawMs = 500;
-  static constexpr int kMaxRedrawMs = 3000;
-  static constexpr double kCostFactor = 50.0;
+  static constexpr int kMinRedrawMs = 1000;
+  static constexpr int kMaxRedrawMs = 5000;
+  static constexpr double kCostFactor = 100.0;
 
   explicit ChartsWindow(Vardello& program, QWidget* parent = nullptr);
 
@@ -44,6 +44,8 @@ class ChartsWindow : public QWidget {
   const ChartInput& Drawn() const { return drawn_; }
   QChartView* View(ChartKind kind) const { return views_[static_cast<std::size_t>(kind)]; }
   int Redraws() const { return redraws_; }
+  // A redraw is due and waits for its time.
+  bool RedrawPending() const;
 
   // Writes one chart as drawn to a PNG or SVG file (by the file's ending); false and a
   // reason when it cannot be written.

@@ -122,12 +122,11 @@ WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platfo
     if (previous) previous(throw_number);
     charts_->AtRefresh();
   };
-  auto clicked = std::move(window.View().on_click);
-  window.View().on_click = [this, clicked](Control& control) {
+  // After the program has handled a click (the view's own connection comes first).
+  connect(&window.View(), &FormView::Clicked, this, [this](Control& control) {
     actions_.Clicked(std::string(control.Name()), control.Index());
-    if (clicked) clicked(control);
     UpdateState();
-  };
+  });
   window.on_test_ended = [this] { TestEnded(); };
   window.on_replay_exhausted = [this] { ReplayRanOutMidThrow(); };
   UpdateState();

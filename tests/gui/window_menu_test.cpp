@@ -400,8 +400,8 @@ class WindowMenuTest : public QObject {
       }
     };
     p.RunFullSpeedTest();
-    QTRY_VERIFY(charts.Redraws() >= 2);
-    QTest::qWait(ChartsWindow::kMaxRedrawMs + 100);
+    QTRY_VERIFY_WITH_TIMEOUT(!charts.RedrawPending(), 2 * ChartsWindow::kMaxRedrawMs);
+    QVERIFY(charts.Redraws() >= 2);
     check();
     QVERIFY(charts.Drawn().range_numbers[0] > 0);
 
@@ -436,9 +436,7 @@ class WindowMenuTest : public QObject {
     QTimer checker;
     QObject::connect(&checker, &QTimer::timeout, [&] {
       if (!paused || checked > 0) return;
-      const int before = charts.Redraws();
-      QTest::qWait(ChartsWindow::kMaxRedrawMs + 100);
-      if (charts.Redraws() == before) QTest::qWait(ChartsWindow::kMaxRedrawMs);
+      for (int wait = 0; wait < 400 && charts.RedrawPending(); ++wait) QTest::qWait(25);
       check();
       checked = 1;
       p.Press("Stop_clk");
