@@ -52,12 +52,17 @@ void RangeSampler::SampleAt(std::int32_t throw_number) {
 }
 
 void RangeSampler::Sample(std::int32_t throw_number) {
-  if (throw_number <= last_throw_) return;
+  if (throw_number < last_throw_) return;
   const RangeCounts now = Counters(app_.Range().State());
   RangeCounts stretch = now - last_;
-  stretch.throws = throw_number - last_throw_;
+  // Every throw of a random test counts one range number, so these are the throws made,
+  // whatever the throw number says (a test that ends before its first throw leaves the
+  // number of the test before it).
+  stretch.throws = 0;
+  for (std::int64_t n : stretch.range_numbers) stretch.throws += n;
   last_ = now;
   last_throw_ = throw_number;
+  if (stretch.throws == 0) return;
   stretch_ = consumer_(stretch);
 }
 

@@ -1,6 +1,8 @@
 #include "cli/report.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -27,9 +29,42 @@ std::string Pad(const std::string& text, std::size_t width, bool right) {
 
 }  // namespace
 
+std::vector<std::string> RepeatCommand(const RunFacts& run) {
+  std::vector<std::string> command = {"vardello-sim"};
+  if (run.replay_file) {
+    command.insert(command.end(), {"--replay", *run.replay_file});
+  } else if (run.seed) {
+    command.insert(command.end(), {"--seed", std::to_string(*run.seed)});
+  }
+  if (run.queue_size) command.insert(command.end(), {"--queue-size", *run.queue_size});
+  if (run.update_exponent != 0) {
+    command.insert(command.end(), {"--update-exponent", std::to_string(run.update_exponent)});
+  }
+  if (run.face_weights) {
+    // The faces that weigh other than 1, each in its shortest exact text.
+    std::string loaded;
+    for (std::size_t f = 0; f < run.face_weights->size(); ++f) {
+      const double w = (*run.face_weights)[f];
+      if (w == 1 && !(f == 0 && std::all_of(run.face_weights->begin(), run.face_weights->end(),
+                                            [](double x) { return x == 1; }))) {
+        continue;
+      }
+      std::array<char, 32> text{};
+      const auto end = std::to_chars(text.data(), text.data() + text.size(), w).ptr;
+      loaded +=
+          (loaded.empty() ? "" : ",") + std::to_string(f + 1) + "=" + std::string(text.data(), end);
+    }
+    command.insert(command.end(), {"--loaded", loaded});
+  }
+  if (run.checkpoints) command.push_back("--checkpoints");
+  command.insert(command.end(), run.actions.begin(), run.actions.end());
+  return command;
+}
+
 SimReport CollectReport(Vardello& app, const RunFacts& run, const BatchMeans& random_throws) {
   SimReport report;
   report.run = run;
+  report.counts = CollectLifetimeCounts(app);
   report.window = ReadWindowResults(app);
   for (const FitCounts& counts : ReadFitCounts(app)) report.fits.push_back(GoodnessOfFit(counts));
   // A 216 Test throws every cell once: its shares are exact and there is nothing to fit.
@@ -156,6 +191,12 @@ std::string ReportJson(const SimReport& report) {
       EvidenceJson(report.evidence, report.random_counts, report.run.random_tests);
   doc["checkpoints"] =
       report.checkpoints.empty() ? json(nullptr) : CheckpointsJson(report.checkpoints);
+  doc["command"] = RepeatCommand(run);
+  // The counts of the range experiment since start-up, as the charts draw them.
+  doc["counts"] = {{"range_numbers", report.counts.range_numbers},
+                   {"map_numbers", report.counts.map_numbers},
+                   {"cells_216", report.counts.cells_216},
+                   {"gaps", report.counts.gaps}};
   return doc.dump(2) + "\n";
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lifetime_counts.h"
 #include "app/results.h"
 #include "app/vardello.h"
 #include "cli/fits.h"
@@ -28,11 +29,18 @@ struct RunFacts {
   bool replay_ran_out = false;
   std::vector<int> random_tests;                      // the numbers of the random tests, from 1
   std::optional<std::array<double, 6>> face_weights;  // loaded dice
+  bool checkpoints = false;                           // --checkpoints
+  std::optional<std::string> queue_size;              // as given to --queue-size
+  int update_exponent = 0;
 };
+
+// The command line that makes the same run again: with a clock seed, the seed it drew.
+std::vector<std::string> RepeatCommand(const RunFacts& run);
 
 struct SimReport {
   RunFacts run;
   WindowResults window;
+  LifetimeCounts counts;  // what the charts draw
   std::vector<FitSection> fits;
   bool last_test_enumeration = false;  // the last test was a 216 Test
   // The random throws of every random test together.

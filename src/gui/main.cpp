@@ -14,6 +14,7 @@
 #include "gui/command_line.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
+#include "gui/window_menu.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
 
   vardello::MainWindow window(program, platform);
   window.SetSourceNote(source.Describe());
+  new vardello::WindowMenu(window, program, platform, source);  // owned by the window
   FirstFrameReporter reporter;
   if (qEnvironmentVariableIntValue("VARDELLO_REPORT_FIRST_FRAME") == 1) {
     window.View().installEventFilter(&reporter);

@@ -171,5 +171,33 @@ TEST(RangeEvidence, AnotherQueueIsFlaggedAgainstTheDefaultQueuesReference) {
   }
 }
 
+// A random test that ends before its first throw (a replay with nothing left) leaves the
+// throw number of the test before it standing; the sampler counts the throws it sees in the
+// counters, so such a test adds nothing and breaks no batch.
+TEST(RangeSampler, ATestWithNoThrowAddsNothing) {
+  FakePlatform platform;
+  RandomSource random = RandomSource::FromSeed(3);
+  Vardello app(platform, random);
+  app.Form_Load();
+  for (int k = 0; k < 10; ++k) app.Click("Speed", 1);
+  BatchMeans batches;
+  RangeSampler sampler(
+      app,
+      [&batches](const RangeCounts& stretch) {
+        batches.Add(stretch);
+        return batches.ThrowsToBatchEnd();
+      },
+      batches.ThrowsToBatchEnd());
+  app.Settings().RepeatCount = 1000;
+  sampler.BeginRandomTest();
+  RunTestFrom(app, "Start");
+  sampler.EndRandomTest();
+  ASSERT_EQ(app.Settings().RollNumber, 1000);
+  sampler.BeginRandomTest();
+  sampler.EndRandomTest();  // no throw in between
+  EXPECT_EQ(batches.Total().throws, 1000);
+  EXPECT_EQ(batches.Batches().size(), 3u);  // 3 x 256, and 232 in the batch under way
+}
+
 }  // namespace
 }  // namespace vardello

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/range_sampler.h"
+#include "evidence/batch_means.h"
+
+namespace vardello {
+
+class ThrowSource;
+class Vardello;
+
+// The random throws of the window's random tests, as the runner's statistics count them:
+// batch means fed at the sampling points of every random test, and the tests' numbers.
+class RandomThrowRecord {
+ public:
+  explicit RandomThrowRecord(Vardello& program);
+  // A start button was pressed (its test runs next); `name` is its control.
+  void Started(const std::string& name);
+  // The test that was started has ended.
+  void Ended();
+  const BatchMeans& Batches() const { return batches_; }
+  const std::vector<int>& RandomTests() const { return random_tests_; }
+
+ private:
+  BatchMeans batches_;
+  RangeSampler sampler_;
+  std::vector<int> random_tests_;
+  int tests_ = 0;
+};
+
+// What the window has pressed since it opened, as the runner's actions ("random:10000",
+// "216", "feed:N", "reset", "pop", and "press:NAME(I)" for the other buttons of the range
+// test), so that its results can say how to make the same run with vardello-sim.
+class WindowActions {
+ public:
+  // A click the program handled; the start buttons only arm a test, which Ended() finishes.
+  void Clicked(const std::string& name, int index);
+  // The test armed by the last start button has ended after `throws` throws of `asked`.
+  void Ended(std::int32_t throws, std::int32_t asked, bool stopped_by_user);
+  // The actions as they stand; a test under way counts with the throws it has made so far.
+  std::vector<std::string> Actions(Vardello& running_program) const;
+
+ private:
+  std::vector<std::string> done_;
+  std::optional<std::string> armed_;  // "random", "216" or "feed"
+};
+
+// The results of the window in the runner's JSON (the same schema, the same fields, the
+// same values for the same throws and buttons); only "program" says that the window wrote it.
+std::string WindowResultsJson(Vardello& program, ThrowSource& source,
+                              const std::vector<std::string>& actions, bool replay_ran_out,
+                              const RandomThrowRecord& random_throws);
+
+}  // namespace vardello
