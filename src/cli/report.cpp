@@ -118,6 +118,35 @@ FitSection GoodnessOfFit(std::string key, std::string title, std::string scope,
   return section;
 }
 
+std::vector<FitSection> CountFits(const ReplicationCounts& counts) {
+  std::vector<FitSection> fits;
+  const auto count = [&counts](int category) -> std::int64_t {
+    return counts.categories[static_cast<std::size_t>(category - 1)];
+  };
+  FitGroup primary;
+  for (int i = 1; i <= 5; ++i) primary.observed.push_back(count(i));
+  primary.weights.assign(kPrimaryWeights.begin(), kPrimaryWeights.end());
+  fits.push_back(GoodnessOfFit("categories", "categories", "last test", {std::move(primary)}));
+
+  // The sub-categories split the Pairs (Green 42, Black 42, White 6 of the 90) and the Singles
+  // (Other Single 84, 4-5-6 6, 1-2-3 6 of the 96). Each split is tested within its own
+  // primary count, so this test asks only how the Pairs and the Singles divide, and does not
+  // count again what the primary test already weighs (how many Pairs and Singles there were).
+  const std::int64_t white = count(kPairs) - count(kGreen) - count(kBlack);
+  FitGroup pairs{{count(kGreen), count(kBlack), white}, {42, 42, 6}};
+  FitGroup singles{{count(kOtherSingle), count(kFourFiveSix), count(kOneTwoThree)}, {84, 6, 6}};
+  fits.push_back(GoodnessOfFit("sub_categories", "sub-categories", "last test",
+                               {std::move(pairs), std::move(singles)}));
+
+  fits.push_back(GoodnessOfFit("cells_216", "216 cells", "all tests",
+                               {{Counts(counts.cells_216, 0, 216), Even(216)}}));
+  fits.push_back(GoodnessOfFit("map_numbers", "map numbers 1-36", "all tests",
+                               {{Counts(counts.map_numbers, 0, 36), Even(36)}}));
+  fits.push_back(GoodnessOfFit("range_numbers", "range numbers 1-38", "all tests",
+                               {{Counts(counts.range_numbers, 0, 38), Even(38)}}));
+  return fits;
+}
+
 SimReport CollectReport(Vardello& app, const RunFacts& run) {
   SimReport report;
   report.run = run;
@@ -146,36 +175,10 @@ SimReport CollectReport(Vardello& app, const RunFacts& run) {
 
   // The categories are those of the last test (each test clears the table); the range-test
   // accumulators run on over every test since start-up.
-  const StatsTable& stats = app.Stats();
-  const auto count = [&stats](int category) -> std::int64_t { return stats(category).Count; };
-  for (int i = 1; i <= 5; ++i) report.last_test_throws += count(i);
-
-  FitGroup primary;
-  for (int i = 1; i <= 5; ++i) primary.observed.push_back(count(i));
-  primary.weights.assign(kPrimaryWeights.begin(), kPrimaryWeights.end());
-  report.fits.push_back(
-      GoodnessOfFit("categories", "categories", "last test", {std::move(primary)}));
-
-  // The sub-categories split the Pairs (Green 42, Black 42, White 6 of the 90) and the Singles
-  // (Other Single 84, 4-5-6 6, 1-2-3 6 of the 96). Each split is tested within its own
-  // primary count, so this test asks only how the Pairs and the Singles divide, and does not
-  // count again what the primary test already weighs (how many Pairs and Singles there were).
-  const std::int64_t white = count(kPairs) - count(kGreen) - count(kBlack);
-  FitGroup pairs{{count(kGreen), count(kBlack), white}, {42, 42, 6}};
-  FitGroup singles{{count(kOtherSingle), count(kFourFiveSix), count(kOneTwoThree)}, {84, 6, 6}};
-  report.fits.push_back(GoodnessOfFit("sub_categories", "sub-categories", "last test",
-                                      {std::move(pairs), std::move(singles)}));
-
-  const RangeTestState& state = app.Range().State();
-  std::vector<std::int64_t> cells;
-  cells.reserve(216);
-  for (const auto& cell : state.CellCounts) cells.push_back(cell[kCellAll]);
-  report.fits.push_back(
-      GoodnessOfFit("cells_216", "216 cells", "all tests", {{std::move(cells), Even(216)}}));
-  report.fits.push_back(GoodnessOfFit("map_numbers", "map numbers 1-36", "all tests",
-                                      {{Counts(state.MapIndexCounts, 1, 36), Even(36)}}));
-  report.fits.push_back(GoodnessOfFit("range_numbers", "range numbers 1-38", "all tests",
-                                      {{Counts(state.Range38Counts, 1, 38), Even(38)}}));
+  const ReplicationCounts counts = CountsOf(app);
+  for (int i = 0; i < 5; ++i)
+    report.last_test_throws += counts.categories[static_cast<std::size_t>(i)];
+  report.fits = CountFits(counts);
   return report;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/vardello.h"
+#include "batch/replication_counts.h"
 
 namespace vardello {
 
@@ -30,6 +31,10 @@ struct FitSection {
 
 FitSection GoodnessOfFit(std::string key, std::string title, std::string scope,
                          const std::vector<FitGroup>& groups);
+
+// The fits of a program's counts: categories and sub-categories of the last test; 216 cells,
+// map numbers and range numbers of every test.
+std::vector<FitSection> CountFits(const ReplicationCounts& counts);
 
 struct ScoreboardRow {
   int category = 0;  // 1 to 12

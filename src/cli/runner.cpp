@@ -8,11 +8,13 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/vardello.h"
+#include "batch/replication_counts.h"
 #include "cli/csv_log.h"
 #include "cli/dump.h"
 #include "cli/headless_platform.h"
@@ -84,10 +86,19 @@ class DumpTarget {
   bool existed_ = false;
 };
 
+// A replication of a run of many: the runner drives a fresh program on the replication's
+// random stream, and hands back its counts (and its dump) in place of a report.
+struct ReplicationJob {
+  std::int64_t replication = 1;
+  bool keep_dump = false;
+  ReplicationControl* control = nullptr;
+  ReplicationResult result;
+};
+
 class Runner {
  public:
-  Runner(const SimOptions& options, const SimStreams& streams)
-      : options_(options), streams_(streams) {}
+  Runner(const SimOptions& options, const SimStreams& streams, ReplicationJob* job = nullptr)
+      : options_(options), streams_(streams), job_(job) {}
 
   int Run();
 
@@ -115,6 +126,9 @@ class Runner {
   std::unique_ptr<Vardello> app_;
   int test_ = 0;  // number of the test action under way, from 1
   int tests_ = 0;
+  ReplicationJob* job_ = nullptr;
+  std::int64_t throws_before_ = 0;  // throws of the tests before the one under way
+  bool stopped_ = false;            // the run's stop flag pressed Stop
 };
 
 bool Runner::Prepare() {
@@ -150,7 +164,8 @@ void Runner::StartUp() {
     facts_.seed = options_.seed ? *options_.seed : SeedFromClock();
     facts_.seed_from_clock = !options_.seed;
     // Seeded once: a seeded source ignores the reseeding at every test start.
-    source_.emplace(RandomSource::FromSeed(*facts_.seed));
+    source_.emplace(job_ ? RandomSource::FromSeedReplication(*facts_.seed, job_->replication)
+                         : RandomSource::FromSeed(*facts_.seed));
   }
   app_ = std::make_unique<Vardello>(*platform_, *source_);
   Vardello& app = *app_;
@@ -174,6 +189,16 @@ void Runner::StartUp() {
     app.throw_observer = [this](const CountedThrow& counted) {
       if (log_.IsOpen()) log_.Write(test_, counted);
       if (progress_) progress_->Tick(counted.throw_number, app_->Settings().RepeatCount);
+    };
+  }
+  if (job_) {
+    // A replication looks at the run's stop flag and reports how far it is at every refresh,
+    // which costs nothing per throw.
+    app.refresh_observer = [this](std::int32_t throw_number) {
+      job_->control->throws_in_hand.store(throws_before_ + throw_number, std::memory_order_relaxed);
+      if (!stopped_ && job_->control->stop.load(std::memory_order_relaxed)) {
+        stopped_ = app_->Click("Stop_clk");
+      }
     };
   }
 }
@@ -213,7 +238,10 @@ bool Runner::Perform(const Action& action) {
   if (!app.Click(button)) {
     throw std::logic_error(std::string("the button ") + button + " could not be pressed");
   }
-  if (action.IsTest()) RunArmedTimer();
+  if (action.IsTest()) {
+    RunArmedTimer();
+    throws_before_ += app.Settings().RollNumber;
+  }
   return !app.replay_ran_out;
 }
 
@@ -242,6 +270,11 @@ int Runner::Run() {
       break;
     }
     ++facts_.actions_run;
+    // A stopped replication runs none of its remaining actions.
+    if (job_ && (stopped_ || job_->control->stop.load(std::memory_order_relaxed))) {
+      stopped_ = stopped_ || facts_.actions_run < options_.actions.size();
+      break;
+    }
     if (!complete) {
       std::int64_t counted = 0;
       for (int i = 1; i <= 5; ++i) counted += app_->Stats()(i).Count;
@@ -265,6 +298,14 @@ int Runner::Run() {
     streams_.err << "vardello-sim: " << error << '\n';
     status = kExitFailed;
   }
+  if (job_) {
+    job_->result.replication = job_->replication;
+    job_->result.finished = !stopped_ && status == kExitDone;
+    job_->result.counts = CountsOf(*app_);
+    if (job_->keep_dump) job_->result.dump = DumpText(app_->Form());
+    job_->result.status = status;
+    return status;
+  }
   if (dump_) {
     if (!write_dump) {
       dump_->Abandon();
@@ -285,6 +326,22 @@ int Runner::Run() {
 }
 
 }  // namespace
+
+ReplicationResult RunReplication(const SimOptions& options, std::int64_t replication,
+                                 bool keep_dump, ReplicationControl& control) {
+  std::istringstream no_input;
+  std::ostringstream no_output;
+  std::ostringstream messages;
+  const SimStreams streams{no_input, no_output, messages, false};
+  ReplicationJob job;
+  job.replication = replication;
+  job.keep_dump = keep_dump;
+  job.control = &control;
+  Runner runner(options, streams, &job);
+  runner.Run();
+  job.result.messages = messages.str();
+  return std::move(job.result);
+}
 
 int RunSimWith(const SimOptions& options, const SimStreams& streams) {
   Runner runner(options, streams);

@@ -3,6 +3,7 @@
 #include <istream>
 #include <ostream>
 
+#include "batch/replication_pool.h"
 #include "cli/options.h"
 
 namespace vardello {
@@ -26,6 +27,13 @@ inline constexpr int kExitReplayRanOut = 3;
 // writes the log, dump and report. Every run keeps its state in its own objects, so runs can
 // follow one another (or the tests can run it) in one process.
 int RunSim(int argc, const char* const* argv, const SimStreams& streams);
+
+// One replication of a run of many (the options carry the seed): a fresh program on
+// replication `replication`'s random stream, driven exactly as a plain run is; its counts,
+// and its window's dump when `keep_dump`, come back in place of a report. A plain run with
+// --seed S and replication 1 of seed S throw the same dice.
+ReplicationResult RunReplication(const SimOptions& options, std::int64_t replication,
+                                 bool keep_dump, ReplicationControl& control);
 
 // As RunSim, with the command line already read.
 int RunSimWith(const SimOptions& options, const SimStreams& streams);
