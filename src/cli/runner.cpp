@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/vardello.h"
@@ -18,8 +19,10 @@
 #include "cli/csv_log.h"
 #include "cli/dump.h"
 #include "cli/headless_platform.h"
+#include "cli/merge.h"
 #include "cli/progress.h"
 #include "cli/replay_file.h"
+#include "cli/replications.h"
 #include "cli/report.h"
 #include "core/random_source.h"
 
@@ -348,11 +351,22 @@ int RunSimWith(const SimOptions& options, const SimStreams& streams) {
   return runner.Run();
 }
 
-int RunSim(int argc, const char* const* argv, const SimStreams& streams) {
+int RunSim(int argc, const char* const* argv, const SimStreams& streams, MpiSession* mpi) {
+  if (argc >= 2 && std::string_view(argv[1]) == "merge") {
+    // Merging reads files and writes one report: the other processes of a job have no part.
+    if (mpi != nullptr && mpi->Rank() != 0) return kExitDone;
+    return RunMerge(argc - 1, argv + 1, streams);
+  }
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
-  streams.out << parsed.out;
-  streams.err << parsed.err;
+  const bool writer = mpi == nullptr || mpi->Rank() == 0;
+  if (writer) {
+    streams.out << parsed.out;
+    streams.err << parsed.err;
+  }
   if (!parsed.options) return parsed.exit_status;
+  if (parsed.options->Replicated() || (mpi != nullptr && mpi->Size() > 1)) {
+    return RunReplicatedWith(*parsed.options, streams, mpi);
+  }
   return RunSimWith(*parsed.options, streams);
 }
 
