@@ -209,7 +209,8 @@ std::string ReplicationReport::Text() const {
   out += "\n\n";
 
   const std::vector<FitSection> fits = CountFits(sums_);
-  out += "Counts summed over the replications (" + std::to_string(sums_.throws) + " throws)\n";
+  out += "Counts summed over the replications (" + std::to_string(sums_.throws) +
+         " throws in the range numbers)\n";
   std::int64_t last_test = 0;
   for (std::size_t i = 0; i < 5; ++i) last_test += sums_.categories[i];
   const std::vector<ShareKey>& keys = ShareKeys();

@@ -10,6 +10,7 @@ struct SimResult {
   int status = -1;
   std::string out;
   std::string err;
+  long peak_rss_kb = 0;  // the program's largest resident memory (RunSimBinary only)
 };
 
 // Runs the built vardello-sim with `args`, `input` on standard input, and waits for it.
