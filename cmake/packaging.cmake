@@ -6,6 +6,7 @@ include(GNUInstallDirs)
 
 set(VARDELLO_APP_ID io.vardello.Vardello)
 set(vardello_data ${PROJECT_SOURCE_DIR}/data)
+find_program(GZIP_EXECUTABLE gzip)
 
 # The window, with everything a desktop needs to list and show it.
 if(TARGET vardello)
@@ -25,35 +26,60 @@ if(TARGET vardello)
           RENAME ${VARDELLO_APP_ID}.svg)
 endif()
 
-# The headless runner and its man page, written from its own --help and --version so the
-# two cannot drift apart.
+# Each program's man page is written from its own --help and --version, so the two cannot
+# drift apart; data/PROGRAM.h2m adds the sections that --help does not hold. The window
+# answers both without a display.
+find_program(HELP2MAN_EXECUTABLE help2man)
+function(vardello_man_page program name)
+  if(NOT (HELP2MAN_EXECUTABLE AND GZIP_EXECUTABLE))
+    message(WARNING "help2man or gzip not found: the ${program} man page is not built "
+                    "(scripts/install-deps installs help2man)")
+    return()
+  endif()
+  set(man_dir ${PROJECT_BINARY_DIR}/man)
+  add_custom_command(
+    OUTPUT ${man_dir}/${program}.1 ${man_dir}/${program}.1.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 --unset=DISPLAY --unset=WAYLAND_DISPLAY
+            ${HELP2MAN_EXECUTABLE} --no-info --section=1 "--name=${name}"
+            "--source=Vardello ${PROJECT_VERSION}" "--manual=Vardello Manual"
+            --include=${vardello_data}/${program}.h2m --output=${man_dir}/${program}.1
+            $<TARGET_FILE:${program}>
+    # -n keeps the build time out of the archive, so the package is the same on every build.
+    COMMAND ${GZIP_EXECUTABLE} -9nf -k ${man_dir}/${program}.1
+    DEPENDS ${program} ${vardello_data}/${program}.h2m
+    COMMENT "Writing the ${program} man page from its --help"
+    VERBATIM)
+  add_custom_target(${program}-man ALL DEPENDS ${man_dir}/${program}.1.gz)
+  install(FILES ${man_dir}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+
+if(TARGET vardello)
+  vardello_man_page(vardello "the Vardello dice test bench window")
+endif()
 if(TARGET vardello-sim)
   install(TARGETS vardello-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  vardello_man_page(vardello-sim "run the Vardello dice test bench without a window")
+endif()
 
-  find_program(HELP2MAN_EXECUTABLE help2man)
-  find_program(GZIP_EXECUTABLE gzip)
-  if(HELP2MAN_EXECUTABLE AND GZIP_EXECUTABLE)
-    set(man_dir ${PROJECT_BINARY_DIR}/man)
-    add_custom_command(
-      OUTPUT ${man_dir}/vardello-sim.1 ${man_dir}/vardello-sim.1.gz
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
-      COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
-              ${HELP2MAN_EXECUTABLE} --no-info --section=1
-              "--name=run the Vardello dice test bench without a window"
-              "--source=Vardello ${PROJECT_VERSION}" "--manual=Vardello Manual"
-              --include=${vardello_data}/vardello-sim.h2m --output=${man_dir}/vardello-sim.1
-              $<TARGET_FILE:vardello-sim>
-      # -n keeps the build time out of the archive, so the package is the same on every build.
-      COMMAND ${GZIP_EXECUTABLE} -9nf -k ${man_dir}/vardello-sim.1
-      DEPENDS vardello-sim ${vardello_data}/vardello-sim.h2m
-      COMMENT "Writing the vardello-sim man page from its --help"
-      VERBATIM)
-    add_custom_target(vardello-sim-man ALL DEPENDS ${man_dir}/vardello-sim.1.gz)
-    install(FILES ${man_dir}/vardello-sim.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  else()
-    message(WARNING "help2man or gzip not found: the vardello-sim man page is not built "
-                    "(scripts/install-deps installs help2man)")
-  endif()
+# The licence and the history, where Debian keeps them for every package: the
+# machine-readable copyright file as it is, the changelog compressed without a time stamp so
+# that the package is the same on every build.
+install(FILES ${vardello_data}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(GZIP_EXECUTABLE)
+  set(doc_dir ${PROJECT_BINARY_DIR}/doc)
+  add_custom_command(
+    OUTPUT ${doc_dir}/changelog.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${doc_dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${vardello_data}/debian/changelog ${doc_dir}/changelog
+    COMMAND ${GZIP_EXECUTABLE} -9nf ${doc_dir}/changelog
+    DEPENDS ${vardello_data}/debian/changelog
+    COMMENT "Compressing the changelog"
+    VERBATIM)
+  add_custom_target(vardello-changelog ALL DEPENDS ${doc_dir}/changelog.gz)
+  install(FILES ${doc_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+  message(WARNING "gzip not found: the package carries no changelog")
 endif()
 
 # The Debian package. Its dependencies are read off the programs by dpkg-shlibdeps, so they
@@ -66,13 +92,16 @@ set(CPACK_PACKAGE_VENDOR "The Vardello developers")
 set(CPACK_PACKAGE_CONTACT "The Vardello developers <dev@vardello.invalid>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Test bench for a three-dice casino table game")
+# Each line of the long description stays within 80 columns once dpkg indents it by one.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Vardello throws three dice over and over, at random or through all 216 ordered
-combinations, sorts every throw into the table game's categories and keeps a large
-scoreboard of counts, percentages, payoffs and runs without an Out. A range mapping
-experiment turns every throw into a number from 1 to 38 and shows how evenly they come out.
-The headless runner vardello-sim drives the same program without a window.")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+    "Vardello throws three dice over and over, at random or through all 216
+ordered combinations, sorts every throw into the table game's categories
+and keeps a large scoreboard of counts, percentages, payoffs and runs
+without an Out. A range mapping experiment turns every throw into a number
+from 1 to 38 and shows how evenly they come out. The headless runner
+vardello-sim drives the same program without a window.")
+# A tool for studying dice, not a game to play.
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
@@ -95,4 +124,8 @@ if(VARDELLO_TESTS AND TARGET vardello-sim)
                    ${PROJECT_BINARY_DIR}/CPackConfig.cmake $<TARGET_FILE:vardello-sim>
                    ${package_has_window})
   set_tests_properties(package.deb PROPERTIES LABELS package)
+  add_test(NAME package.lintian
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/lintian_test.sh ${CMAKE_CPACK_COMMAND}
+                   ${PROJECT_BINARY_DIR}/CPackConfig.cmake)
+  set_tests_properties(package.lintian PROPERTIES LABELS package)
 endif()

@@ -1,8 +1,8 @@
-// libFuzzer target for the replay file reader of vardello-sim.
+// libFuzzer target for the replay file reader.
 //
 // Any bytes must give either a list of throws or one error naming the file, never a crash, a
 // hang or a sanitizer report. On top, the framing of the file (byte-order mark, line endings,
-// NUL bytes, the line length limit, the 64 KiB read buffer) is checked against a plain reading
+// NUL bytes, lines of any length, the 64 KiB read buffer) is checked against a plain reading
 // line by line: the whole file must say what its first bad line says, at that line's number,
 // and hold the throws of its good lines.
 #include <cstddef>
@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/replay_file.h"
-#include "cli/utf8.h"
+#include "core/replay_reader.h"
+#include "core/utf8.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ struct Outcome {
 Outcome Parse(std::string_view text) {
   Outcome out;
   std::istringstream in{std::string(text)};
-  out.ok = vardello::ParseReplay(in, "f", out.throws, out.error);
+  out.ok = vardello::ReadAllThrows(in, "f", out.throws, out.error);
   return out;
 }
 
@@ -54,14 +54,6 @@ Outcome LineByLine(std::string_view text) {
     if (line.find('\0') != std::string_view::npos) {
       out.ok = false;
       out.error = at + "a NUL byte: this is not a text file of throws";
-      return out;
-    }
-    std::string_view body = line;
-    if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
-    if (body.size() > vardello::kMaxReplayLineBytes) {
-      out.ok = false;
-      out.error = at + "a line longer than " + std::to_string(vardello::kMaxReplayLineBytes) +
-                  " bytes: this is not a text file of throws";
       return out;
     }
     // The line on its own, after a comment line, so that a byte-order mark on it is no mark.

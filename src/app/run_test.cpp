@@ -102,7 +102,7 @@ void Vardello::RunTest() {
   const bool replay = random_->Replaying();
   // RepeatCount is read before every throw: the repeat buttons may move the end of the test.
   while (throw_number < settings_.RepeatCount) {
-    if (replay && !settings_.SequentialMode && random_->ReplayRemaining() == 0) [[unlikely]] {
+    if (replay && !settings_.SequentialMode && random_->ReplayAtEnd()) [[unlikely]] {
       // No throw left to replay: end as a Stop after the last complete throw would.
       replay_ran_out = true;
       settings_.StopRequested = true;

@@ -110,7 +110,7 @@ int RunMerge(int argc, const char* const* argv, const SimStreams& streams) {
       const auto it = doc.find(key);
       return it != doc.end() && it->is_string() ? it->get<std::string>() : std::string();
     };
-    if (text("program") != "vardello-sim" || text("kind") != "replications") {
+    if (text("program") != "vardello-sim" || text("schema") != kReplicationsSchema) {
       return refuse(path + ": is not the --json output of a run with replications");
     }
     MergeInput input;

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "cli/utf8.h"
+#include "core/utf8.h"
 
 namespace vardello {
 
@@ -34,8 +34,12 @@ constexpr const char* kFooter =
 SEED: without --seed, S is taken from the clock and named in the report, so that the run
   can be repeated. The window reseeds at every test start; a seeded run never reseeds.
 
-REPLAY FILE: one throw per line, three dice 1 to 6 separated by spaces, tabs or commas;
-  blank lines and lines starting with '#' are skipped. The first counted throw after
+REPLAY FILE: one throw per line, three dice 1 to 6 separated by spaces, tabs or commas,
+  at most 4096 bytes before the line ending; blank lines and lines starting with '#' are
+  skipped, whatever their length. The file is read as its throws are needed, in constant
+  memory. A regular file is first checked whole, so a bad line is named (FILE:LINE:)
+  before anything runs; standard input or a pipe is checked as it is read, and a bad line
+  there stops the run after the last good throw (status 2). The first counted throw after
   start-up or after a reset also takes the range test's 5000 queue-fill throws from it.
 
 LOG: CSV with the header

@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "cli/report.h"
+#include "app/results.h"
+#include "cli/fits.h"
+#include "evidence/uniformity.h"
 #include "form/form.h"
 
 namespace vardello {
@@ -102,6 +104,15 @@ bool ShownInText(const ShareKey& key) {
 }
 
 }  // namespace
+
+std::vector<FitSection> CountFits(const ReplicationCounts& counts) {
+  std::vector<FitSection> fits;
+  for (const FitCounts& fit : FitCountsFrom(
+           {counts.categories, counts.cells_216, counts.map_numbers, counts.range_numbers})) {
+    fits.push_back(GoodnessOfFit(fit));
+  }
+  return fits;
+}
 
 const std::vector<std::string>& ShareNames() {
   static const std::vector<std::string> names = [] {
@@ -253,8 +264,7 @@ std::string ReplicationReport::Text() const {
   out += "  " + Pad("Counts", 32, false) + Pad("Fits", 10, true) + Pad("D", 10, true) +
          Pad("p-value", 11, true) + "\n";
   for (std::size_t f = 0; f < fits.size(); ++f) {
-    std::vector<double> values = p_values_[f];
-    const KolmogorovSmirnov test = UniformityTest(values);
+    const UniformityTest test = KolmogorovSmirnovUniform(p_values_[f]);
     out += "  " + Pad(fits[f].title + " (" + fits[f].scope + ")", 32, false) +
            Pad(std::to_string(test.count), 10, true);
     if (test.count < 2) {
@@ -272,7 +282,7 @@ std::string ReplicationReport::Text() const {
          Pad("95% interval", 26, true) + "\n";
   for (std::size_t s = 0; s < keys.size(); ++s) {
     if (!ShownInText(keys[s])) continue;
-    const MeanInterval m = StudentInterval(shares_[s]);
+    const MeanEstimate m = EstimateMean(shares_[s]);
     out += "  " + Pad(keys[s].label, 22, false);
     if (m.count == 0) {
       out += "\n";
@@ -290,9 +300,9 @@ std::string ReplicationReport::Text() const {
 
 bool ReplicationReport::WriteJson(std::ostream& out, std::string& error) const {
   json doc;
+  doc["schema"] = kReplicationsSchema;
   doc["program"] = "vardello-sim";
   doc["version"] = settings_.version;
-  doc["kind"] = "replications";
   doc["seed"] = settings_.seed;
   doc["seed_from_clock"] = settings_.seed_from_clock;
   doc["actions"] = settings_.actions;
@@ -309,13 +319,8 @@ bool ReplicationReport::WriteJson(std::ostream& out, std::string& error) const {
   json uniformity = json::array();
   for (std::size_t f = 0; f < fits.size(); ++f) {
     const FitSection& fit = fits[f];
-    json section = {{"name", fit.key}, {"scope", fit.scope}, {"throws", fit.total}};
-    section["statistic"] = fit.skipped ? json(nullptr) : json(fit.statistic);
-    section["df"] = fit.skipped ? json(nullptr) : json(fit.degrees_of_freedom);
-    section["p_value"] = fit.skipped ? json(nullptr) : json(fit.p_value);
-    fit_rows.push_back(std::move(section));
-    std::vector<double> values = p_values_[f];
-    const KolmogorovSmirnov test = UniformityTest(values);
+    fit_rows.push_back(FitJson(fit));
+    const UniformityTest test = KolmogorovSmirnovUniform(p_values_[f]);
     const bool enough = test.count >= 2;
     uniformity.push_back({{"name", fit.key},
                           {"fits", test.count},
@@ -327,7 +332,7 @@ bool ReplicationReport::WriteJson(std::ostream& out, std::string& error) const {
   json shares = json::object();
   const std::vector<ShareKey>& keys = ShareKeys();
   for (std::size_t s = 0; s < keys.size(); ++s) {
-    const MeanInterval m = StudentInterval(shares_[s]);
+    const MeanEstimate m = EstimateMean(shares_[s]);
     json share = {{"name", keys[s].index}, {"replications", m.count}};
     share["mean"] = m.count > 0 ? json(m.mean) : json(nullptr);
     share["standard_error"] = m.has_interval ? json(m.standard_error) : json(nullptr);

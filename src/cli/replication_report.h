@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "batch/replication_counts.h"
-#include "evidence/replication_statistics.h"
+#include "cli/fits.h"
+#include "evidence/running_mean.h"
 
 namespace vardello {
+
+// The "schema" field of the JSON of replicated runs.
+inline constexpr const char* kReplicationsSchema = "vardello-sim-replications/1";
 
 // What makes the replications of one run comparable: runs with the same settings may be
 // merged, and their replications then add up as those of one run.
@@ -65,6 +69,9 @@ class ReplicationReport {
   bool rows_failed_ = false;
   bool keep_rows_;
 };
+
+// The fits of a replication's counts, as a plain run's report makes them.
+std::vector<FitSection> CountFits(const ReplicationCounts& counts);
 
 // Each share's name, in the order of a replication's shares.
 const std::vector<std::string>& ShareNames();

@@ -21,10 +21,10 @@
 #include "cli/headless_platform.h"
 #include "cli/merge.h"
 #include "cli/progress.h"
-#include "cli/replay_file.h"
 #include "cli/replications.h"
 #include "cli/report.h"
 #include "core/random_source.h"
+#include "core/replay_reader.h"
 
 namespace vardello {
 
@@ -120,7 +120,7 @@ class Runner {
   const SimOptions& options_;
   const SimStreams& streams_;
   RunFacts facts_;
-  std::vector<DiceRoll> replay_;
+  std::unique_ptr<ReplayFile> replay_;
   CsvLog log_;
   std::optional<DumpTarget> dump_;
   std::optional<ProgressLine> progress_;
@@ -137,12 +137,13 @@ class Runner {
 bool Runner::Prepare() {
   std::string error;
   if (options_.replay_path) {
-    if (!ReadReplayFile(*options_.replay_path, streams_.in, replay_, error)) {
+    replay_ = ReplayFile::Open(*options_.replay_path, streams_.in, error);
+    if (!replay_) {
       streams_.err << "vardello-sim: " << error << '\n';
       return false;
     }
     facts_.replay_file = *options_.replay_path;
-    facts_.replay_total = replay_.size();
+    facts_.replay_total = replay_->TotalThrows();
   }
   if (options_.dump_path) {
     dump_.emplace();
@@ -162,7 +163,7 @@ bool Runner::Prepare() {
 void Runner::StartUp() {
   platform_.emplace(streams_.err);
   if (options_.replay_path) {
-    source_.emplace(RandomSource::FromThrows(std::move(replay_)));
+    source_.emplace(RandomSource::FromThrowStream(*replay_));
   } else {
     facts_.seed = options_.seed ? *options_.seed : SeedFromClock();
     facts_.seed_from_clock = !options_.seed;
@@ -261,13 +262,22 @@ int Runner::Run() {
     try {
       complete = Perform(action);
     } catch (const ReplayExhausted&) {
-      Notice("the replay file " + *facts_.replay_file + " ran out during the range test's queue " +
-             "fill in test " + std::to_string(test_) + " (" + action.text +
-             "): the first counted throw after start-up or after \"Reset Range Tests\" takes " +
-             "5000 more throws from the file to fill the queue, and the file holds " +
-             std::to_string(facts_.replay_total) + " throws; stopped at once, no dump written");
-      facts_.replay_ran_out = true;
-      status = kExitReplayRanOut;
+      if (replay_->Failed()) {
+        Notice(replay_->Error() + ": the replay stopped there, during the range test's queue " +
+               "fill in test " + std::to_string(test_) + " (" + action.text +
+               "); stopped at once, no dump written");
+        facts_.replay_fault = replay_->Error();
+        status = kExitBadArguments;
+      } else {
+        Notice("the replay file " + *facts_.replay_file +
+               " ran out during the range test's queue fill in test " + std::to_string(test_) +
+               " (" + action.text + "): the first counted throw after start-up or after " +
+               "\"Reset Range Tests\" takes 5000 more throws from the file to fill the queue, " +
+               "and the file holds " + std::to_string(source_->ReplayConsumed()) +
+               " throws; stopped at once, no dump written");
+        facts_.replay_ran_out = true;
+        status = kExitReplayRanOut;
+      }
       write_dump = false;
       write_report = false;
       break;
@@ -281,15 +291,21 @@ int Runner::Run() {
     if (!complete) {
       std::int64_t counted = 0;
       for (int i = 1; i <= 5; ++i) counted += app_->Stats()(i).Count;
-      Notice("the replay file " + *facts_.replay_file + " ran out after " +
-             std::to_string(source_->ReplayConsumed()) + " throws, in test " +
-             std::to_string(test_) + " (" + action.text + ") after its throw " +
-             std::to_string(counted) + "; that test stopped there" +
-             (facts_.actions_run < options_.actions.size() ? " and the remaining actions were "
-                                                             "not run"
-                                                           : ""));
-      facts_.replay_ran_out = true;
-      status = kExitReplayRanOut;
+      const std::string where =
+          "in test " + std::to_string(test_) + " (" + action.text + ") after its throw " +
+          std::to_string(counted) + "; that test stopped there" +
+          (facts_.actions_run < options_.actions.size() ? " and the remaining actions were not run"
+                                                        : "");
+      if (replay_->Failed()) {
+        Notice(replay_->Error() + ": the replay stopped there, " + where);
+        facts_.replay_fault = replay_->Error();
+        status = kExitBadArguments;
+      } else {
+        Notice("the replay file " + *facts_.replay_file + " ran out after " +
+               std::to_string(source_->ReplayConsumed()) + " throws, " + where);
+        facts_.replay_ran_out = true;
+        status = kExitReplayRanOut;
+      }
       break;
     }
   }

@@ -62,6 +62,12 @@ RandomSource RandomSource::FromThrows(std::vector<DiceRoll> throws) {
   return source;
 }
 
+RandomSource RandomSource::FromThrowStream(ThrowStream& source) {
+  RandomSource random(Kind::Replay);
+  random.stream_ = &source;
+  return random;
+}
+
 void RandomSource::ReseedFromClock() {
   if (kind_ != Kind::Clock) return;
   ++reseeds_;
@@ -69,8 +75,28 @@ void RandomSource::ReseedFromClock() {
 }
 
 DiceRoll RandomSource::NextThrow() {
+  if (stream_ != nullptr) {
+    if (!ahead_) {
+      DiceRoll roll;
+      if (!stream_->Next(roll)) throw ReplayExhausted();
+      ahead_ = roll;
+    }
+    const DiceRoll roll = *ahead_;
+    ahead_.reset();
+    ++next_throw_;
+    return roll;
+  }
   if (next_throw_ >= throws_.size()) throw ReplayExhausted();
   return throws_[next_throw_++];
+}
+
+bool RandomSource::ReplayAtEnd() {
+  if (stream_ == nullptr) return next_throw_ >= throws_.size();
+  if (!ahead_) {
+    DiceRoll roll;
+    if (stream_->Next(roll)) ahead_ = roll;
+  }
+  return !ahead_;
 }
 
 }  // namespace vardello

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <pcg_random.hpp>
 #include <stdexcept>
 #include <vector>
@@ -13,6 +14,14 @@ namespace vardello {
 // Thrown when a replayed list of throws has no throw left for a draw.
 struct ReplayExhausted : std::runtime_error {
   ReplayExhausted() : std::runtime_error("the replayed throws ran out") {}
+};
+
+// Recorded throws, read as they are needed (a replay file).
+class ThrowStream {
+ public:
+  virtual ~ThrowStream() = default;
+  // The next throw into dice 1 to 3 of `roll`; false when none is left.
+  virtual bool Next(DiceRoll& roll) = 0;
 };
 
 // The uniform source behind every random throw. Three kinds:
@@ -32,6 +41,8 @@ class RandomSource {
   // The stream number of replication r (from 1).
   static std::uint64_t ReplicationStream(std::uint64_t replication);
   static RandomSource FromThrows(std::vector<DiceRoll> throws);
+  // Replays the throws of `source`, which must outlive this object.
+  static RandomSource FromThrowStream(ThrowStream& source);
 
   Kind kind() const { return kind_; }
   bool Replaying() const { return kind_ == Kind::Replay; }
@@ -46,7 +57,8 @@ class RandomSource {
 
   // Replay only: the next recorded throw; throws ReplayExhausted when none is left.
   DiceRoll NextThrow();
-  std::size_t ReplayRemaining() const { return throws_.size() - next_throw_; }
+  // Replay only: true when no throw is left. A source read as it goes looks one throw ahead.
+  bool ReplayAtEnd();
   std::size_t ReplayConsumed() const { return next_throw_; }
 
  private:
@@ -57,6 +69,8 @@ class RandomSource {
   pcg32 generator_;
   std::uint64_t reseeds_ = 0;
   std::vector<DiceRoll> throws_;
+  ThrowStream* stream_ = nullptr;
+  std::optional<DiceRoll> ahead_;  // a throw of stream_ read but not yet used
   std::size_t next_throw_ = 0;
 };
 

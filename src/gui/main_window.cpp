@@ -17,8 +17,12 @@ MainWindow::MainWindow(Vardello& program, QtPlatform& platform, double dpi)
   setWidgetResizable(true);
   setWidget(view_);
   const std::string& caption = program.Form().Vardello.Caption();
-  setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
-  view_->on_caption = [this](const QString& text) { setWindowTitle(text); };
+  caption_ = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+  ShowTitle();
+  view_->on_caption = [this](const QString& text) {
+    caption_ = text;
+    ShowTitle();
+  };
   view_->on_click = [this](Control& control) { Clicked(control); };
   view_->on_timer = [this](Control& control) { TimerFired(control); };
 
@@ -36,6 +40,15 @@ MainWindow::MainWindow(Vardello& program, QtPlatform& platform, double dpi)
 }
 
 MainWindow::~MainWindow() { platform_->SetPusher(nullptr); }
+
+void MainWindow::SetSourceNote(const std::string& note) {
+  source_note_ = QString::fromStdString(note);
+  ShowTitle();
+}
+
+void MainWindow::ShowTitle() {
+  setWindowTitle(source_note_.isEmpty() ? caption_ : caption_ + " - " + source_note_);
+}
 
 void MainWindow::Push() {
   view_->Push();

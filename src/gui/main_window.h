@@ -30,6 +30,10 @@ class MainWindow : public QScrollArea {
   // Brings both windows up to date with the model.
   void Push();
 
+  // A few words after the caption in the title bar, saying what the tests throw from (a seed,
+  // a replay file); empty for none.
+  void SetSourceNote(const std::string& note);
+
   // What ending the program means; quitting the application unless set otherwise.
   std::function<void()> quit = [] { QCoreApplication::quit(); };
 
@@ -40,12 +44,15 @@ class MainWindow : public QScrollArea {
   void Clicked(Control& control);
   void TimerFired(Control& control);
   void Ended();
+  void ShowTitle();
 
   Vardello* program_;
   QtPlatform* platform_;
   FormView* view_;
   PhotoView photo_;
   bool ended_ = false;
+  QString caption_;
+  QString source_note_;
 };
 
 }  // namespace vardello

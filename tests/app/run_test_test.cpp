@@ -268,7 +268,7 @@ TEST(RunTest, AReplayThatRunsOutEndsTheTestAsAStop) {
   ASSERT_TRUE(RunTestFrom(t.app, "Start"));
   const std::int32_t thrown = t.app.Settings().RollNumber;
   EXPECT_TRUE(t.app.replay_ran_out);
-  EXPECT_EQ(t.random.ReplayRemaining(), 0u);
+  EXPECT_TRUE(t.random.ReplayAtEnd());
   EXPECT_GT(thrown, 0);
   EXPECT_LT(thrown, 10000);
   EXPECT_EQ(t.Total(), thrown);

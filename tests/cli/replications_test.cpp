@@ -226,8 +226,8 @@ TEST(ReplicationsTest, MemoryStaysFlatInTheNumberOfReplications) {
   ASSERT_EQ(few.status, 0) << few.err;
   ASSERT_EQ(many.status, 0) << many.err;
   EXPECT_EQ(json::parse(many.out)["rows"].size(), 1000u);
-  EXPECT_LT(many.peak_rss_kb, few.peak_rss_kb + 8 * 1024)
-      << few.peak_rss_kb << " KB for 10, " << many.peak_rss_kb << " KB for 1000";
+  EXPECT_LT(many.peak_kilobytes, few.peak_kilobytes + 8 * 1024)
+      << few.peak_kilobytes << " KB for 10, " << many.peak_kilobytes << " KB for 1000";
 }
 
 }  // namespace

@@ -28,9 +28,15 @@ TEST(RunnerTest, ReadsTheReplayFromStandardInput) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\"throws_read\": 5003"), std::string::npos) << r.out;
 
+  // Standard input is checked as it is read: here the bad line comes in the queue fill.
   const testing::SimResult bad = RunSimInProcess({"--replay", "-"}, "1 2 3\n1 2 9\n");
   EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.err, "vardello-sim: -:2: die 3 is 9: a die shows 1 to 6\n");
+  EXPECT_EQ(bad.err.rfind("vardello-sim: -:2: die 3 is 9: a die shows 1 to 6: the replay stopped "
+                          "there, during the range test's queue fill in test 1",
+                          0),
+            0u)
+      << bad.err;
+  EXPECT_EQ(bad.out, "");
 }
 
 }  // namespace

@@ -75,12 +75,12 @@ TEST(RandomSource, ReplayGivesTheThrowsInOrderThenRunsOut) {
       RandomSource::FromThrows({MakeRoll(1, 2, 3), MakeRoll(6, 6, 6), MakeRoll(4, 1, 5)});
   EXPECT_TRUE(source.Replaying());
   source.ReseedFromClock();
-  EXPECT_EQ(source.ReplayRemaining(), 3u);
+  EXPECT_FALSE(source.ReplayAtEnd());
   EXPECT_EQ(source.NextThrow(), MakeRoll(1, 2, 3));
   EXPECT_EQ(source.NextThrow(), MakeRoll(6, 6, 6));
   EXPECT_EQ(source.ReplayConsumed(), 2u);
   EXPECT_EQ(source.NextThrow(), MakeRoll(4, 1, 5));
-  EXPECT_EQ(source.ReplayRemaining(), 0u);
+  EXPECT_TRUE(source.ReplayAtEnd());
   EXPECT_THROW(source.NextThrow(), ReplayExhausted);
   EXPECT_EQ(source.ReplayConsumed(), 3u);  // a failed draw consumes nothing
 

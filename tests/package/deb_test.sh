@@ -95,6 +95,11 @@ else
   fail "usr/share/man/man1/vardello-sim.1.gz is missing"
 fi
 
+# The licence and the history, where Debian keeps them.
+for doc in copyright changelog.gz; do
+  [ -f "$root/usr/share/doc/vardello/$doc" ] || fail "usr/share/doc/vardello/$doc is missing"
+done
+
 # Reads the width and height of a PNG from its header.
 png_size() {
   local bytes
@@ -111,6 +116,15 @@ if [ "$has_window" = 1 ]; then
     [ "$status" -eq 124 ] || fail "the window ended by itself with status $status: $(cat "$work/window.log")"
   else
     fail "usr/bin/vardello is missing"
+  fi
+
+  window_man="$root/usr/share/man/man1/vardello.1.gz"
+  if [ -f "$window_man" ]; then
+    gzip -dc "$window_man" | sed 's/\\-/-/g' | grep -q -- '--seed' ||
+      fail "the vardello man page does not describe --seed"
+    gzip -dc "$window_man" | grep -q 'vardello\\-sim' || fail "the vardello man page does not point to vardello-sim"
+  else
+    fail "usr/share/man/man1/vardello.1.gz is missing"
   fi
 
   desktop="$root/usr/share/applications/$app_id.desktop"

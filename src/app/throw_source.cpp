@@ -1,0 +1,56 @@
+#include "app/throw_source.h"
+
+#include <charconv>
+#include <utility>
+
+namespace vardello {
+
+void ThrowSource::UseClock() {
+  random_ = RandomSource::FromClock();
+  kind_ = Kind::Clock;
+  seed_.reset();
+  replay_name_.clear();
+  replay_total_ = 0;
+}
+
+void ThrowSource::UseSeed(std::uint64_t seed) {
+  random_ = RandomSource::FromSeed(seed);
+  kind_ = Kind::Seed;
+  seed_ = seed;
+  replay_name_.clear();
+  replay_total_ = 0;
+}
+
+void ThrowSource::UseThrows(std::vector<DiceRoll> throws, std::string name) {
+  replay_total_ = throws.size();
+  random_ = RandomSource::FromThrows(std::move(throws));
+  kind_ = Kind::Replay;
+  seed_.reset();
+  replay_name_ = std::move(name);
+}
+
+std::string ThrowSource::Describe() const {
+  switch (kind_) {
+    case Kind::Clock:
+      return {};
+    case Kind::Seed:
+      return "seed " + std::to_string(*seed_);
+    case Kind::Replay:
+      return "replay " + replay_name_ + " (" + std::to_string(replay_total_) +
+             (replay_total_ == 1 ? " throw)" : " throws)");
+  }
+  return {};
+}
+
+std::optional<std::uint64_t> ParseSeed(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace vardello

@@ -1,0 +1,307 @@
+#include "core/replay_reader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include "core/utf8.h"
+
+namespace vardello {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsSeparator(char c) { return IsBlank(c) || c == ','; }
+
+constexpr const char* kNotText = ": this is not a text file of throws";
+
+std::string Quoted(std::string_view token) {
+  constexpr std::size_t kShown = 24;
+  std::string out = "'";
+  if (token.size() <= kShown) {
+    out.append(token);
+  } else {
+    // Cut at a character boundary so that the message stays UTF-8.
+    std::size_t cut = 0;
+    while (cut < kShown) {
+      const std::size_t n = Utf8SequenceLength(token.substr(cut));
+      if (n == 0 || cut + n > kShown) break;
+      cut += n;
+    }
+    out.append(token.substr(0, cut));
+    out += "...";
+  }
+  out += "'";
+  return out;
+}
+
+std::string HexByte(unsigned char c) {
+  std::array<char, 8> buffer{};
+  std::snprintf(buffer.data(), buffer.size(), "0x%02X", c);
+  return buffer.data();
+}
+
+// The dice of a line that is text, not blank and no comment. Returns the fault, or an empty
+// text with `dice` set.
+std::string ParseThrow(std::string_view line, std::array<std::int16_t, 3>& dice) {
+  std::size_t i = 0;
+  int count = 0;
+  int commas_before = 0;  // commas since the previous die (or the start of the line)
+  bool first = true;
+  while (i < line.size()) {
+    if (IsSeparator(line[i])) {
+      if (line[i] == ',') {
+        ++commas_before;
+        if (first) return "a comma before the first die";
+        if (commas_before > 1) return "two commas with no die between them";
+      }
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < line.size() && !IsSeparator(line[end])) ++end;
+    const std::string_view token = line.substr(i, end - i);
+    i = end;
+    ++count;
+    first = false;
+    commas_before = 0;
+    bool digits = true;
+    for (char c : token) digits = digits && c >= '0' && c <= '9';
+    if (!digits) {
+      return Quoted(token) +
+             " is not a die: a throw is three dice 1 to 6 separated by spaces, tabs or commas";
+    }
+    if (token.size() != 1 || token[0] < '1' || token[0] > '6') {
+      const std::string shown = token.size() <= 24 ? std::string(token) : Quoted(token);
+      return "die " + std::to_string(count) + " is " + shown + ": a die shows 1 to 6";
+    }
+    if (count <= 3)
+      dice[static_cast<std::size_t>(count - 1)] = static_cast<std::int16_t>(token[0] - '0');
+  }
+  if (commas_before > 0) return "a comma after the last die";
+  if (count != 3) {
+    return std::to_string(count) + (count == 1 ? " die" : " dice") +
+           ": a throw is three dice 1 to 6";
+  }
+  return {};
+}
+
+}  // namespace
+
+ReplayReader::ReplayReader(std::istream& in, std::string name)
+    : in_(&in), name_(std::move(name)), buffer_(std::make_unique<std::array<char, 1 << 16>>()) {
+  line_.head.reserve(kMaxThrowLineBytes + 1);
+}
+
+bool ReplayReader::Fill() {
+  if (at_end_) return false;
+  errno = 0;
+  in_->read(buffer_->data(), static_cast<std::streamsize>(buffer_->size()));
+  const auto got = static_cast<std::size_t>(in_->gcount());
+  if (in_->bad()) {
+    error_ = name_ + ": cannot read: " + (errno != 0 ? std::strerror(errno) : "read error");
+    at_end_ = true;
+    return false;
+  }
+  begin_ = 0;
+  end_ = got;
+  if (got == 0) {
+    at_end_ = true;
+    return false;
+  }
+  if (at_start_) {
+    at_start_ = false;
+    // The stream's read fills the whole buffer unless the input ends, so a mark at the start
+    // is always within the first piece.
+    if (got >= 3 && std::memcmp(buffer_->data(), "\xEF\xBB\xBF", 3) == 0) begin_ = 3;
+  }
+  return true;
+}
+
+// Checks one byte of a line as it goes by, so that a line of any length costs no memory. The
+// faults are kept in the order the whole line would be judged in: a NUL byte first, then the
+// first control character (or a stray carriage return), then text that is no UTF-8.
+void ReplayReader::Take(unsigned char byte) {
+  Line& l = line_;
+  if (l.pending_cr) {
+    // A carriage return followed by more of the line is no line ending.
+    if (l.control_fault.empty()) {
+      l.control_fault = "a carriage return inside the line (line endings must be LF or CRLF)";
+    }
+    l.pending_cr = false;
+  }
+  if (byte == 0) {
+    l.nul = true;
+  } else if (byte == '\r') {
+    l.pending_cr = true;
+  } else if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+    if (l.control_fault.empty()) {
+      l.control_fault = "control character " + HexByte(byte) + kNotText;
+    }
+  }
+  if (!l.not_utf8) {
+    if (l.utf8_left > 0) {
+      if (byte < l.utf8_low || byte > l.utf8_high) {
+        l.not_utf8 = true;
+      } else {
+        --l.utf8_left;
+        l.utf8_low = 0x80;
+        l.utf8_high = 0xBF;
+      }
+    } else if (byte >= 0x80) {
+      // The second byte's range is narrowed for the lead bytes that would otherwise allow
+      // overlong forms, surrogates or values above U+10FFFF.
+      if (byte >= 0xC2 && byte <= 0xDF) {
+        l.utf8_left = 1;
+      } else if (byte >= 0xE0 && byte <= 0xEF) {
+        l.utf8_left = 2;
+        if (byte == 0xE0) l.utf8_low = 0xA0;
+        if (byte == 0xED) l.utf8_high = 0x9F;
+      } else if (byte >= 0xF0 && byte <= 0xF4) {
+        l.utf8_left = 3;
+        if (byte == 0xF0) l.utf8_low = 0x90;
+        if (byte == 0xF4) l.utf8_high = 0x8F;
+      } else {
+        l.not_utf8 = true;
+      }
+    }
+  }
+  if (l.first_non_blank == 0 && !IsBlank(static_cast<char>(byte)) && byte != '\r') {
+    l.first_non_blank = static_cast<char>(byte);
+  }
+  if (l.head.size() <= kMaxThrowLineBytes) l.head.push_back(static_cast<char>(byte));
+  ++l.length;
+}
+
+bool ReplayReader::Finish(DiceRoll& roll) {
+  Line& l = line_;
+  const std::string at = name_ + ":" + std::to_string(line_number_) + ": ";
+  bool got = false;
+  if (l.nul) {
+    error_ = at + "a NUL byte" + kNotText;
+  } else if (!l.control_fault.empty()) {
+    error_ = at + l.control_fault;
+  } else if (l.not_utf8 || l.utf8_left > 0) {
+    error_ = at + "bytes that are not UTF-8 text" + kNotText;
+  } else if (l.first_non_blank != 0 && l.first_non_blank != '#') {
+    // The limit is on what stands before the line ending; a CRLF's CR may come on top.
+    const std::size_t body = l.length - (l.pending_cr ? 1 : 0);
+    if (body > kMaxThrowLineBytes) {
+      error_ = at + "a throw line longer than " + std::to_string(kMaxThrowLineBytes) + " bytes" +
+               kNotText;
+    } else {
+      std::string_view text(l.head.data(), body);
+      std::array<std::int16_t, 3> dice{};
+      const std::string fault = ParseThrow(text, dice);
+      if (!fault.empty()) {
+        error_ = at + fault;
+      } else {
+        for (int k = 1; k <= 3; ++k) roll(k) = dice[static_cast<std::size_t>(k - 1)];
+        ++throws_read_;
+        got = true;
+      }
+    }
+  }
+  std::string keep = std::move(l.head);  // its room, for the next line
+  keep.clear();
+  l = Line{};
+  l.head = std::move(keep);
+  ++line_number_;
+  return got;
+}
+
+bool ReplayReader::Next(DiceRoll& roll) {
+  if (Failed()) return false;
+  for (;;) {
+    if (begin_ == end_ && !Fill()) {
+      if (Failed()) return false;
+      // The last line needs no line ending.
+      if (line_.length > 0) {
+        const bool got = Finish(roll);
+        return got;
+      }
+      return false;
+    }
+    const char* data = buffer_->data();
+    while (begin_ < end_) {
+      const auto byte = static_cast<unsigned char>(data[begin_++]);
+      if (byte == '\n') {
+        if (Finish(roll)) return true;
+        if (Failed()) return false;
+        continue;
+      }
+      Take(byte);
+    }
+  }
+}
+
+std::unique_ptr<ReplayFile> ReplayFile::Open(const std::string& path, std::istream& standard_input,
+                                             std::string& error) {
+  std::unique_ptr<ReplayFile> file(new ReplayFile());
+  file->path_ = path;
+  if (path == "-") {
+    file->in_ = &standard_input;
+    file->standard_input_ = &standard_input == &std::cin;
+    file->reader_ = std::make_unique<ReplayReader>(standard_input, path);
+    return file;
+  }
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (std::filesystem::is_directory(status)) {
+    error = path + ": is a directory, not a file of throws";
+    return nullptr;
+  }
+  errno = 0;
+  file->file_.open(path, std::ios::binary);
+  if (!file->file_) {
+    error = path + ": cannot open: " + (errno != 0 ? std::strerror(errno) : "unknown error");
+    return nullptr;
+  }
+  file->in_ = &file->file_;
+  if (std::filesystem::is_regular_file(status)) {
+    // The checking pass: every line now, so that the run never meets a bad one.
+    ReplayReader check(file->file_, path);
+    DiceRoll roll;
+    while (check.Next(roll)) {
+    }
+    if (check.Failed()) {
+      error = check.Error();
+      return nullptr;
+    }
+    file->total_ = check.ThrowsRead();
+    file->file_.clear();
+    file->file_.seekg(0);
+    if (!file->file_) {
+      error = path + ": cannot read it a second time from its start";
+      return nullptr;
+    }
+  }
+  file->reader_ = std::make_unique<ReplayReader>(file->file_, path);
+  return file;
+}
+
+bool ReplayFile::Next(DiceRoll& roll) {
+  if (reader_->Next(roll)) return true;
+  // The program's own standard input goes through C stdio, which takes a failed read (of a
+  // directory, say) for the end of the file: ask stdio, or the failure reads as the end.
+  if (!reader_->Failed() && standard_input_ && std::ferror(stdin) != 0) {
+    reader_->Fail(path_ + ": cannot read: " + (errno != 0 ? std::strerror(errno) : "read error"));
+  }
+  return false;
+}
+
+bool ReadAllThrows(std::istream& in, std::string_view name, std::vector<DiceRoll>& throws,
+                   std::string& error) {
+  ReplayReader reader(in, std::string(name));
+  DiceRoll roll;
+  while (reader.Next(roll)) throws.push_back(roll);
+  if (reader.Failed()) {
+    error = reader.Error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vardello
