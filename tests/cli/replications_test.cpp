@@ -1,14 +1,22 @@
 // Replicated runs of the built vardello-sim: the same outputs for any number of threads, the
 // first replication as the plain run, array jobs merged into one run, flat memory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/sim_process.h"
+
+extern char** environ;
 
 namespace vardello {
 namespace {
@@ -215,6 +223,41 @@ TEST(ReplicationsTest, OptionsThatCannotGoTogetherAreRefused) {
     EXPECT_EQ(r.out, "") << c.says;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
+}
+
+TEST(ReplicationsTest, AnInterruptReportsTheFinishedReplicationsAndNamesTheOthers) {
+  ScratchDir scratch;
+  const std::string out_path = scratch.File("out");
+  const std::string err_path = scratch.File("err");
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, out_path.c_str(), O_WRONLY | O_CREAT, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, err_path.c_str(), O_WRONLY | O_CREAT, 0644);
+  std::vector<std::string> words = {VARDELLO_SIM, "--seed", "4",          "--replications", "30",
+                                    "--jobs",     "2",      "--progress", "random:20000000"};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, VARDELLO_SIM, &files, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&files);
+  // Once the progress line shows, the run is under way.
+  for (int i = 0; i < 600 && ReadFile(err_path).find("throws/s") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGINT);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 128 + SIGINT);
+  const std::string out = ReadFile(out_path);
+  const std::string err = ReadFile(err_path);
+  EXPECT_NE(err.find("interrupted by signal 2"), std::string::npos) << err;
+  // The two replications in hand stopped as Stop stops them, and are not counted; none after
+  // them started. So at most the first few of the thirty are counted.
+  EXPECT_NE(out.find("; not counted: "), std::string::npos) << out;
+  EXPECT_NE(out.find("-30\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Goodness of fit of the sums"), std::string::npos);
 }
 
 TEST(ReplicationsTest, MemoryStaysFlatInTheNumberOfReplications) {
