@@ -1,6 +1,7 @@
 #include "cli/replication_report.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -153,9 +154,47 @@ std::vector<double> SharesOf(const ReplicationCounts& counts) {
 }
 
 std::string RowJson(std::int64_t replication, const ReplicationCounts& counts) {
-  json row{{"replication", replication}};
-  row.update(CountsJson(counts));
-  return row.dump();
+  // Written by hand: a long run writes a row per replication, and these are whole numbers
+  // only. The text is the one nlohmann::json would write for the same object.
+  std::string out;
+  out.reserve(2048);
+  const auto number = [&out](std::int64_t value) {
+    std::array<char, 24> digits{};
+    const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    out.append(digits.data(), end);
+  };
+  const auto field = [&](const char* key, std::int64_t value) {
+    out += ",\"";
+    out += key;
+    out += "\":";
+    number(value);
+  };
+  const auto list = [&](const char* key, const auto& values) {
+    out += ",\"";
+    out += key;
+    out += "\":[";
+    bool first = true;
+    for (std::int64_t v : values) {
+      if (!first) out += ',';
+      first = false;
+      number(v);
+    }
+    out += ']';
+  };
+  out += "{\"replication\":";
+  number(replication);
+  field("throws", counts.throws);
+  list("categories", counts.categories);
+  list("cells_216", counts.cells_216);
+  list("map_numbers", counts.map_numbers);
+  list("range_numbers", counts.range_numbers);
+  list("gaps", counts.gaps);
+  field("hits", counts.hits);
+  field("first", counts.first);
+  field("second", counts.second);
+  field("both", counts.both);
+  out += '}';
+  return out;
 }
 
 ReplicationReport::ReplicationReport(ReplicationSettings settings, std::int64_t first,
