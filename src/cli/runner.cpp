@@ -380,9 +380,9 @@ int RunSim(int argc, const char* const* argv, const SimStreams& streams, MpiSess
     streams.err << parsed.err;
   }
   if (!parsed.options) return parsed.exit_status;
-  if (parsed.options->Replicated() || (mpi != nullptr && mpi->Size() > 1)) {
-    return RunReplicatedWith(*parsed.options, streams, mpi);
-  }
+  if (parsed.options->Replicated()) return RunReplicatedWith(*parsed.options, streams, mpi);
+  // One program is one process's work: under mpirun the first runs it as it would alone.
+  if (!writer) return kExitDone;
   return RunSimWith(*parsed.options, streams);
 }
 

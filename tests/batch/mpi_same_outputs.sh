@@ -20,4 +20,7 @@ cmp "$work/one.txt" "$work/mpi.txt"
 diff -r "$work/one" "$work/mpi"
 [ "$(ls "$work/mpi" | wc -l)" -eq 7 ]
 grep -q '"counted": 7' "$work/mpi.json"
+
+# A plain run under mpirun is the plain run, made once.
+cmp <("$sim" --seed 5 random:2000) <("$mpiexec" -n 2 --oversubscribe "$sim" --seed 5 random:2000)
 echo "same outputs"
