@@ -284,7 +284,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   if (!options.Replicated() && (options.log_dir || options.dump_dir)) {
     return fail(std::string(options.log_dir ? "--log-dir" : "--dump-dir") +
-                " needs --replications or --replication-range");
+                " needs replications: --replications R above 1, or --replication-range A-B");
   }
   if (progress) options.progress = true;
   if (no_progress) options.progress = false;
