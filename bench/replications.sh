@@ -104,4 +104,21 @@ for r in 1000 "${MEMORY_REPLICATIONS:-100000}"; do
     --no-progress random:1000 >/dev/null
   printf 'peak memory, %6d replications of random:1000 with --json: %s KB\n' "$r" "$(cat "$scratch/rss")"
 done
+# Instructions do not depend on the load: the work of J replications in one process against
+# that of J separate processes, counted by callgrind (the threads run one at a time under
+# valgrind, which changes no count).
+if command -v valgrind >/dev/null; then
+  count() {
+    valgrind --tool=callgrind --callgrind-out-file="$scratch/callgrind" "$@" >/dev/null 2>&1
+    awk '/^summary:/ {print $2}' "$scratch/callgrind"
+  }
+  short=$((throws / 50))
+  threads=$(count "$sim" --seed 1 --replications 4 --jobs 4 --no-progress "random:$short")
+  processes=0
+  for k in 1 2 3 4; do
+    processes=$((processes + $(count "$sim" --seed "$k" --no-progress "random:$short")))
+  done
+  printf 'instructions, 4 replications of random:%d: %d in one process (4 jobs), %d in 4 processes: ratio %.4f\n' \
+    "$short" "$threads" "$processes" "$(calc "$processes / $threads")"
+fi
 echo "load after: $(uptime)"

@@ -162,20 +162,6 @@ int RunMerge(int argc, const char* const* argv, const SimStreams& streams) {
     inputs.push_back(std::move(input));
   }
 
-  // Ranges overlap when a replication lies in two of them, counted or not.
-  std::vector<std::pair<std::int64_t, std::size_t>> starts;
-  for (std::size_t i = 0; i < inputs.size(); ++i) starts.emplace_back(inputs[i].first, i);
-  std::sort(starts.begin(), starts.end());
-  for (std::size_t k = 1; k < starts.size(); ++k) {
-    const MergeInput& before = inputs[starts[k - 1].second];
-    const MergeInput& after = inputs[starts[k].second];
-    if (after.first <= before.last) {
-      return refuse(before.path + " (replications " + std::to_string(before.first) + "-" +
-                    std::to_string(before.last) + ") and " + after.path + " (" +
-                    std::to_string(after.first) + "-" + std::to_string(after.last) +
-                    ") overlap: runs that overlap do not merge");
-    }
-  }
   std::int64_t first = inputs.front().first;
   std::int64_t last = inputs.front().last;
   for (const MergeInput& input : inputs) {

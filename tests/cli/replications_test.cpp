@@ -190,6 +190,18 @@ TEST(ReplicationsTest, ArrayJobsMergeIntoOneRunAndMismatchesAreRefused) {
     EXPECT_NE(r.err.find(refusal.says), std::string::npos) << r.err;
   }
 
+  // An interrupted run counts fewer replications than its range; another run of the ones it
+  // did not count completes it. (Made here by taking replication 2 out of a run of 1-3.)
+  json interrupted = json::parse(ReadFile(a));
+  interrupted["rows"].erase(1);
+  interrupted["replications"]["counted"] = 2;
+  interrupted["replications"]["missing"] = json::array({json::array({2, 2})});
+  const std::string cut = scratch.Write("cut.json", interrupted.dump(2));
+  const std::string rest = job("rest.json", {"--replication-range", "2-2"}, settings);
+  const SimResult completed = RunSimBinary({"merge", "--json", cut, rest, b, c});
+  EXPECT_EQ(completed.status, 0) << completed.err;
+  EXPECT_EQ(completed.out, whole_json.out);
+
   // With --allow-gaps the gap is named, and the rest is merged.
   const SimResult gappy = RunSimBinary({"merge", "--allow-gaps", a, c});
   EXPECT_EQ(gappy.status, 0) << gappy.err;
