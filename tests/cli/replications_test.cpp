@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -274,6 +275,10 @@ TEST(ReplicationsTest, AnInterruptReportsTheFinishedReplicationsAndNamesTheOther
 
 TEST(ReplicationsTest, MemoryStaysFlatInTheNumberOfReplications) {
   // Were the programs kept, a thousand of them would take far more than the run of ten.
+  // Under AddressSanitizer freed memory waits in a quarantine, which would look like growth.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string kept = sanitizer ? sanitizer : "";
+  setenv("ASAN_OPTIONS", (kept + (kept.empty() ? "" : ":") + "quarantine_size_mb=0").c_str(), 1);
   const SimResult few =
       RunSimBinary({"--seed", "2", "--replications", "10", "--jobs", "2", "--json", "random:1000"});
   const SimResult many = RunSimBinary(
@@ -281,6 +286,11 @@ TEST(ReplicationsTest, MemoryStaysFlatInTheNumberOfReplications) {
   ASSERT_EQ(few.status, 0) << few.err;
   ASSERT_EQ(many.status, 0) << many.err;
   EXPECT_EQ(json::parse(many.out)["rows"].size(), 1000u);
+  if (sanitizer) {
+    setenv("ASAN_OPTIONS", kept.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
   EXPECT_LT(many.peak_kilobytes, few.peak_kilobytes + 8 * 1024)
       << few.peak_kilobytes << " KB for 10, " << many.peak_kilobytes << " KB for 1000";
 }
