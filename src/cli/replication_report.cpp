@@ -153,7 +153,8 @@ std::vector<double> SharesOf(const ReplicationCounts& counts) {
   return out;
 }
 
-std::string RowJson(std::int64_t replication, const ReplicationCounts& counts) {
+std::string RowJson(std::int64_t replication, const ReplicationCounts& counts,
+                    const std::vector<FitSection>& fits) {
   // Written by hand: a long run writes a row per replication, and these are whole numbers
   // only. The text is the one nlohmann::json would write for the same object.
   std::string out;
@@ -193,7 +194,21 @@ std::string RowJson(std::int64_t replication, const ReplicationCounts& counts) {
   field("first", counts.first);
   field("second", counts.second);
   field("both", counts.both);
-  out += '}';
+  // The replication's own p-values, the figures the uniformity tests look at.
+  out += ",\"p_values\":{";
+  for (std::size_t f = 0; f < fits.size(); ++f) {
+    if (f > 0) out += ',';
+    out += '"' + fits[f].key + "\":";
+    if (fits[f].skipped || fits[f].degrees_of_freedom <= 0) {
+      out += "null";
+    } else {
+      std::array<char, 32> digits{};
+      const auto [end, ec] =
+          std::to_chars(digits.data(), digits.data() + digits.size(), fits[f].p_value);
+      out.append(digits.data(), end);
+    }
+  }
+  out += "}}";
   return out;
 }
 
@@ -237,7 +252,8 @@ void ReplicationReport::Add(std::int64_t replication, const ReplicationCounts& c
     if (!std::isnan(shares[s])) shares_[s].Add(shares[s]);
   }
   if (rows_ != nullptr && !rows_failed_) {
-    const std::string line = (counted_ > 1 ? ",\n    " : "    ") + RowJson(replication, counts);
+    const std::string line =
+        (counted_ > 1 ? ",\n    " : "    ") + RowJson(replication, counts, fits);
     rows_failed_ = std::fwrite(line.data(), 1, line.size(), rows_) != line.size();
   }
 }

@@ -80,7 +80,8 @@ const std::vector<std::string>& ShareNames();
 // Both per throw.
 std::vector<double> SharesOf(const ReplicationCounts& counts);
 
-// One row of the JSON (a replication's counts), as one line of JSON, and back.
-std::string RowJson(std::int64_t replication, const ReplicationCounts& counts);
+// One row of the JSON (a replication's counts and the p-values of its fits), as one line.
+std::string RowJson(std::int64_t replication, const ReplicationCounts& counts,
+                    const std::vector<FitSection>& fits);
 
 }  // namespace vardello

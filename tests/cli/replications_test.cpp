@@ -126,6 +126,8 @@ TEST(ReplicationsTest, ReplicationOneIsThePlainSeededRun) {
     if (fit["name"] == "range_numbers") {
       EXPECT_EQ(fit["throws"], rows[0]["throws"]);
     }
+    // Each fit of the replication is the plain run's fit.
+    EXPECT_EQ(rows[0]["p_values"][fit["name"].get<std::string>()], fit["p_value"]) << fit["name"];
   }
   for (const json& row : plain_json["scoreboard"]["rows"]) {
     const int category = row["category"];
