@@ -115,15 +115,6 @@ std::vector<FitSection> CountFits(const ReplicationCounts& counts) {
   return fits;
 }
 
-const std::vector<std::string>& ShareNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> out;
-    for (const ShareKey& key : ShareKeys()) out.push_back(key.family + "." + key.index);
-    return out;
-  }();
-  return names;
-}
-
 std::vector<double> SharesOf(const ReplicationCounts& counts) {
   // A share whose total is 0 is no figure: NaN, left out of the mean.
   constexpr double kNone = std::numeric_limits<double>::quiet_NaN();

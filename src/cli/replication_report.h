@@ -64,7 +64,7 @@ class ReplicationReport {
   ReplicationCounts sums_;
   std::vector<std::pair<std::int64_t, std::int64_t>> missing_;  // ranges A to B
   std::vector<std::vector<double>> p_values_;                   // per fit, in CountFits order
-  std::vector<RunningMean> shares_;                             // in ShareNames() order
+  std::vector<RunningMean> shares_;                             // in SharesOf() order
   std::FILE* rows_ = nullptr;
   bool rows_failed_ = false;
   bool keep_rows_;
@@ -73,8 +73,6 @@ class ReplicationReport {
 // The fits of a replication's counts, as a plain run's report makes them.
 std::vector<FitSection> CountFits(const ReplicationCounts& counts);
 
-// Each share's name, in the order of a replication's shares.
-const std::vector<std::string>& ShareNames();
 // A replication's shares: the categories of the last test among its throws, 216 cells, map
 // and range numbers among all throws, gap bins among all gaps, and hits, First, Second and
 // Both per throw.
