@@ -83,6 +83,14 @@ if command -v mpirun >/dev/null && "$sim" --help >/dev/null; then
   printf 'mpirun -n 15, 1 job each: %.1f M throws/s; 15 processes: %.1f; ratio %.3f\n' \
     "$(calc "15 * $throws / $m / 1000000")" "$(calc "15 * $throws / $p / 1000000")" \
     "$(calc "$p / $m")"
+  # mpirun's own start and end (launching 15 processes, MPI's start-up and shut-down) is a
+  # fixed cost, the same for a short run as for a long one.
+  start=$(now)
+  mpirun -n 15 --oversubscribe --bind-to none "$sim" --seed 1 --replications 15 --jobs 1 \
+    --no-progress random:1 >/dev/null
+  fixed=$(calc "$(now) - $start")
+  printf 'mpirun fixed cost %.2f s; without it the ratio is %.3f\n' "$fixed" \
+    "$(calc "$p / ($m - $fixed)")"
 fi
 
 # Ten array jobs of a thousand replications each, then their merge.
