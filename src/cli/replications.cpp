@@ -61,8 +61,8 @@ std::uint64_t SeedFromClock() {
 }
 
 // Throws one replication counts, from its actions.
-std::int64_t ThrowsPerReplication(const SimOptions& options) {
-  std::int64_t throws = 0;
+double ThrowsPerReplication(const SimOptions& options) {
+  double throws = 0;
   for (const Action& action : options.actions) {
     if (action.kind == ActionKind::Sequence216) {
       throws += 216;
@@ -124,26 +124,24 @@ bool WriteWhole(const std::string& path, const std::string& text, std::string& e
 // The progress line of the whole run: throws done of the total, throughput and time left.
 class RunProgress {
  public:
-  RunProgress(std::ostream& err, bool terminal, std::int64_t total)
+  // In doubles: many long actions times many replications can pass 2^63 throws.
+  RunProgress(std::ostream& err, bool terminal, double total)
       : err_(&err), terminal_(terminal), total_(total) {
     start_ = std::chrono::steady_clock::now();
     next_ = start_ + std::chrono::milliseconds(500);
   }
-  void Show(std::int64_t done) {
+  void Show(double done) {
     const auto now = std::chrono::steady_clock::now();
     if (now < next_) return;
     next_ = now + std::chrono::milliseconds(250);
     const double seconds = std::chrono::duration<double>(now - start_).count();
-    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+    const double rate = seconds > 0 ? done / seconds : 0;
     std::array<char, 160> line{};
-    const double left = rate > 0 ? static_cast<double>(total_ - done) / rate : 0;
+    const double left = rate > 0 ? (total_ - done) / rate : 0;
     std::snprintf(line.data(), line.size(),
-                  "vardello-sim: %lld of %lld throws (%d%%), %.1f M throws/s, %lld s left",
-                  static_cast<long long>(done), static_cast<long long>(total_),
-                  total_ > 0 ? static_cast<int>(100.0 * static_cast<double>(done) /
-                                                static_cast<double>(total_))
-                             : 0,
-                  rate / 1e6, static_cast<long long>(left + 0.5));
+                  "vardello-sim: %.0f of %.0f throws (%d%%), %.1f M throws/s, %.0f s left", done,
+                  total_, total_ > 0 ? static_cast<int>(100.0 * done / total_) : 0, rate / 1e6,
+                  left);
     std::string text = line.data();
     if (terminal_) {
       if (text.size() < width_) text.append(width_ - text.size(), ' ');
@@ -161,7 +159,7 @@ class RunProgress {
  private:
   std::ostream* err_;
   bool terminal_;
-  std::int64_t total_;
+  double total_;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point next_;
   std::size_t width_ = 0;
@@ -227,11 +225,11 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   settings.update_exponent = options.update_exponent;
   ReplicationReport report(settings, first, options.replication_last, options.json);
 
-  const std::int64_t per_replication = ThrowsPerReplication(options);
+  const double per_replication = ThrowsPerReplication(options);
   std::optional<RunProgress> progress;
   if (writer && options.progress.value_or(streams.err_is_terminal)) {
     progress.emplace(streams.err, streams.err_is_terminal,
-                     per_replication * (options.replication_last - first + 1));
+                     per_replication * static_cast<double>(options.replication_last - first + 1));
   }
   int status = kExitDone;
   std::int64_t delivered = 0;
@@ -269,7 +267,7 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
     }
   };
   const auto tick = [&](std::int64_t in_hand) {
-    if (progress) progress->Show(delivered * per_replication + in_hand);
+    if (progress) progress->Show(delivered * per_replication + static_cast<double>(in_hand));
   };
   RunReplications(plan, sink, tick);
   if (!writer) return kExitDone;
