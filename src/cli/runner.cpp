@@ -357,7 +357,11 @@ ReplicationResult RunReplication(const SimOptions& options, std::int64_t replica
   job.keep_dump = keep_dump;
   job.control = &control;
   Runner runner(options, streams, &job);
-  runner.Run();
+  const int status = runner.Run();
+  // A replication that could not start (its log could not be opened) comes back unfinished,
+  // with the reason in its messages.
+  job.result.replication = replication;
+  job.result.status = status;
   job.result.messages = messages.str();
   return std::move(job.result);
 }

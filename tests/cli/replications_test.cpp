@@ -240,6 +240,17 @@ TEST(ReplicationsTest, OptionsThatCannotGoTogetherAreRefused) {
   }
 }
 
+TEST(ReplicationsTest, AReplicationWhoseLogCannotBeOpenedIsNamedAndNotCounted) {
+  ScratchDir scratch;
+  std::filesystem::create_directories(scratch.File("logs/replication-000002.csv"));
+  const SimResult r = RunSimBinary(
+      {"--seed", "1", "--replications", "3", "--log-dir", scratch.File("logs"), "random:100"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("replication-000002.csv"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("replications 1-3: 2 counted; not counted: 2\n"), std::string::npos)
+      << r.out;
+}
+
 TEST(ReplicationsTest, AnInterruptReportsTheFinishedReplicationsAndNamesTheOthers) {
   ScratchDir scratch;
   const std::string out_path = scratch.File("out");
