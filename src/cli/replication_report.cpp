@@ -331,6 +331,7 @@ std::string ReplicationReport::Text() const {
     const MeanEstimate m = EstimateMean(shares_[s]);
     out += "  " + Pad(keys[s].label, 22, false);
     if (m.count == 0) {
+      while (out.back() == ' ') out.pop_back();
       out += "\n";
       continue;
     }
