@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "core/number_text.h"
+
 namespace vardello {
 
 namespace {
@@ -56,10 +58,14 @@ ReplicationCounts CountsOf(Vardello& app) {
   }
   for (std::size_t g = 0; g < counts.gaps.size(); ++g) counts.gaps[g] = state.DeltaHistogram[g];
   counts.hits = state.HitCount;
-  // First, Second and Both are kept by the window only as the numbers in their boxes.
-  const char separator = app.Form().decimal_separator;
-  const auto counter = [&](int slot) {
-    return static_cast<std::int64_t>(state.HitsPanel.ReadNumberIn(slot, separator));
+  // First, Second and Both are kept by the window only as the numbers in their boxes: a whole
+  // number as a rule, or whatever text was typed into the box, read as the window reads it.
+  MainForm& form = app.Form();
+  const auto counter = [&](int slot) -> std::int64_t {
+    const HitsSlotValue& value = state.HitsPanel[static_cast<std::size_t>(slot)];
+    if (value.form == HitsSlotValue::kInteger) return value.integer;
+    if (value.form == HitsSlotValue::kEmpty) return 0;
+    return static_cast<std::int64_t>(ReadNumber(form.Hits(slot).Text(), form.decimal_separator));
   };
   counts.first = counter(kSlotFirst);
   counts.second = counter(kSlotSecond);
