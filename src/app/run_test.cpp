@@ -99,6 +99,18 @@ void Vardello::RunTest() {
     form_.Repeat(1).SetEnabled(true);
   }
 
+  RunThrows(TestInHand{dice, throw_number, category});
+}
+
+void Vardello::ContinueTest(const TestInHand& test) {
+  replay_ran_out = false;
+  RunThrows(test);
+}
+
+void Vardello::RunThrows(TestInHand test) {
+  DiceRoll& dice = test.dice;
+  std::int32_t& throw_number = test.throw_number;
+  std::int16_t& category = test.category;
   const bool replay = random_->Replaying();
   // RepeatCount is read before every throw: the repeat buttons may move the end of the test.
   while (throw_number < settings_.RepeatCount) {
@@ -120,6 +132,13 @@ void Vardello::RunTest() {
       throw_observer(CountedThrow{throw_number, dice, c, range_.LastThrow()});
     }
     if (PaceRoll(dice, throw_number, category)) break;
+    if (between_throws_due) [[unlikely]] {
+      between_throws_due = false;
+      if (between_throws && between_throws(test)) {
+        Stop_clk_Click();
+        break;
+      }
+    }
   }
 
   // No closing refresh: the scoreboard shows what the last refresh of the pacing wrote.

@@ -97,6 +97,7 @@ class RangeTest {
                           WorstStat* records);
   void MostWorstPopLook(int worst, std::int32_t cur_index);
 
+  friend struct ProgramStateAccess;  // the checkpoints save and restore the last throw
   RangeTestContext context_;
   EventPump pump_;
   RangeTestState state_;

@@ -26,6 +26,7 @@ class StatsTable {
 
  private:
   friend void TallyThrow(StatsTable& table, int primary, int sub);
+  friend struct ProgramStateAccess;  // the checkpoints save and restore the marks
   // Where the tally writes a sub-category the throw does not have, so that it needs no jump.
   static constexpr int kSink = 13;
 

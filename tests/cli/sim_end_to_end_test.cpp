@@ -411,17 +411,15 @@ TEST(SimEndToEndTest, AReplayThatRunsOutStopsWithStatusThree) {
 
 TEST(SimEndToEndTest, TheDumpIsSortedAndWrittenInItsFormats) {
   ScratchDir dir;
-  const SimResult r = RunSimBinary({"--seed", "3", "--dump", "-", "216"});
+  const SimResult r =
+      RunSimBinary({"--seed", "3", "--dump", "-", "--report", dir.File("report"), "216"});
   ASSERT_EQ(r.status, 0) << r.err;
-  // The dump comes first on standard output, then the report.
-  std::vector<std::string> lines;
-  for (const std::string& line : Lines(r.out)) {
-    if (line.find('=') == std::string::npos) break;
-    lines.push_back(line);
-  }
+  // Standard output holds the dump alone.
+  const std::vector<std::string> lines = Lines(r.out);
   ASSERT_GT(lines.size(), 1000u);
   EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
   EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end());
+  EXPECT_EQ(ReadFile(dir.File("report")).rfind("seed: 3\n", 0), 0u);
 
   for (const std::string& line : lines) {
     ASSERT_TRUE(IsDumpLine(line)) << line;
@@ -440,7 +438,7 @@ TEST(SimEndToEndTest, TheDumpIsSortedAndWrittenInItsFormats) {
     EXPECT_NE(line.rfind("Picture1.", 0), 0u) << line;
     EXPECT_NE(line.rfind("Help_1.", 0), 0u) << line;
   }
-  const auto dump = DumpMap(r.out.substr(0, r.out.find("seed:")));
+  const auto dump = DumpMap(r.out);
   EXPECT_EQ(dump.at("Vardello.Caption"), "Vardello V2 - 3-Dice mapping into 1 to 38 range");
   EXPECT_EQ(dump.count("Vardello.Visible"), 0u);
   EXPECT_EQ(dump.at("Cmd216DisplayMode(0).BackColor"), "&H00C0FFC0");
