@@ -180,7 +180,9 @@ bool ReadCheckpoint(const std::string& path, CheckpointResume& resume, std::stri
   }
   std::string crc_line;
   std::getline(file, crc_line);
-  if (crc_line.rfind("crc32 ", 0) != 0) return fail("the checkpoint is cut off");
+  if (crc_line.rfind("crc32 ", 0) != 0 || crc_line.size() < 14 || file.eof()) {
+    return fail("the checkpoint is cut off");
+  }
   const std::string head = first + "\n" + length_line + "\n" + body;
   if (crc_line.substr(6) != Crc(head)) {
     return fail("the checkpoint is damaged (its checksum does not match)");
