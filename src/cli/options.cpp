@@ -82,7 +82,7 @@ EXIT STATUS:
   2    bad arguments, a bad replay file, a damaged or foreign checkpoint, outputs that
        name an input or each other, or a press:/type: of a control that is missing,
        hidden or disabled; nothing ran, except that a bad line of a piped replay and a
-       control missing at its action stop the run there
+       control hidden or disabled at its turn stop the run there
   3    the replay file ran out
   128+N  interrupted by signal N: 129 SIGHUP, 130 SIGINT, 143 SIGTERM
   An output that failed gives 1 whatever else happened.
@@ -328,6 +328,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                   (name.empty() ? std::string("ACTION") : name) + " cannot be given beside it");
     }
     options.resume_path = resume_path;
+  }
+  if (options.log_path == "-" && options.checkpoint_path) {
+    return fail("--checkpoint needs a log file that can be cut back on resume, not --log -");
   }
   if (options.replay_path && *options.replay_path == "-" && options.checkpoint_path) {
     return fail(

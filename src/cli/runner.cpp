@@ -104,6 +104,7 @@ class Runner {
   int tests_ = 0;
   Ending ending_ = Ending::Done;
   bool checkpoint_due_ = false;
+  bool between_actions_ = false;  // the run ended between two actions
   std::optional<CheckpointResume> resume_;
 };
 
@@ -170,6 +171,11 @@ std::optional<int> Runner::Prepare() {
     }
     facts_.replay_file = *options_.replay_path;
     facts_.replay_total = replay_->TotalThrows();
+    if (options_.checkpoint_path && !replay_->CheckedAhead()) {
+      streams_.err << "vardello-sim: --checkpoint needs a replay file that can be read again: "
+                   << *options_.replay_path << " is no regular file\n";
+      return kExitBadArguments;
+    }
     if (resume_ && resume_->facts.replay_total != replay_->TotalThrows()) {
       streams_.err << "vardello-sim: " << *options_.replay_path
                    << ": the replay file is not the one the checkpoint was taken with (it holds "
@@ -433,9 +439,18 @@ int Runner::Run() {
   for (; action_ < options_.actions.size(); ++action_) {
     const Action& action = options_.actions[action_];
     action_text_ = action.text;
-    // An interrupt between two actions stops before the next one.
+    // An interrupt between two actions stops before the next one, which is where it found
+    // the run.
     OnEvent();
-    if (Ended()) break;
+    if (Ended()) {
+      if (facts_.interruption) {
+        facts_.interruption->action = action_ + 1;
+        facts_.interruption->action_text = action_text_;
+        if (options_.checkpoint_path) WriteCheckpoint(nullptr);
+      }
+      between_actions_ = true;
+      break;
+    }
     try {
       if (resume_ && resume_->position.in_test && action_ == resume_->position.action) {
         // The test that was under way goes on from the throw the checkpoint saved.
@@ -489,11 +504,11 @@ int Runner::Run() {
   }
   if (facts_.interruption) {
     Interruption& interruption = *facts_.interruption;
-    interruption.throws = interruption.action == action_ + 1 && action_ < options_.actions.size() &&
-                                  (options_.actions[action_].IsTest() ||
-                                   options_.actions[action_].kind == ActionKind::Press)
-                              ? ThrowsOfLastTest()
-                              : 0;
+    // Stopped inside a test: the throws it made; between two actions: none of the next one.
+    const bool in_test =
+        !between_actions_ && action_ < options_.actions.size() &&
+        (options_.actions[action_].IsTest() || options_.actions[action_].kind == ActionKind::Press);
+    interruption.throws = in_test ? ThrowsOfLastTest() : 0;
     Notice("interrupted by " + interruption.signal_name + " after " +
            std::to_string(interruption.throws) + " throws of action " +
            std::to_string(interruption.action) + " (" + interruption.action_text + ")");

@@ -136,6 +136,7 @@ TEST(ParseCommandLineTest, BadArgumentsGiveStatusTwo) {
       {"--checkpoint-every", "5"},
       {"--checkpoint", "c", "--checkpoint-every", "0"},
       {"--checkpoint", "c", "--replay", "-"},
+      {"--checkpoint", "c", "--log", "-", "--report", "r"},
       {"--resume", "c", "--seed", "1"},
       {"--resume", "c", "random:5"},
       // press: and type: need a control name.
