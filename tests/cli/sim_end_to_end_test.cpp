@@ -358,11 +358,23 @@ TEST(SimEndToEndTest, AReplayFileIsReadInConstantMemory) {
     for (long i = 0; i < lines / 1000; ++i) file << block;
     return dir.File(name);
   };
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer keeps freed memory back and runs the reader many times slower: a shorter
+  // file, and no measure of memory.
+  constexpr long kLines = 2'000'000;
+  constexpr bool kMeasure = false;
+#else
+  constexpr long kLines = 20'000'000;
+  constexpr bool kMeasure = true;
+#endif
   const SimResult small = RunSimBinary({"--replay", write("small", 10'000), "random:1000"});
-  const SimResult large = RunSimBinary({"--replay", write("large", 20'000'000), "random:1000"});
+  const SimResult large = RunSimBinary({"--replay", write("large", kLines), "random:1000"});
   ASSERT_EQ(small.status, 0) << small.err;
   ASSERT_EQ(large.status, 0) << large.err;
-  EXPECT_NE(large.out.find("(6000 of 20000000 throws read)"), std::string::npos) << large.out;
+  EXPECT_NE(large.out.find("(6000 of " + std::to_string(kLines) + " throws read)"),
+            std::string::npos)
+      << large.out;
+  if (!kMeasure) return;
   EXPECT_LT(large.peak_kilobytes, small.peak_kilobytes + 8 * 1024)
       << small.peak_kilobytes << " kB for 10^4 lines, " << large.peak_kilobytes
       << " kB for 2 * 10^7";
