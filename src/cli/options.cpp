@@ -34,7 +34,8 @@ constexpr const char* kFooter =
                click would, e.g. press:CmdShowPercent(1), press:Cmd216DisplayMode(4),
                press:Speed(0), press:Help. The button must exist and be visible and
                enabled at that moment. A start button (Start, Test1, CmdStartRandDistTest)
-               runs its test with the current repeat count.
+               runs its test with the current repeat count. Quote the word in a shell:
+               'press:Speed(0)'.
   type:NAME[(I)]=TEXT
                replaces the text of the text box NAME as a user typing would, e.g.
                type:Hits(19)=1000. Neither press: nor type: refreshes the window.

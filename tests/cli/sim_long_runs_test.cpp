@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -225,21 +226,23 @@ TEST(SimLongRunsTest, ASecondInterruptEndsAtOnceWithTheLogAtARowBoundary) {
 // time, end with the same bytes in every output.
 void KillAndResume(int kills, unsigned seed) {
   ScratchDir dir;
-  const std::vector<std::string> run = {"--seed",
-                                        "8",
-                                        "--json",
-                                        "--queue-size",
-                                        "700abc",
-                                        "random:400000",
-                                        "press:Cmd216DisplayMode(4)",
-                                        "216",
-                                        "feed:150000",
-                                        "reset",
-                                        "pop",
+  // A text report: a JSON one would be checked against the schema in the timing of the run.
+  const std::vector<std::string> run = {"--seed",        "8",
+                                        "--queue-size",  "700abc",
+                                        "random:400000", "press:Cmd216DisplayMode(4)",
+                                        "216",           "feed:150000",
+                                        "reset",         "pop",
                                         "random:300000"};
+  const auto start = std::chrono::steady_clock::now();
   const SimResult alone =
       RunSimBinary(With(run, {"--log", dir.File("alone.csv"), "--dump", dir.File("alone.dump")}));
   ASSERT_EQ(alone.status, 0) << alone.err;
+  // Kills come at moments spread over the length of the run, however fast this machine (or
+  // this build) is, and checkpoints come often enough for several between two kills.
+  const auto length = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count();
+  const long spread = std::max<long>(length * 3 / 4, 20);
 
   const std::vector<std::string> outputs = {"--log",
                                             dir.File("log.csv"),
@@ -250,7 +253,7 @@ void KillAndResume(int kills, unsigned seed) {
                                             "--checkpoint",
                                             dir.File("checkpoint"),
                                             "--checkpoint-every",
-                                            "0.03"};
+                                            std::to_string(std::max(0.01, length / 20000.0))};
   std::mt19937 random(seed);
   bool started = false;
   int status = -1;
@@ -261,7 +264,7 @@ void KillAndResume(int kills, unsigned seed) {
     resumed += started ? 1 : 0;
     RunningSim sim(args);
     if (attempt < kills) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10 + random() % 100));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10 + random() % spread));
       sim.Signal(SIGKILL);
     }
     const SimResult r = sim.Wait();
@@ -276,7 +279,6 @@ void KillAndResume(int kills, unsigned seed) {
   EXPECT_EQ(ReadFile(dir.File("log.csv")), ReadFile(dir.File("alone.csv")));
   EXPECT_EQ(ReadFile(dir.File("dump")), ReadFile(dir.File("alone.dump")));
   EXPECT_EQ(ReadFile(dir.File("report")), alone.out);
-  EXPECT_EQ(testing::SchemaErrors(ReadFile(dir.File("report"))), "");
 }
 
 TEST(SimLongRunsTest, ARunKilledAndResumedEndsAsTheRunLeftAlone) {
