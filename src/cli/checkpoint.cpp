@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -42,7 +43,20 @@ bool LoadOptional(StateReader& in, std::string_view name, std::optional<std::str
   return true;
 }
 
-void SaveOptions(StateWriter& out, const SimOptions& o) {
+// A path as any folder reads it, so that a run can be resumed from elsewhere.
+std::optional<std::string> Absolute(const std::optional<std::string>& path) {
+  if (!path || *path == "-") return path;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(*path, ec);
+  return ec ? path : std::optional<std::string>(absolute.string());
+}
+
+void SaveOptions(StateWriter& out, const SimOptions& given) {
+  SimOptions o = given;
+  for (std::optional<std::string>* path :
+       {&o.replay_path, &o.log_path, &o.dump_path, &o.report_path, &o.checkpoint_path}) {
+    *path = Absolute(*path);
+  }
   out.Bool("seed_given", o.seed.has_value());
   out.Unsigned("seed", o.seed.value_or(0));
   SaveOptional(out, "replay", o.replay_path);
@@ -87,6 +101,8 @@ void SaveFacts(StateWriter& out, const RunFacts& f) {
   out.Bool("fact_seed_given", f.seed.has_value());
   out.Unsigned("fact_seed", f.seed.value_or(0));
   out.Bool("seed_from_clock", f.seed_from_clock);
+  // The replay file as the command line named it, for the report.
+  SaveOptional(out, "replay_file", f.replay_file);
   out.Bool("replay_total_known", f.replay_total.has_value());
   out.Unsigned("replay_total", f.replay_total.value_or(0));
   SaveOptional(out, "queue_size_text", f.queue_size_text);
@@ -101,6 +117,7 @@ bool LoadFacts(StateReader& in, RunFacts& f) {
   std::uint64_t actions_run = 0;
   if (!in.Bool("fact_seed_given", seed_given) || !in.Unsigned("fact_seed", seed) ||
       !in.Bool("seed_from_clock", f.seed_from_clock) ||
+      !LoadOptional(in, "replay_file", f.replay_file) ||
       !in.Bool("replay_total_known", total_known) || !in.Unsigned("replay_total", total) ||
       !LoadOptional(in, "queue_size_text", f.queue_size_text) ||
       !in.Unsigned("actions_run", actions_run)) {

@@ -258,7 +258,6 @@ void Runner::StartUp() {
       throw std::runtime_error("the checkpoint did not load a second time");
     }
     facts_ = resume_->facts;
-    facts_.replay_file = options_.replay_path;
     test_ = resume_->position.test;
   }
 }
