@@ -104,7 +104,8 @@ class Runner {
   int tests_ = 0;
   Ending ending_ = Ending::Done;
   bool checkpoint_due_ = false;
-  bool between_actions_ = false;  // the run ended between two actions
+  bool between_actions_ = false;    // the run ended between two actions
+  bool stopped_in_action_ = false;  // a test was stopped before its end
   std::optional<CheckpointResume> resume_;
 };
 
@@ -284,6 +285,7 @@ bool Runner::BetweenThrows(const TestInHand& test) {
     WriteCheckpoint(&test);
   }
   // Stop as a click would, after this throw.
+  stopped_in_action_ = stopped_in_action_ || Ended();
   return Ended();
 }
 
@@ -296,7 +298,10 @@ void Runner::OutputFailed(const std::string& option, const std::string& path,
   const bool running = app_ && app_->Form().Stop_clk.Visible();
   Notice(error + (running ? "; the run stops after the throw in hand" : ""));
   EndRun(Ending::OutputFailed);
-  if (running) app_->Stop_clk_Click();
+  if (running) {
+    app_->Stop_clk_Click();
+    stopped_in_action_ = true;
+  }
 }
 
 bool Runner::WriteCheckpoint(const TestInHand* test) {
@@ -495,18 +500,18 @@ int Runner::Run() {
       }
       break;
     }
-    if (Ended()) {
+    if (stopped_in_action_) {
       // Stopped in the middle of this action: it did not run to its end.
       --facts_.actions_run;
       break;
     }
+    // Otherwise a stop that came as the action ended takes effect before the next one.
   }
   if (facts_.interruption) {
     Interruption& interruption = *facts_.interruption;
     // Stopped inside a test: the throws it made; between two actions: none of the next one.
-    const bool in_test =
-        !between_actions_ && action_ < options_.actions.size() &&
-        (options_.actions[action_].IsTest() || options_.actions[action_].kind == ActionKind::Press);
+    // (The run may also have done its last action as the interrupt came: then its throws.)
+    const bool in_test = stopped_in_action_ || !between_actions_;
     interruption.throws = in_test ? ThrowsOfLastTest() : 0;
     Notice("interrupted by " + interruption.signal_name + " after " +
            std::to_string(interruption.throws) + " throws of action " +
