@@ -65,6 +65,7 @@ class Runner {
   // Presses what the action presses and, for a test, runs the armed timer.
   void Perform(const Action& action);
   void RunArmedTimer();
+  void Press(const char* button);
   void OnEvent();
   bool BetweenThrows(const TestInHand& test);
   bool WriteCheckpoint(const TestInHand* test);
@@ -338,6 +339,14 @@ void Runner::RunArmedTimer() {
   }
 }
 
+// The buttons of the plain actions are always there between two tests; one that is not is a
+// fault of the runner, not of the command line.
+void Runner::Press(const char* button) {
+  if (!app_->Click(button)) {
+    throw std::logic_error(std::string("the button ") + button + " could not be pressed");
+  }
+}
+
 void Runner::Perform(const Action& action) {
   Vardello& app = *app_;
   switch (action.kind) {
@@ -345,16 +354,16 @@ void Runner::Perform(const Action& action) {
     case ActionKind::Feed:
       // The window shows the new count at the test's first refresh.
       app.Settings().RepeatCount = action.count;
-      app.Click(action.kind == ActionKind::Random ? "Start" : "CmdStartRandDistTest");
+      Press(action.kind == ActionKind::Random ? "Start" : "CmdStartRandDistTest");
       break;
     case ActionKind::Sequence216:
-      app.Click("Test1");
+      Press("Test1");
       break;
     case ActionKind::Reset:
-      app.Click("Command1");
+      Press("Command1");
       break;
     case ActionKind::Pop:
-      app.Click("CmdStartMostWorstBeginTest");
+      Press("CmdStartMostWorstBeginTest");
       break;
     case ActionKind::Press: {
       const Control* control = app.Form().Find(action.control, action.index);
@@ -443,9 +452,12 @@ int Runner::Run() {
   for (; action_ < options_.actions.size(); ++action_) {
     const Action& action = options_.actions[action_];
     action_text_ = action.text;
+    const bool continues_test =
+        resume_ && resume_->position.in_test && action_ == resume_->position.action;
     // An interrupt between two actions stops before the next one, which is where it found
-    // the run.
-    OnEvent();
+    // the run. A test that a resume continues is in hand already: an interrupt stops it after
+    // its next throw, where its checkpoint can be taken.
+    if (!continues_test) OnEvent();
     if (Ended()) {
       if (facts_.interruption) {
         facts_.interruption->action = action_ + 1;
@@ -456,7 +468,7 @@ int Runner::Run() {
       break;
     }
     try {
-      if (resume_ && resume_->position.in_test && action_ == resume_->position.action) {
+      if (continues_test) {
         // The test that was under way goes on from the throw the checkpoint saved.
         if (progress_) progress_->BeginTest(test_, tests_, action_text_);
         app_->ContinueTest(resume_->position.test_in_hand);

@@ -222,8 +222,8 @@ TEST(SimLongRunsTest, ASecondInterruptEndsAtOnceWithTheLogAtARowBoundary) {
   }
 }
 
-// The run left alone, and the same run killed with SIGKILL at random moments and resumed each
-// time, end with the same bytes in every output.
+// The run left alone, and the same run killed with SIGKILL (or interrupted) at random moments
+// and resumed each time, end with the same bytes in every output.
 void KillAndResume(int kills, unsigned seed) {
   ScratchDir dir;
   // A text report: a JSON one would be checked against the schema in the timing of the run.
@@ -267,12 +267,13 @@ void KillAndResume(int kills, unsigned seed) {
       // Sooner and sooner: a resumed run has less left to do.
       const long within = std::max<long>(spread / (attempt + 1), 10);
       std::this_thread::sleep_for(std::chrono::milliseconds(10 + random() % within));
-      sim.Signal(SIGKILL);
+      // Mostly SIGKILL; every third an interrupt, which saves a checkpoint of its own.
+      sim.Signal(attempt % 3 == 2 ? SIGINT : SIGKILL);
     }
     const SimResult r = sim.Wait();
     status = r.status;
     if (r.status == 0) break;
-    ASSERT_EQ(r.status, 128 + SIGKILL) << r.err;
+    ASSERT_TRUE(r.status == 128 + SIGKILL || r.status == 128 + SIGINT) << r.status << r.err;
     // Killed before its first checkpoint: the run starts afresh.
     started = started || std::filesystem::exists(dir.File("checkpoint"));
   }
