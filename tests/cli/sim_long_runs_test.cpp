@@ -124,6 +124,26 @@ TEST(SimLongRunsTest, AnOutputThatCannotBeOpenedIsStatusOneAndNothingRuns) {
   }
 }
 
+TEST(SimLongRunsTest, AnOutputReplacesItsFileWholeAndKeepsItsLinkAndMode) {
+  ScratchDir dir;
+  const std::string target = dir.Write("dump.txt", "the old dump\n");
+  std::filesystem::permissions(target, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+  std::filesystem::create_symlink("dump.txt", dir.File("latest"));
+  ASSERT_EQ(RunSimBinary({"--seed", "1", "--dump", dir.File("latest"), "--report",
+                          dir.File("report"), "random:100"})
+                .status,
+            0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("latest")));
+  EXPECT_NE(ReadFile(target).find("Vardello.Caption="), std::string::npos);
+  EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+  EXPECT_EQ(ReadFile(dir.File("report")).rfind("seed: 1\n", 0), 0u);
+  EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"dump.txt", "latest", "report"}));
+}
+
 TEST(SimLongRunsTest, AFullDiskStopsTheRunAtTheFirstFailingWrite) {
   // The log fails at its first buffer, long before the hundred million throws; the other
   // outputs are still written and the report names the one that failed.
