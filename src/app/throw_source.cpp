@@ -7,6 +7,7 @@ namespace vardello {
 
 void ThrowSource::UseClock() {
   random_ = RandomSource::FromClock();
+  file_.reset();
   kind_ = Kind::Clock;
   seed_.reset();
   replay_name_.clear();
@@ -15,6 +16,7 @@ void ThrowSource::UseClock() {
 
 void ThrowSource::UseSeed(std::uint64_t seed) {
   random_ = RandomSource::FromSeed(seed);
+  file_.reset();
   kind_ = Kind::Seed;
   seed_ = seed;
   replay_name_.clear();
@@ -24,9 +26,19 @@ void ThrowSource::UseSeed(std::uint64_t seed) {
 void ThrowSource::UseThrows(std::vector<DiceRoll> throws, std::string name) {
   replay_total_ = throws.size();
   random_ = RandomSource::FromThrows(std::move(throws));
+  file_.reset();
   kind_ = Kind::Replay;
   seed_.reset();
   replay_name_ = std::move(name);
+}
+
+void ThrowSource::UseReplayFile(std::unique_ptr<ReplayFile> file) {
+  replay_total_ = file->TotalThrows().value_or(0);
+  replay_name_ = file->Path();
+  random_ = RandomSource::FromThrowStream(*file);
+  file_ = std::move(file);
+  kind_ = Kind::Replay;
+  seed_.reset();
 }
 
 std::string ThrowSource::Describe() const {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/dice.h"
 #include "core/random_source.h"
+#include "core/replay_reader.h"
 
 namespace vardello {
 
@@ -31,6 +33,10 @@ class ThrowSource {
   void UseSeed(std::uint64_t seed);
   // `name` says where the throws came from (a file name), for the title and the messages.
   void UseThrows(std::vector<DiceRoll> throws, std::string name);
+  // The throws of a replay file, read as they are needed; the source keeps the file open.
+  void UseReplayFile(std::unique_ptr<ReplayFile> file);
+  // The replay file in use, if the throws come from one.
+  const ReplayFile* File() const { return file_.get(); }
 
   Kind kind() const { return kind_; }
   std::optional<std::uint64_t> Seed() const { return seed_; }
@@ -47,6 +53,7 @@ class ThrowSource {
   std::optional<std::uint64_t> seed_;
   std::string replay_name_;
   std::size_t replay_total_ = 0;
+  std::unique_ptr<ReplayFile> file_;
 };
 
 // Reads a seed as the runner does: decimal digits only, within 64 bits.

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "batch/run_replications.h"
+#include "cli/outputs.h"
 #include "cli/replication_report.h"
 
 namespace vardello {
@@ -100,27 +101,6 @@ bool CheckWritable(const std::string& path, std::string& error) {
   return true;
 }
 
-// Written beside its final name and renamed, so a reader never finds half a dump.
-bool WriteWhole(const std::string& path, const std::string& text, std::string& error) {
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) {
-      error = temporary + ": writing the dump failed";
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    error = path + ": " + ec.message();
-    return false;
-  }
-  return true;
-}
-
 // The progress line of the whole run: throws done of the total, throughput and time left.
 class RunProgress {
  public:
@@ -180,7 +160,9 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   std::string error;
   bool ready = true;
   if (writer) {
+    const bool report_file = options.report_path && *options.report_path != "-";
     ready = (!options.dump_path || CheckWritable(*options.dump_path, error)) &&
+            (!report_file || CanWrite(*options.report_path, "the report", error)) &&
             (!options.dump_dir || CheckFolder("--dump-dir", *options.dump_dir, error)) &&
             (!options.log_dir || CheckFolder("--log-dir", *options.log_dir, error));
     if (!ready) streams.err << "vardello-sim: " << error << '\n';
@@ -198,6 +180,7 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   base.progress = false;
   base.dump_path.reset();
   base.log_path.reset();
+  base.report_path.reset();
   const std::int64_t first = options.replication_first;
   const bool dump_every = options.dump_dir.has_value();
   const bool dump_first = options.dump_path.has_value();
@@ -248,8 +231,9 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
     std::string failure;
     bool written = true;
     if (dump_every) {
-      written = WriteWhole(ReplicationFile(*options.dump_dir, result.replication, "txt"),
-                           result.dump, failure);
+      const std::string path = ReplicationFile(*options.dump_dir, result.replication, "txt");
+      written = WriteWhole(path, result.dump, failure);
+      if (!written) failure = path + ": cannot write the dump: " + failure;
     }
     if (written && dump_first && result.replication == first) {
       if (*options.dump_path == "-") {
@@ -258,6 +242,7 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
         if (!written) failure = "writing the dump to standard output failed";
       } else {
         written = WriteWhole(*options.dump_path, result.dump, failure);
+        if (!written) failure = *options.dump_path + ": cannot write the dump: " + failure;
       }
     }
     if (!written) {
@@ -286,17 +271,36 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
     }
     streams.err << '\n';
   }
-  if (options.json) {
-    if (!report.WriteJson(streams.out, error)) {
-      streams.err << "vardello-sim: " << error << '\n';
+  // The report goes to standard output, or whole into its file: written beside it, then
+  // renamed over it. The JSON's rows come straight from their temporary file, not through
+  // memory.
+  const bool to_file = options.report_path && *options.report_path != "-";
+  const std::string path = to_file ? *options.report_path : std::string();
+  const std::string temporary = path + ".part";
+  std::ofstream file;
+  if (to_file) file.open(temporary, std::ios::binary | std::ios::trunc);
+  std::ostream& out = to_file ? static_cast<std::ostream&>(file) : streams.out;
+  bool written = !to_file || file.is_open();
+  if (written && options.json) {
+    written = report.WriteJson(out, error);
+  } else if (written) {
+    out << report.Text();
+  }
+  out << std::flush;
+  written = written && static_cast<bool>(out);
+  if (to_file) {
+    file.close();
+    std::error_code ec;
+    if (written && file) std::filesystem::rename(temporary, path, ec);
+    if (!written || !file || ec) {
+      std::filesystem::remove(temporary, ec);
+      streams.err << "vardello-sim: " << path << ": cannot write the report"
+                  << (error.empty() ? std::string() : ": " + error) << '\n';
       status = kExitFailed;
     }
-  } else {
-    streams.out << report.Text();
-  }
-  streams.out << std::flush;
-  if (!streams.out) {
-    streams.err << "vardello-sim: writing the report failed\n";
+  } else if (!written) {
+    streams.err << "vardello-sim: "
+                << (error.empty() ? std::string("writing the report failed") : error) << '\n';
     status = kExitFailed;
   }
   if (signal != 0) return 128 + signal;

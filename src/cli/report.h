@@ -5,11 +5,27 @@
 #include <string>
 #include <vector>
 
+#include "app/lifetime_counts.h"
 #include "app/results.h"
 #include "app/vardello.h"
 #include "cli/fits.h"
 
 namespace vardello {
+
+// An interrupt, and where it found the run: `throws` of action number `action` (from 1).
+struct Interruption {
+  int signal = 0;
+  std::string signal_name;
+  std::size_t action = 0;
+  std::string action_text;
+  std::int64_t throws = 0;
+};
+
+struct OutputFailure {
+  std::string option;  // "--log", "--dump", "--checkpoint"
+  std::string path;
+  std::string error;  // the whole message: path, what and why
+};
 
 // How the run was made, which the window does not show.
 struct RunFacts {
@@ -22,11 +38,21 @@ struct RunFacts {
   std::vector<std::string> actions;
   std::size_t actions_run = 0;
   bool replay_ran_out = false;
+  std::optional<std::string> queue_size_text;  // what --queue-size typed into Hits(19)
+  int update_exponent = 0;
+  std::optional<Interruption> interruption;
+  std::vector<OutputFailure> output_failures;
+  std::optional<std::string> control_refused;  // the press:/type: action that could not be done
 };
+
+// The command line that makes the same run again: with a clock seed, the seed it drew.
+std::vector<std::string> RepeatCommand(const RunFacts& run);
 
 struct SimReport {
   RunFacts run;
+  std::optional<int> queue_size_used;  // the queue size of the range test, once set up
   WindowResults window;
+  LifetimeCounts counts;  // what the charts draw
   std::vector<FitSection> fits;
 };
 

@@ -77,8 +77,27 @@ void MainWindow::TimerFired(Control& control) {
   } catch (const ProgramClosed&) {
     Ended();
     return;
+  } catch (const ReplayExhausted&) {
+    if (on_replay_exhausted) on_replay_exhausted();
   }
   platform_->PushNow();
+  if (on_test_ended) on_test_ended();
+}
+
+void MainWindow::SetMenuBar(QMenuBar* bar) {
+  menu_bar_ = bar;
+  bar->setParent(this);
+  bar->setNativeMenuBar(false);
+  const int height = bar->sizeHint().height();
+  setViewportMargins(0, height, 0, 0);
+  bar->setGeometry(0, 0, width(), height);
+  bar->show();
+  resize(width(), this->height() + height);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  if (menu_bar_) menu_bar_->setGeometry(0, 0, width(), menu_bar_->sizeHint().height());
 }
 
 void MainWindow::Ended() {

@@ -65,6 +65,15 @@ TEST(ReplicationsTest, OneJobAndSevenJobsGiveTheSameBytes) {
     logs[jobs] = Folder(scratch.File("logs"));
   }
   EXPECT_EQ(text[1].out, text[7].out);
+  // --report FILE holds what standard output would.
+  {
+    ScratchDir scratch;
+    const SimResult to_file = RunSimBinary(With(
+        {"--seed", "3", "--replications", "9", "--report", scratch.File("report.txt")}, kActions));
+    EXPECT_EQ(to_file.status, 0) << to_file.err;
+    EXPECT_EQ(to_file.out, "");
+    EXPECT_EQ(ReadFile(scratch.File("report.txt")), text[1].out);
+  }
   EXPECT_EQ(json_out[1].out, json_out[7].out);
   EXPECT_EQ(dumps[1], dumps[7]);
   EXPECT_EQ(logs[1], logs[7]);
@@ -231,6 +240,8 @@ TEST(ReplicationsTest, OptionsThatCannotGoTogetherAreRefused) {
       {{"--replications", "4", "--replication-range", "1-2"}, "exclude each other"},
       {{"--replications", "2", "--jobs", "0"}, "--jobs"},
       {{"--replications", "2", "--dump-dir", "/nonexistent/folder"}, "is not a folder"},
+      {{"--replications", "2", "--checkpoint", "run.ckpt"}, "--replication-range and merge"},
+      {{"--replications", "2", "--html", "report.html"}, "--html"},
   };
   for (const Case& c : cases) {
     const SimResult r = RunSimBinary(With(c.args, {"random:10"}));
