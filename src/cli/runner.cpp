@@ -585,7 +585,7 @@ int Runner::Run() {
            std::to_string(interruption.throws) + " throws of action " +
            std::to_string(interruption.action) + " (" + interruption.action_text + ")");
   }
-  StartCheckpointTimer(0);
+  if (!job_) StartCheckpointTimer(0);
   if (progress_) progress_->Finish();
   if (source_->Replaying()) facts_.replay_read = source_->ReplayConsumed();
 
