@@ -126,9 +126,10 @@ WindowResults ReadWindowResults(Vardello& app) {
   return results;
 }
 
-std::vector<FitCounts> ReadFitCounts(Vardello& app) {
-  const StatsTable& stats = app.Stats();
-  const auto count = [&stats](int category) -> std::int64_t { return stats(category).Count; };
+std::vector<FitCounts> FitCountsFrom(std::span<const std::int64_t, 12> categories) {
+  const auto count = [&categories](int category) -> std::int64_t {
+    return categories[static_cast<std::size_t>(category - 1)];
+  };
   std::vector<FitCounts> fits;
 
   FitGroup primary;
@@ -172,6 +173,13 @@ std::vector<FitCounts> CategoryFitCounts(const RangeCounts& counts) {
                   "random throws",
                   {std::move(pairs), std::move(singles)}});
   return fits;
+}
+
+std::vector<FitCounts> ReadFitCounts(Vardello& app) {
+  const StatsTable& stats = app.Stats();
+  std::array<std::int64_t, 12> categories{};
+  for (int i = 1; i <= 12; ++i) categories[static_cast<std::size_t>(i - 1)] = stats(i).Count;
+  return FitCountsFrom(categories);
 }
 
 json SettingsJson(const WindowResults& results) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ std::vector<FitCounts> ReadFitCounts(Vardello& app);
 // The categories and sub-categories of counted throws, from their 216 cells, to be weighed as
 // the last test's are (scope "random throws").
 std::vector<FitCounts> CategoryFitCounts(const RangeCounts& counts);
+
+// The same fits of the last test over plain counts of the 12 scoreboard rows (of one program,
+// or summed over many).
+std::vector<FitCounts> FitCountsFrom(std::span<const std::int64_t, 12> categories);
 
 // The sections of the results JSON that come from the window: "settings", "scoreboard" and
 // "hits". Every value is typed: a box that holds no number of its type gives null, and its

@@ -32,6 +32,16 @@ constexpr const char* kFooter =
   feed[:N]     "Start Direct Random Feed Test" with RepeatCount N (default 10000)
   reset        "Reset Range Tests"
   pop          "Start Most Worst BeginTest" (arms or disarms the Most Worst Pop test)
+  press:NAME[(I)]
+               presses the main window's button NAME (member I of a control array) as a
+               click would, e.g. press:CmdShowPercent(1), press:Cmd216DisplayMode(4),
+               press:Speed(0), press:Help. The button must exist and be visible and
+               enabled at that moment. A start button (Start, Test1, CmdStartRandDistTest)
+               runs its test with the current repeat count. Quote the word in a shell:
+               'press:Speed(0)'.
+  type:NAME[(I)]=TEXT
+               replaces the text of the text box NAME as a user typing would, e.g.
+               type:Hits(19)=1000. Neither press: nor type: refreshes the window.
   With no ACTION: random:10000. N is 1 to 999999990.
 
 SEED: without --seed, S is taken from the clock and named in the report, so that the run
@@ -50,8 +60,47 @@ LOG: CSV with the header
 
 DUMP: one CONTROL.PROPERTY=VALUE line per property, sorted in byte order.
 
-EXIT STATUS: 0 done; 1 an output could not be written; 2 bad arguments or a bad replay
-  file (nothing run); 3 the replay file ran out.
+REPLICATIONS: --replications R runs the actions R times, each time on a fresh program (as
+  a new window) with its own random stream of seed S; replication 1 is the plain run with
+  --seed S. The report gives the counts summed over the replications with their fits, and
+  how the replications vary: each fit's p-values with a Kolmogorov-Smirnov test of their
+  uniformity, and each share's mean with its standard error and 95% interval. The outputs
+  are the same for any --jobs and any number of MPI processes (mpirun -n P vardello-sim
+  ...). --replication-range A-B runs replications A to B only, for the jobs of an array;
+  'vardello-sim merge FILE.json ...' joins their --json outputs into the report of one run.
+  --dump writes the first replication's window, --dump-dir DIR every replication's
+  (DIR/replication-NNNNNN.txt), --log-dir DIR every replication's log (.csv).
+
+OUTPUTS: '-' is standard output for --log, --dump and --report (the default for the
+  report); only one of them may use it. The dump, the report and the checkpoint are
+  written whole to a temporary file in the same folder, then renamed over FILE, so FILE
+  holds the old contents or the new, never a part. An output that names an input or
+  another output (the same path or the same file) is refused before anything runs. The
+  first write that fails stops the run as Stop would; the other outputs are still
+  written, and the report names the one that failed.
+
+INTERRUPTS: SIGINT, SIGTERM and SIGHUP press Stop: the test in hand ends after its
+  throw, the remaining actions are not run, and the log, dump, checkpoint and report are
+  written and say "interrupted". A second SIGINT ends the program at once; the log is
+  cut back to its last whole row and no other file is left half-written.
+
+CHECKPOINTS: --checkpoint FILE saves the whole state of the run every --checkpoint-every
+  SECONDS (default 60) and when interrupted; --resume FILE continues that run, with the
+  options it was started with (only --progress or --no-progress may be given beside it),
+  and appends to its log. Resumed any number of times, the run ends with the same log,
+  dump and report as the same run left alone.
+
+EXIT STATUS:
+  0    done: every action ran and every output was written
+  1    an output could not be opened or written (when found before the run, nothing ran;
+       during it, the run stopped at that write)
+  2    bad arguments, a bad replay file, a damaged or foreign checkpoint, outputs that
+       name an input or each other, or a press:/type: of a control that is missing,
+       hidden or disabled; nothing ran, except that a bad line of a piped replay and a
+       control hidden or disabled at its turn stop the run there
+  3    the replay file ran out
+  128+N  interrupted by signal N: 129 SIGHUP, 130 SIGINT, 143 SIGTERM
+  An output that failed gives 1 whatever else happened.
 )";
 
 // Digits only, at most the range of an unsigned 64-bit number.
@@ -108,9 +157,56 @@ std::optional<std::array<double, 6>> ParseFaceWeights(std::string_view text, std
   return weights;
 }
 
+namespace {
+
+// NAME or NAME(I): a control of the main window, by the name and index the layout gives it.
+bool ParseControl(std::string_view text, std::string& name, int& index) {
+  const std::size_t open = text.find('(');
+  name = std::string(text.substr(0, open));
+  if (name.empty()) return false;
+  for (char c : name) {
+    const bool ok =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    if (!ok) return false;
+  }
+  index = -1;
+  if (open == std::string_view::npos) return true;
+  if (text.back() != ')') return false;
+  const std::string_view digits = text.substr(open + 1, text.size() - open - 2);
+  std::uint64_t value = 0;
+  if (!ParseUnsigned64(digits, value) || value > 10000) return false;
+  index = static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
 std::optional<Action> ParseAction(std::string_view word, std::string& error) {
   Action action;
   action.text = std::string(word);
+  if (word.rfind("press:", 0) == 0) {
+    action.kind = ActionKind::Press;
+    if (!ParseControl(word.substr(6), action.control, action.index)) {
+      error = "action '" + action.text + "': press:NAME or press:NAME(I) names a button";
+      return std::nullopt;
+    }
+    return action;
+  }
+  if (word.rfind("type:", 0) == 0) {
+    action.kind = ActionKind::Type;
+    const std::size_t equals = word.find('=');
+    if (equals == std::string_view::npos ||
+        !ParseControl(word.substr(5, equals - 5), action.control, action.index)) {
+      error = "action '" + action.text + "': type:NAME=TEXT or type:NAME(I)=TEXT names a text box";
+      return std::nullopt;
+    }
+    action.typed = std::string(word.substr(equals + 1));
+    if (!IsOneLineUtf8(action.typed)) {
+      error = "action '" + action.text + "': the text must be one line of UTF-8 text";
+      return std::nullopt;
+    }
+    return action;
+  }
   const std::size_t colon = word.find(':');
   const std::string_view name = word.substr(0, colon);
   const bool has_count = colon != std::string_view::npos;
@@ -144,7 +240,8 @@ std::optional<Action> ParseAction(std::string_view word, std::string& error) {
     }
   }
   error = "unknown action '" + action.text +
-          "': the actions are random[:N], 216, feed[:N], reset and pop";
+          "': the actions are random[:N], 216, feed[:N], reset, pop, press:NAME[(I)] and "
+          "type:NAME[(I)]=TEXT";
   return std::nullopt;
 }
 
@@ -163,9 +260,17 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   std::string dump_path;
   std::string loaded;
   std::string html_path;
+  std::string report_path;
+  std::string checkpoint_path;
+  std::string resume_path;
   bool progress = false;
   bool no_progress = false;
   std::vector<std::string> words;
+  std::string replications_text;
+  std::string range_text;
+  std::string jobs_text;
+  std::string dump_dir;
+  std::string log_dir;
 
   // Exclusions and ranges are checked after parsing, so that the help stays plain.
   app.add_option("--seed", seed_text, "Seed the random source once from the unsigned 64-bit S")
@@ -181,11 +286,20 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--loaded", loaded,
                  "Throw loaded dice: face F weighs W against 1 for the others (as 6=1.02)")
       ->type_name("F=W,...");
-  app.add_option("--log", log_path, "Write one CSV row per counted throw of every test")
+  app.add_option("--log", log_path, "Write one CSV row per counted throw ('-': stdout)")
       ->type_name("FILE");
-  app.add_option("--dump", dump_path, "Write the window's state at the end ('-': stdout, first)")
+  app.add_option("--dump", dump_path, "Write the window's state at the end ('-': stdout)")
       ->type_name("FILE");
-  app.add_flag("--json", options.json, "Print the report as one JSON document");
+  app.add_option("--report", report_path, "Write the report to FILE (default '-': stdout)")
+      ->type_name("FILE");
+  app.add_flag("--json", options.json, "Write the report as one JSON document");
+  app.add_option("--checkpoint", checkpoint_path, "Save the whole state of the run to FILE")
+      ->type_name("FILE");
+  app.add_option("--checkpoint-every", options.checkpoint_every,
+                 "Seconds between two checkpoints (default 60)")
+      ->type_name("SECONDS");
+  app.add_option("--resume", resume_path, "Continue the run saved in the checkpoint FILE")
+      ->type_name("FILE");
   app.add_flag("--checkpoints", options.checkpoints,
                "Test the random throws again at every doubling, 2^10 throws on");
   app.add_option("--html", html_path,
@@ -194,6 +308,17 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_flag("--progress", progress, "Show a progress line on standard error");
   app.add_flag("--no-progress", no_progress,
                "Show none (default: a line only when standard error is a terminal)");
+  app.add_option("--replications", replications_text,
+                 "Run the actions R times, each on a fresh program with its own stream")
+      ->type_name("R");
+  app.add_option("--jobs", jobs_text, "Run J replications at once (default: every processor)")
+      ->type_name("J");
+  app.add_option("--replication-range", range_text,
+                 "Run only replications A to B of the seed (one job of an array)")
+      ->type_name("A-B");
+  app.add_option("--dump-dir", dump_dir, "Write every replication's dump into DIR")
+      ->type_name("DIR");
+  app.add_option("--log-dir", log_dir, "Write every replication's log into DIR")->type_name("DIR");
   app.add_option("ACTION", words, "What to press, in order (see ACTIONS)")->type_name("");
 
   try {
@@ -259,6 +384,123 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (dump_path.empty()) return fail("--dump: the file name is empty");
     options.dump_path = dump_path;
   }
+  if (app.count("--report") > 0) {
+    if (report_path.empty()) return fail("--report: the file name is empty");
+    options.report_path = report_path;
+  }
+  if (app.count("--checkpoint") > 0) {
+    if (checkpoint_path.empty() || checkpoint_path == "-") {
+      return fail("--checkpoint: give a file name (standard output cannot be replaced whole)");
+    }
+    options.checkpoint_path = checkpoint_path;
+  }
+  if (!(options.checkpoint_every >= 0.001 && options.checkpoint_every <= 1e9)) {
+    return fail("--checkpoint-every: SECONDS must be a number from 0.001 to 1000000000");
+  }
+  if (app.count("--checkpoint-every") > 0 && !options.checkpoint_path) {
+    return fail("--checkpoint-every needs --checkpoint FILE");
+  }
+  if (app.count("--resume") > 0) {
+    if (resume_path.empty()) return fail("--resume: the file name is empty");
+    // The run goes on as it was started: its options are in the checkpoint.
+    for (const CLI::Option* option : app.get_options()) {
+      const std::string name = option->get_name();
+      if (option->count() == 0 || name == "--resume" || name == "--progress" ||
+          name == "--no-progress") {
+        continue;
+      }
+      return fail("--resume takes the run's options and actions from the checkpoint; " +
+                  (name.empty() ? std::string("ACTION") : name) + " cannot be given beside it");
+    }
+    options.resume_path = resume_path;
+  }
+  if (options.log_path == "-" && options.checkpoint_path) {
+    return fail("--checkpoint needs a log file that can be cut back on resume, not --log -");
+  }
+  if (options.replay_path && *options.replay_path == "-" && options.checkpoint_path) {
+    return fail(
+        "--checkpoint needs a replay file that can be read again: standard input "
+        "cannot be resumed");
+  }
+  {
+    // One stream cannot carry two documents.
+    std::vector<std::string> on_stdout;
+    if (options.log_path == "-") on_stdout.push_back("--log -");
+    if (options.dump_path == "-") on_stdout.push_back("--dump -");
+    if (!options.report_path || *options.report_path == "-") {
+      on_stdout.push_back(options.report_path ? "--report -" : "the report");
+    }
+    if (on_stdout.size() > 1 && !options.resume_path) {
+      return fail(on_stdout[0] + " and " + on_stdout[1] +
+                  " would both go to standard output; give one of them a file (the report: "
+                  "--report FILE)");
+    }
+  }
+  if (app.count("--replications") > 0) {
+    std::uint64_t r = 0;
+    if (!ParseUnsigned64(replications_text, r) || r < 1 ||
+        r > static_cast<std::uint64_t>(kMaxReplications)) {
+      return fail("--replications: R must be a whole number from 1 to " +
+                  std::to_string(kMaxReplications));
+    }
+    options.replication_last = static_cast<std::int64_t>(r);
+  }
+  if (app.count("--replication-range") > 0) {
+    if (app.count("--replications") > 0) {
+      return fail(
+          "--replications and --replication-range exclude each other: A-B names the "
+          "replications to run");
+    }
+    const std::size_t dash = range_text.find('-');
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    if (dash == std::string::npos || !ParseUnsigned64(range_text.substr(0, dash), a) ||
+        !ParseUnsigned64(range_text.substr(dash + 1), b) || a < 1 || b < a ||
+        b > static_cast<std::uint64_t>(kMaxReplications)) {
+      return fail("--replication-range: '" + range_text +
+                  "' is not A-B with 1 <= A <= B <= " + std::to_string(kMaxReplications));
+    }
+    options.replication_first = static_cast<std::int64_t>(a);
+    options.replication_last = static_cast<std::int64_t>(b);
+    options.replication_range_given = true;
+  }
+  if (app.count("--jobs") > 0) {
+    std::uint64_t j = 0;
+    if (!ParseUnsigned64(jobs_text, j) || j < 1 || j > static_cast<std::uint64_t>(kMaxJobs)) {
+      return fail("--jobs: J must be a whole number from 1 to " + std::to_string(kMaxJobs));
+    }
+    options.jobs = static_cast<int>(j);
+  }
+  if (app.count("--dump-dir") > 0) {
+    if (dump_dir.empty()) return fail("--dump-dir: the folder name is empty");
+    options.dump_dir = dump_dir;
+  }
+  if (app.count("--log-dir") > 0) {
+    if (log_dir.empty()) return fail("--log-dir: the folder name is empty");
+    options.log_dir = log_dir;
+  }
+  if (options.Replicated() && options.replay_path) {
+    return fail(
+        "--replay runs one program on the recorded throws: it takes no --replications "
+        "or --replication-range");
+  }
+  if (options.Replicated() && options.log_path) {
+    return fail(
+        "--log writes one program's throws: with replications give --log-dir DIR for "
+        "a log per replication");
+  }
+  if (options.Replicated() && options.checkpoint_path) {
+    return fail(
+        "--checkpoint saves one program's run; a run of replications that is interrupted names "
+        "the replications it did not count: run those with --replication-range and merge");
+  }
+  if (options.Replicated() && options.html_path) {
+    return fail("--html reports one program's run, not a run of replications");
+  }
+  if (!options.Replicated() && (options.log_dir || options.dump_dir)) {
+    return fail(std::string(options.log_dir ? "--log-dir" : "--dump-dir") +
+                " needs replications: --replications R above 1, or --replication-range A-B");
+  }
   if (progress) options.progress = true;
   if (no_progress) options.progress = false;
 
@@ -268,7 +510,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (!action) return fail(error);
     options.actions.push_back(std::move(*action));
   }
-  if (options.actions.empty()) {
+  if (options.actions.empty() && !options.resume_path) {
     std::string unused;
     options.actions.push_back(*ParseAction("random", unused));
     options.actions.back().text = "random:" + std::to_string(kDefaultTestCount);

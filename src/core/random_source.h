@@ -35,6 +35,12 @@ class RandomSource {
 
   static RandomSource FromClock();
   static RandomSource FromSeed(std::uint64_t seed);
+  // Replication r (from 1) of seed S: the generator seeded with S on a stream of its own.
+  // Replication 1 takes the generator's default stream, so it throws exactly what
+  // FromSeed(seed) throws; streams of one seed never overlap.
+  static RandomSource FromSeedReplication(std::uint64_t seed, std::uint64_t replication);
+  // The stream number of replication r (from 1).
+  static std::uint64_t ReplicationStream(std::uint64_t replication);
   static RandomSource FromThrows(std::vector<DiceRoll> throws);
   // Replays the throws of `source`, which must outlive this object.
   static RandomSource FromThrowStream(ThrowStream& source);
@@ -70,8 +76,12 @@ class RandomSource {
   // Replay only: true when no throw is left. A source read as it goes looks one throw ahead.
   bool ReplayAtEnd();
   std::size_t ReplayConsumed() const { return next_throw_; }
+  // Replay only: uses up `count` throws unseen (a resumed run catching up with its file);
+  // false when fewer are left.
+  bool SkipReplayed(std::uint64_t count);
 
  private:
+  friend struct ProgramStateAccess;  // the checkpoints save and restore the generator
   explicit RandomSource(Kind kind) : kind_(kind), plain_dice_(kind != Kind::Replay) {}
   std::uint32_t NextBits() { return generator_(); }
 

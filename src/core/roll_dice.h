@@ -70,6 +70,7 @@ class DiceRoller {
   RandomSource& Source() { return *source_; }
 
  private:
+  friend struct ProgramStateAccess;  // the checkpoints restore the built table
   void BuildSequence216();
   void RollReplayedOrLoaded(DiceRoll& dice);
 
