@@ -29,6 +29,18 @@ RangeCounts RangeSampler::Counters(const RangeTestState& state) {
   return counts;
 }
 
+RangeSampler::State RangeSampler::Saved() const {
+  return State{last_, stretch_, last_throw_, in_test_, app_.sample_at};
+}
+
+void RangeSampler::Restore(const State& state) {
+  last_ = state.last;
+  stretch_ = state.stretch;
+  last_throw_ = state.last_throw;
+  in_test_ = state.in_test;
+  app_.sample_at = state.sample_at;
+}
+
 void RangeSampler::BeginRandomTest() {
   // "Reset Range Tests" clears the hit count, and other tests move the other counters: the
   // differences start again from here.

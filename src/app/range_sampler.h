@@ -28,6 +28,18 @@ class RangeSampler {
   // The experiment's counters as they stand (throws 0: the experiment does not count them).
   static RangeCounts Counters(const RangeTestState& state);
 
+  // What a checkpoint keeps, so that a resumed run samples the same stretches, even in the
+  // middle of a random test.
+  struct State {
+    RangeCounts last;
+    std::int64_t stretch = 0;
+    std::int32_t last_throw = 0;
+    bool in_test = false;
+    std::int32_t sample_at = 0;
+  };
+  State Saved() const;
+  void Restore(const State& state);
+
  private:
   void Sample(std::int32_t throw_number);
   void SampleAt(std::int32_t throw_number);

@@ -3,6 +3,8 @@
 #include <array>
 #include <boost/crc.hpp>
 #include <cerrno>
+#include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,7 +20,7 @@ namespace vardello {
 namespace {
 
 constexpr const char* kMagic = "vardello-sim checkpoint";
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;
 // A checkpoint is a few hundred kilobytes; anything far larger is no checkpoint.
 constexpr std::uint64_t kLargestBody = 64ull << 20;
 
@@ -51,6 +53,28 @@ std::optional<std::string> Absolute(const std::optional<std::string>& path) {
   return ec ? path : std::optional<std::string>(absolute.string());
 }
 
+// Loaded dice: the weight of every face, or none.
+void SaveWeights(StateWriter& out, const std::optional<std::array<double, 6>>& weights) {
+  out.Bool("loaded", weights.has_value());
+  for (double w : weights.value_or(std::array<double, 6>{})) out.Real("face_weight", w);
+}
+
+bool LoadWeights(StateReader& in, std::optional<std::array<double, 6>>& weights) {
+  bool loaded = false;
+  std::array<double, 6> w{};
+  if (!in.Bool("loaded", loaded)) return false;
+  for (double& one : w) {
+    if (!in.Real("face_weight", one)) return false;
+  }
+  if (loaded) {
+    for (double one : w) {
+      if (!(one > 0) || !std::isfinite(one)) return in.Fail("face_weight", "no positive weight");
+    }
+  }
+  weights = loaded ? std::optional<std::array<double, 6>>(w) : std::nullopt;
+  return true;
+}
+
 void SaveOptions(StateWriter& out, const SimOptions& given) {
   SimOptions o = given;
   for (std::optional<std::string>* path : {&o.replay_path, &o.log_path, &o.dump_path,
@@ -69,6 +93,8 @@ void SaveOptions(StateWriter& out, const SimOptions& given) {
   out.Bool("json", o.json);
   SaveOptional(out, "checkpoint", o.checkpoint_path);
   out.Real("checkpoint_every", o.checkpoint_every);
+  SaveWeights(out, o.face_weights);
+  out.Bool("checkpoints", o.checkpoints);
   out.Unsigned("actions", o.actions.size());
   for (const Action& a : o.actions) out.Text("action", a.text);
 }
@@ -83,7 +109,8 @@ bool LoadOptions(StateReader& in, SimOptions& o) {
       !LoadOptional(in, "dump", o.dump_path) || !LoadOptional(in, "report", o.report_path) ||
       !LoadOptional(in, "html", o.html_path) || !in.Bool("json", o.json) ||
       !LoadOptional(in, "checkpoint", o.checkpoint_path) ||
-      !in.Real("checkpoint_every", o.checkpoint_every) || !in.Unsigned("actions", actions)) {
+      !in.Real("checkpoint_every", o.checkpoint_every) || !LoadWeights(in, o.face_weights) ||
+      !in.Bool("checkpoints", o.checkpoints) || !in.Unsigned("actions", actions)) {
     return false;
   }
   if (seed_given) o.seed = seed;
@@ -109,6 +136,9 @@ void SaveFacts(StateWriter& out, const RunFacts& f) {
   out.Unsigned("replay_total", f.replay_total.value_or(0));
   SaveOptional(out, "queue_size_text", f.queue_size_text);
   out.Unsigned("actions_run", f.actions_run);
+  out.Ints("random_tests", std::vector<std::int64_t>(f.random_tests.begin(), f.random_tests.end()));
+  SaveWeights(out, f.face_weights);
+  out.Bool("fact_checkpoints", f.checkpoints);
 }
 
 bool LoadFacts(StateReader& in, RunFacts& f) {
@@ -117,13 +147,21 @@ bool LoadFacts(StateReader& in, RunFacts& f) {
   bool total_known = false;
   std::uint64_t total = 0;
   std::uint64_t actions_run = 0;
+  std::vector<std::int64_t> random_tests;
   if (!in.Bool("fact_seed_given", seed_given) || !in.Unsigned("fact_seed", seed) ||
       !in.Bool("seed_from_clock", f.seed_from_clock) ||
       !LoadOptional(in, "replay_file", f.replay_file) ||
       !in.Bool("replay_total_known", total_known) || !in.Unsigned("replay_total", total) ||
       !LoadOptional(in, "queue_size_text", f.queue_size_text) ||
-      !in.Unsigned("actions_run", actions_run)) {
+      !in.Unsigned("actions_run", actions_run) || !in.Ints("random_tests", random_tests) ||
+      !LoadWeights(in, f.face_weights) || !in.Bool("fact_checkpoints", f.checkpoints)) {
     return false;
+  }
+  for (std::int64_t test : random_tests) {
+    if (test < 1 || test > std::numeric_limits<int>::max()) {
+      return in.Fail("random_tests", "no test number");
+    }
+    f.random_tests.push_back(static_cast<int>(test));
   }
   if (seed_given) f.seed = seed;
   if (total_known) f.replay_total = total;
@@ -156,13 +194,15 @@ bool LoadPosition(StateReader& in, CheckpointPosition& p) {
 }  // namespace
 
 std::string CheckpointText(const SimOptions& options, const RunFacts& facts,
-                           const CheckpointPosition& position, Vardello& app,
+                           const CheckpointPosition& position,
+                           const RandomThrowsState& random_throws, Vardello& app,
                            const RandomSource& random) {
   StateWriter body;
   body.Text("program_version", SimVersion());
   SaveOptions(body, options);
   SaveFacts(body, facts);
   SavePosition(body, position);
+  SaveRandomThrows(body, random_throws);
   SaveProgram(body, app, random);
   std::string text = std::string(kMagic) + " " + std::to_string(kFormatVersion) + "\n" + "length " +
                      std::to_string(body.Result().size()) + "\n" + body.Result();
@@ -219,8 +259,11 @@ bool ReadCheckpoint(const std::string& path, CheckpointResume& resume, std::stri
   }
   resume = CheckpointResume{};
   if (!LoadOptions(in, resume.options) || !LoadFacts(in, resume.facts) ||
-      !LoadPosition(in, resume.position)) {
+      !LoadPosition(in, resume.position) || !LoadRandomThrows(in, resume.random_throws)) {
     return fail("the checkpoint does not read: " + in.Error());
+  }
+  if (BatchMeans batches; !batches.Restore(resume.random_throws.batches)) {
+    return fail("the checkpoint does not read: its batch means do not hold together");
   }
   resume.program = std::string(body.substr(body.size() - in.Rest().size()));
   // Loaded once into a scratch program now, so that a checkpoint that does not load is refused

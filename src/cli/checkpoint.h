@@ -5,6 +5,7 @@
 
 #include "app/vardello.h"
 #include "cli/options.h"
+#include "cli/random_throws_state.h"
 #include "cli/report.h"
 #include "core/random_source.h"
 
@@ -28,15 +29,17 @@ struct CheckpointResume {
   SimOptions options;
   RunFacts facts;
   CheckpointPosition position;
+  RandomThrowsState random_throws;
   std::string program;  // the program's state, for LoadProgram
   std::uint64_t replay_used = 0;
 };
 
 // The checkpoint file: a first line naming the format and its version, the length of the body,
-// the body (the options, the facts, the position and the program, field by field) and a
-// CRC-32 of all before it.
+// the body (the options, the facts, the position, the statistics of the random throws and the
+// program, field by field) and a CRC-32 of all before it.
 std::string CheckpointText(const SimOptions& options, const RunFacts& facts,
-                           const CheckpointPosition& position, Vardello& app,
+                           const CheckpointPosition& position,
+                           const RandomThrowsState& random_throws, Vardello& app,
                            const RandomSource& random);
 
 // Reads and checks a checkpoint: false with `error` set ("FILE: what is wrong") for a file that

@@ -329,6 +329,11 @@ void Runner::StartUp() {
     if (!LoadProgram(in, app, *source_, used) || !source_->SkipReplayed(used)) {
       throw std::runtime_error("the checkpoint did not load a second time");
     }
+    if (!random_throws_.Restore(resume_->random_throws.batches)) {
+      throw std::runtime_error("the checkpoint's batch means do not load");
+    }
+    sampler_->Restore(resume_->random_throws.sampler);
+    checkpoints_ = resume_->random_throws.checkpoints;
     facts_ = resume_->facts;
     test_ = resume_->position.test;
   }
@@ -389,7 +394,9 @@ bool Runner::WriteCheckpoint(const TestInHand* test) {
   position.log_bytes = log_.FlushedBytes();
   position.log_rows = log_.Rows();
   position.replay_consumed = source_->Replaying() ? source_->ReplayConsumed() : 0;
-  const std::string text = CheckpointText(options_, facts_, position, *app_, *source_);
+  const RandomThrowsState random_throws{random_throws_.Saved(), sampler_->Saved(), checkpoints_};
+  const std::string text =
+      CheckpointText(options_, facts_, position, random_throws, *app_, *source_);
   std::string error;
   if (!WriteWhole(*options_.checkpoint_path, text, error)) {
     OutputFailed("--checkpoint", *options_.checkpoint_path,
@@ -558,6 +565,11 @@ int Runner::Run() {
         if (progress_) progress_->BeginTest(test_, tests_, action_text_);
         app_->ContinueTest(resume_->position.test_in_hand);
         RunArmedTimer();
+        // The sampler went on from where the checkpoint left it, within the random test.
+        if (action.kind == ActionKind::Random) {
+          sampler_->EndRandomTest();
+          facts_.random_tests.push_back(test_);
+        }
       } else {
         Perform(action);
       }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace vardello {
 
@@ -17,6 +18,19 @@ void BatchMeans::Add(const RangeCounts& counts) {
     next_doubling_ *= 2;
     if (on_doubling) on_doubling(*this);
   }
+}
+
+bool BatchMeans::Restore(State state) {
+  const bool sound = state.batch_size >= kSmallestBatch && state.open.throws >= 0 &&
+                     state.open.throws < state.batch_size && state.batches.size() < 2 * kBatches &&
+                     state.next_doubling >= 1024 && state.total.throws >= 0;
+  if (!sound) return false;
+  batch_size_ = state.batch_size;
+  batches_ = std::move(state.batches);
+  open_ = state.open;
+  total_ = state.total;
+  next_doubling_ = state.next_doubling;
+  return true;
 }
 
 void BatchMeans::CloseBatch() {

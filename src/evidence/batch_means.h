@@ -40,6 +40,18 @@ class BatchMeans {
   const std::vector<RangeCounts>& Batches() const { return batches_; }
   std::int64_t BatchSize() const { return batch_size_; }
 
+  // Everything but on_doubling, for a checkpoint.
+  struct State {
+    std::int64_t batch_size = kSmallestBatch;
+    std::vector<RangeCounts> batches;
+    RangeCounts open;
+    RangeCounts total;
+    std::int64_t next_doubling = 1024;
+  };
+  State Saved() const { return State{batch_size_, batches_, open_, total_, next_doubling_}; }
+  // False, and nothing changed, for a state no run of batch means reaches.
+  bool Restore(State state);
+
  private:
   void CloseBatch();
 
