@@ -244,15 +244,8 @@ TEST(SimLongRunsTest, ASecondInterruptEndsAtOnceWithTheLogAtARowBoundary) {
 
 // The run left alone, and the same run killed with SIGKILL (or interrupted) at random moments
 // and resumed each time, end with the same bytes in every output.
-void KillAndResume(int kills, unsigned seed) {
+void KillAndResume(const std::vector<std::string>& run, int kills, unsigned seed) {
   ScratchDir dir;
-  // A text report: a JSON one would be checked against the schema in the timing of the run.
-  const std::vector<std::string> run = {"--seed",        "8",
-                                        "--queue-size",  "700abc",
-                                        "random:400000", "press:Cmd216DisplayMode(4)",
-                                        "216",           "feed:150000",
-                                        "reset",         "pop",
-                                        "random:300000"};
   const auto start = std::chrono::steady_clock::now();
   const SimResult alone =
       RunSimBinary(With(run, {"--log", dir.File("alone.csv"), "--dump", dir.File("alone.dump")}));
@@ -304,8 +297,20 @@ void KillAndResume(int kills, unsigned seed) {
   EXPECT_EQ(ReadFile(dir.File("report")), alone.out);
 }
 
+// Text reports: a JSON one would be checked against the schema in the timing of the run.
 TEST(SimLongRunsTest, ARunKilledAndResumedEndsAsTheRunLeftAlone) {
-  KillAndResume(5, std::random_device{}());
+  KillAndResume(
+      {"--seed", "8", "--queue-size", "700abc", "random:400000", "press:Cmd216DisplayMode(4)",
+       "216", "feed:150000", "reset", "pop", "random:300000"},
+      5, std::random_device{}());
+}
+
+// The statistics of the random throws run over every random test, with their batch means and
+// the tests at each doubling: a resume, even within a random test, must lose none of them.
+TEST(SimLongRunsTest, ARunWithCheckpointsAndLoadedDiceResumesToTheSameReport) {
+  KillAndResume({"--seed", "4", "--loaded", "6=1.02", "--checkpoints", "random:600000", "216",
+                 "random:500000"},
+                4, std::random_device{}());
 }
 
 TEST(SimLongRunsTest, AnInterruptedRunResumesToTheSameEnd) {
