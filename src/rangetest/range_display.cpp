@@ -85,6 +85,7 @@ void RangeExperiment::HitsText(int slot, NumberText& out) const {
 }
 
 void RangeExperiment::DisplayColorTest(const DiceRoll& dice, std::int32_t cur_index) {
+  SettleCounts();
   RangeTestState& s = state_;
   MainForm& form = context_.form;
   const char separator = form.decimal_separator;
