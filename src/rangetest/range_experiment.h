@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -263,11 +264,8 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
     // out of the drift; later misses shrink it every second throw.
     if (s.ShrinkPending) {
       s.ShrinkPending = false;
-      if (s.ExtendedAreaSize > kSmallestExtendedArea) {
-        s.ExtendedAreaSize = static_cast<std::int16_t>(s.ExtendedAreaSize - 1);
-      } else {
-        s.ExtendedAreaSize = kSmallestExtendedArea;
-      }
+      s.ExtendedAreaSize =
+          std::max(static_cast<std::int16_t>(s.ExtendedAreaSize - 1), kSmallestExtendedArea);
     } else if (s.StartIndex > 1) {
       s.ShrinkPending = true;
     } else {
