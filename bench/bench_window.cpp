@@ -218,7 +218,8 @@ void BM_PausedTest(benchmark::State& state) {
     WindowProgram p;
     p.Press("Speed", 1, 10);
     p.Press("CmdShowPercent", 2);
-    p.program.Settings().RepeatCount = kFullSpeedThrows * 10;
+    // Far longer than the bench runs it: the test is paused, then stopped, however fast it is.
+    p.program.Settings().RepeatCount = kFullSpeedThrows * 100;
     int paused_refreshes = 0;
     bool counting = false;
     p.program.refresh_observer = [&](std::int32_t) {
