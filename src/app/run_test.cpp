@@ -123,6 +123,16 @@ void Vardello::RunTest() {
   }
 
   // No closing refresh: the scoreboard shows what the last refresh of the pacing wrote.
+  ReturnToIdle();
+}
+
+void Vardello::ReplayRanOutMidThrow() {
+  replay_ran_out = true;
+  settings_.StopRequested = true;
+  ReturnToIdle();
+}
+
+void Vardello::ReturnToIdle() {
   form_.Vardello.SetBackColor(kIdleBackColor);
   form_.Pause.SetVisible(false);
   form_.Stop_clk.SetVisible(false);

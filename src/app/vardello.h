@@ -79,6 +79,10 @@ class Vardello {
   bool PaceRoll(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);
   void RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);
   void ShowUpdateEach();
+  // The replayed throws ran out in the middle of a throw (the range test's queue fill takes
+  // 5000 at once), so RunTest ended by ReplayExhausted: the window returns to idle as after a
+  // Stop, the counts as the last refresh showed them, and replay_ran_out is set.
+  void ReplayRanOutMidThrow();
 
   // Called after every counted throw when set (costs one test per throw when not).
   std::function<void(const CountedThrow&)> throw_observer;
@@ -109,6 +113,7 @@ class Vardello {
   } cadence_;
 
   void ArmTimer();
+  void ReturnToIdle();
   bool PauseCheck(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);
   void SetSpeedCaptions(std::string_view slower, std::string_view faster);
 };

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/throw_source.h"
 #include "app/vardello.h"
+#include "app/window_source.h"
 #include "gui/command_line.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
@@ -141,6 +141,16 @@ int main(int argc, char** argv) {
   int status = 0;
   const vardello::WindowCommandLine command_line = vardello::ReadWindowCommandLine(arguments);
   if (Answered(command_line, status)) return status;
+  // The replay file is checked before the window opens, so a bad line is one line here.
+  vardello::WindowSource source;
+  if (command_line.options.seed) source.UseSeed(*command_line.options.seed);
+  if (command_line.options.replay_path) {
+    std::string error;
+    if (!source.UseReplayFile(*command_line.options.replay_path, error)) {
+      std::fprintf(stderr, "vardello: %s\n", error.c_str());
+      return 2;
+    }
+  }
 
   const std::unique_ptr<QApplication> application = OpenApplication(argc, argv);
   // What Qt left of the arguments after taking its own.
@@ -152,14 +162,13 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName("io.vardello.Vardello");
   QApplication::setWindowIcon(QIcon::fromTheme("io.vardello.Vardello"));
 
-  vardello::ThrowSource source;
-  if (command_line.options.seed) source.UseSeed(*command_line.options.seed);
   vardello::QtPlatform platform;
   vardello::Vardello program(platform, source.Random());
   program.Form().decimal_separator = DecimalSeparator();
 
   vardello::MainWindow window(program, platform);
   window.SetSourceNote(source.Describe());
+  window.on_replay_ran_out = [&] { platform.MessageBox(source.RanOutMessage()); };
   FirstFrameReporter reporter;
   if (qEnvironmentVariableIntValue("VARDELLO_REPORT_FIRST_FRAME") == 1) {
     window.View().installEventFilter(&reporter);

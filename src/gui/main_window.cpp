@@ -73,8 +73,12 @@ void MainWindow::TimerFired(Control& control) {
   } catch (const ProgramClosed&) {
     Ended();
     return;
+  } catch (const ReplayExhausted&) {
+    // Out of throws in the middle of one: the test cannot go on, the window can.
+    program_->ReplayRanOutMidThrow();
   }
   platform_->PushNow();
+  if (program_->replay_ran_out && on_replay_ran_out) on_replay_ran_out();
 }
 
 void MainWindow::Ended() {

@@ -34,6 +34,10 @@ class MainWindow : public QScrollArea {
   // a replay file); empty for none.
   void SetSourceNote(const std::string& note);
 
+  // Called after a test that ended because its replayed throws ran out, once the window
+  // shows its end.
+  std::function<void()> on_replay_ran_out;
+
   // What ending the program means; quitting the application unless set otherwise.
   std::function<void()> quit = [] { QCoreApplication::quit(); };
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/dice.h"
 #include "core/random_source.h"
+#include "core/replay_reader.h"
 
 namespace vardello {
 
@@ -16,13 +18,13 @@ namespace vardello {
 // made with for its whole life, so a change of source replaces what that source holds.
 //
 // Change it only between tests: a running test has already decided whether it replays.
-class ThrowSource {
+class WindowSource {
  public:
   enum class Kind { Clock, Seed, Replay };
 
-  ThrowSource() : random_(RandomSource::FromClock()) {}
-  ThrowSource(const ThrowSource&) = delete;
-  ThrowSource& operator=(const ThrowSource&) = delete;
+  WindowSource() : random_(RandomSource::FromClock()) {}
+  WindowSource(const WindowSource&) = delete;
+  WindowSource& operator=(const WindowSource&) = delete;
 
   // The source to make the program with.
   RandomSource& Random() { return random_; }
@@ -31,8 +33,17 @@ class ThrowSource {
   void UseSeed(std::uint64_t seed);
   // `name` says where the throws came from (a file name), for the title and the messages.
   void UseThrows(std::vector<DiceRoll> throws, std::string name);
+  // Opens a replay file, checked whole before any throw of it is used, and throws from it.
+  // False with `error` set ("FILE:LINE: what is wrong") when it cannot be used; the source
+  // is then as it was. The window reads no standard input: a test would wait for a terminal.
+  bool UseReplayFile(const std::string& path, std::string& error);
+
+  // After a test that ended because the replayed throws ran out: what the user is told, in
+  // one sentence, or empty when they did not run out.
+  std::string RanOutMessage() const;
 
   Kind kind() const { return kind_; }
+  bool Replaying() const { return kind_ == Kind::Replay; }
   std::optional<std::uint64_t> Seed() const { return seed_; }
   const std::string& ReplayName() const { return replay_name_; }
   std::size_t ReplayTotal() const { return replay_total_; }
@@ -47,6 +58,7 @@ class ThrowSource {
   std::optional<std::uint64_t> seed_;
   std::string replay_name_;
   std::size_t replay_total_ = 0;
+  std::unique_ptr<ReplayFile> replay_file_;
 };
 
 // Reads a seed as the runner does: decimal digits only, within 64 bits.

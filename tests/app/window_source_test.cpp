@@ -1,8 +1,10 @@
-#include "app/throw_source.h"
+#include "app/window_source.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,9 +28,9 @@ std::vector<std::string> CountsAfterRandomTest(Vardello& app, std::int32_t throw
 // A seed given to the window after it opened throws exactly what a program made with that
 // seed throws (as the runner makes it), test after test: the program keeps throwing from the
 // source it was made with, so the change must reach it there.
-TEST(ThrowSource, ASeedSetAfterStartUpThrowsAsTheRunnersSeed) {
+TEST(WindowSource, ASeedSetAfterStartUpThrowsAsTheRunnersSeed) {
   FakePlatform platform;
-  ThrowSource source;
+  WindowSource source;
   Vardello window(platform, source.Random());
   window.Form_Load();
   source.UseSeed(42);
@@ -45,14 +47,14 @@ TEST(ThrowSource, ASeedSetAfterStartUpThrowsAsTheRunnersSeed) {
 
   // Back to the clock: the seed is gone from the title.
   source.UseClock();
-  EXPECT_EQ(source.kind(), ThrowSource::Kind::Clock);
+  EXPECT_EQ(source.kind(), WindowSource::Kind::Clock);
   EXPECT_EQ(source.Describe(), "");
   EXPECT_FALSE(source.Seed().has_value());
 }
 
-TEST(ThrowSource, RecordedThrowsAreThrownInOrderAndCounted) {
+TEST(WindowSource, RecordedThrowsAreThrownInOrderAndCounted) {
   FakePlatform platform;
-  ThrowSource source;
+  WindowSource source;
   Vardello window(platform, source.Random());
   window.Form_Load();
   std::vector<DiceRoll> throws;
@@ -75,7 +77,58 @@ TEST(ThrowSource, RecordedThrowsAreThrownInOrderAndCounted) {
   EXPECT_FALSE(window.replay_ran_out);
 }
 
-TEST(ThrowSource, SeedsAreDecimalDigitsWithin64Bits) {
+// A file of `throws` good lines, then `tail` as its last line when not empty.
+std::string WriteReplayFile(const std::string& name, int throws, const std::string& tail = "") {
+  const std::string path = ::testing::TempDir() + name;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << "# recorded at the table\n";
+  for (int k = 0; k < throws; ++k) file << (k % 6 + 1) << ' ' << (k / 6 % 6 + 1) << ",3\n";
+  file << tail;
+  return path;
+}
+
+TEST(WindowSource, AReplayFileIsCheckedWholeBeforeItIsUsed) {
+  FakePlatform platform;
+  WindowSource source;
+  Vardello window(platform, source.Random());
+  window.Form_Load();
+  source.UseSeed(9);
+
+  // Refused files leave the seed in place.
+  const struct {
+    std::string path;
+    std::string error;  // what the message starts with
+  } refused[] = {
+      {WriteReplayFile("bad_line.txt", 3, "1 2 7\n"), "bad_line.txt:5: "},
+      {::testing::TempDir() + "no_such_replay.txt", "no_such_replay.txt"},
+      {"-", "the window cannot take its throws from standard input"},
+      {"/dev/null", "/dev/null: not a regular file"},
+  };
+  for (const auto& r : refused) {
+    std::string error;
+    EXPECT_FALSE(source.UseReplayFile(r.path, error)) << r.path;
+    EXPECT_NE(error.find(r.error), std::string::npos) << error;
+    EXPECT_EQ(source.kind(), WindowSource::Kind::Seed);
+  }
+
+  const std::string path = WriteReplayFile("short_replay.txt", 5100);
+  std::string error;
+  ASSERT_TRUE(source.UseReplayFile(path, error)) << error;
+  EXPECT_EQ(source.Describe(), "replay " + path + " (5100 throws)");
+  EXPECT_EQ(source.RanOutMessage(),
+            "The replay file " + path + " ran out after 0 throws; the test stopped there.");
+  window.Settings().DelayMs = 0;
+  window.Settings().RepeatCount = 10000;
+  ASSERT_TRUE(RunTestFrom(window, "Start"));
+  EXPECT_TRUE(window.replay_ran_out);
+  std::int32_t counted = 0;
+  for (int i = 1; i <= 5; ++i) counted += window.Stats()(i).Count;
+  EXPECT_EQ(counted, 100);  // the first throw, then 99 after the 5000 of the queue fill
+  EXPECT_EQ(source.RanOutMessage(),
+            "The replay file " + path + " ran out after 5100 throws; the test stopped there.");
+}
+
+TEST(WindowSource, SeedsAreDecimalDigitsWithin64Bits) {
   const struct {
     std::string_view text;
     std::optional<std::uint64_t> seed;
