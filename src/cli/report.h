@@ -5,45 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/results.h"
 #include "app/vardello.h"
+#include "cli/fits.h"
 
 namespace vardello {
-
-// A chi-square test of counts against their chances. A section may hold several groups, each
-// tested against its own total (the sub-categories are tested within the Pairs and within the
-// Singles); the statistics and degrees of freedom of the groups add up.
-struct FitGroup {
-  std::vector<std::int64_t> observed;
-  std::vector<double> weights;  // chances in any unit, one per cell
-};
-
-struct FitSection {
-  std::string key;    // "categories", "sub_categories", "cells_216", "map_numbers", ...
-  std::string title;  // as the text report names it
-  std::string scope;  // "last test" or "all tests"
-  std::int64_t total = 0;
-  bool skipped = false;  // nothing counted: no statistic
-  double statistic = 0;
-  int degrees_of_freedom = 0;
-  double p_value = 1;
-};
-
-FitSection GoodnessOfFit(std::string key, std::string title, std::string scope,
-                         const std::vector<FitGroup>& groups);
-
-struct ScoreboardRow {
-  int category = 0;  // 1 to 12
-  std::string name;  // the caption of its label
-  std::string count;
-  std::optional<std::string> percent;  // unset: the row has no such box
-  std::optional<std::string> payoff;
-};
-
-struct HitsRow {
-  int slot = 0;       // Hits(slot)
-  std::string label;  // the caption beside it
-  std::string text;
-};
 
 // How the run was made, which the window does not show.
 struct RunFacts {
@@ -60,14 +26,7 @@ struct RunFacts {
 
 struct SimReport {
   RunFacts run;
-  std::string repeat_count;  // the texts of Repeat_count, Delay_time and Text7
-  std::string delay_time;
-  std::string update_each;
-  std::int64_t last_test_throws = 0;
-  std::vector<ScoreboardRow> scoreboard;
-  std::string rolls_since_out;
-  std::string most_rolls_since_out;
-  std::vector<HitsRow> hits;
+  WindowResults window;
   std::vector<FitSection> fits;
 };
 
@@ -75,8 +34,11 @@ struct SimReport {
 SimReport CollectReport(Vardello& app, const RunFacts& run);
 
 std::string ReportText(const SimReport& report);
-// One JSON document; texts that hold a number become numbers (a percentage its number of
-// percent), an empty box null.
+// The name and version of the JSON document's layout; docs/vardello-sim.schema.json describes
+// it, and it changes whenever a field changes its meaning or type.
+inline constexpr const char* kJsonSchema = "vardello-sim/2";
+
+// One JSON document: every number is a JSON number, every box's text stands beside it.
 std::string ReportJson(const SimReport& report);
 
 }  // namespace vardello

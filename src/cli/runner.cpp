@@ -146,7 +146,7 @@ bool Runner::Prepare() {
 void Runner::StartUp() {
   platform_.emplace(streams_.err);
   if (options_.replay_path) {
-    source_.emplace(RandomSource::FromThrowSource(*replay_));
+    source_.emplace(RandomSource::FromThrowStream(*replay_));
   } else {
     facts_.seed = options_.seed ? *options_.seed : SeedFromClock();
     facts_.seed_from_clock = !options_.seed;

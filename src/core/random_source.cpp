@@ -50,7 +50,7 @@ RandomSource RandomSource::FromThrows(std::vector<DiceRoll> throws) {
   return source;
 }
 
-RandomSource RandomSource::FromThrowSource(ThrowSource& source) {
+RandomSource RandomSource::FromThrowStream(ThrowStream& source) {
   RandomSource random(Kind::Replay);
   random.stream_ = &source;
   return random;

@@ -17,9 +17,9 @@ struct ReplayExhausted : std::runtime_error {
 };
 
 // Recorded throws, read as they are needed (a replay file).
-class ThrowSource {
+class ThrowStream {
  public:
-  virtual ~ThrowSource() = default;
+  virtual ~ThrowStream() = default;
   // The next throw into dice 1 to 3 of `roll`; false when none is left.
   virtual bool Next(DiceRoll& roll) = 0;
 };
@@ -36,7 +36,7 @@ class RandomSource {
   static RandomSource FromSeed(std::uint64_t seed);
   static RandomSource FromThrows(std::vector<DiceRoll> throws);
   // Replays the throws of `source`, which must outlive this object.
-  static RandomSource FromThrowSource(ThrowSource& source);
+  static RandomSource FromThrowStream(ThrowStream& source);
 
   Kind kind() const { return kind_; }
   bool Replaying() const { return kind_ == Kind::Replay; }
@@ -63,7 +63,7 @@ class RandomSource {
   pcg32 generator_;
   std::uint64_t reseeds_ = 0;
   std::vector<DiceRoll> throws_;
-  ThrowSource* stream_ = nullptr;
+  ThrowStream* stream_ = nullptr;
   std::optional<DiceRoll> ahead_;  // a throw of stream_ read but not yet used
   std::size_t next_throw_ = 0;
 };

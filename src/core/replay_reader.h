@@ -84,7 +84,7 @@ class ReplayReader {
 // first pass. Standard input ("-"), a pipe or a device cannot be read twice: its lines are
 // checked as they are read, so a bad line there ends the throws at that line, and Failed()
 // then tells the end from the end of the input.
-class ReplayFile : public ThrowSource {
+class ReplayFile : public ThrowStream {
  public:
   // Null with `error` set when the file cannot be opened or (a regular file) holds a bad line.
   static std::unique_ptr<ReplayFile> Open(const std::string& path, std::istream& standard_input,

@@ -3,7 +3,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
-#include "app/window_source.h"
+#include "app/throw_source.h"
 
 namespace vardello {
 

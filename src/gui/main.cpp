@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/throw_source.h"
 #include "app/vardello.h"
-#include "app/window_source.h"
 #include "gui/command_line.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   const vardello::WindowCommandLine command_line = vardello::ReadWindowCommandLine(arguments);
   if (Answered(command_line, status)) return status;
   // The replay file is checked before the window opens, so a bad line is one line here.
-  vardello::WindowSource source;
+  vardello::ThrowSource source;
   if (command_line.options.seed) source.UseSeed(*command_line.options.seed);
   if (command_line.options.replay_path) {
     std::string error;

@@ -1,14 +1,14 @@
-#include "cli/report.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "cli/fits.h"
 
 namespace vardello {
 namespace {
 
 TEST(GoodnessOfFitTest, StatisticDegreesOfFreedomAndPValue) {
-  const FitSection s = GoodnessOfFit("k", "t", "all tests", {{{10, 20, 30}, {1, 1, 1}}});
+  const FitSection s = GoodnessOfFit(FitCounts{"k", "t", "all tests", {{{10, 20, 30}, {1, 1, 1}}}});
   EXPECT_EQ(s.total, 60);
   EXPECT_DOUBLE_EQ(s.statistic, 10.0);  // (10-20)^2/20 + 0 + (30-20)^2/20
   EXPECT_EQ(s.degrees_of_freedom, 2);
@@ -18,26 +18,26 @@ TEST(GoodnessOfFitTest, StatisticDegreesOfFreedomAndPValue) {
 
 TEST(GoodnessOfFitTest, CountsThatMeetTheirChancesGiveZero) {
   const FitSection primary =
-      GoodnessOfFit("k", "t", "last test", {{{24, 2, 4, 90, 96}, {24, 2, 4, 90, 96}}});
+      GoodnessOfFit(FitCounts{"k", "t", "last test", {{{24, 2, 4, 90, 96}, {24, 2, 4, 90, 96}}}});
   EXPECT_EQ(primary.statistic, 0.0);
   EXPECT_EQ(primary.degrees_of_freedom, 4);
   EXPECT_EQ(primary.p_value, 1.0);
 
   // Twice over, and in groups: each group is weighed against its own total.
-  const FitSection sub = GoodnessOfFit("k", "t", "last test",
-                                       {{{84, 84, 12}, {42, 42, 6}}, {{840, 60, 60}, {84, 6, 6}}});
+  const FitSection sub = GoodnessOfFit(
+      FitCounts{"k", "t", "last test", {{{84, 84, 12}, {42, 42, 6}}, {{840, 60, 60}, {84, 6, 6}}}});
   EXPECT_EQ(sub.statistic, 0.0);
   EXPECT_EQ(sub.degrees_of_freedom, 4);
   EXPECT_EQ(sub.total, 1140);
 }
 
 TEST(GoodnessOfFitTest, EmptyGroupsAddNothingAndAnEmptySectionIsSkipped) {
-  const FitSection pairs_only =
-      GoodnessOfFit("k", "t", "last test", {{{5, 1, 0}, {42, 42, 6}}, {{0, 0, 0}, {84, 6, 6}}});
+  const FitSection pairs_only = GoodnessOfFit(
+      FitCounts{"k", "t", "last test", {{{5, 1, 0}, {42, 42, 6}}, {{0, 0, 0}, {84, 6, 6}}}});
   EXPECT_EQ(pairs_only.degrees_of_freedom, 2);
   EXPECT_FALSE(pairs_only.skipped);
 
-  const FitSection none = GoodnessOfFit("k", "t", "all tests", {{{0, 0}, {1, 1}}});
+  const FitSection none = GoodnessOfFit(FitCounts{"k", "t", "all tests", {{{0, 0}, {1, 1}}}});
   EXPECT_TRUE(none.skipped);
   EXPECT_EQ(none.total, 0);
 }

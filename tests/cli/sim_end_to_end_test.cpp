@@ -146,7 +146,7 @@ TEST(SimEndToEndTest, EveryActionRunsInOrderOnOneProgramState) {
   EXPECT_EQ(report["actions_run"], 6);
   EXPECT_EQ(report["scoreboard"]["throws"], 30);
   EXPECT_EQ(Row(report, 6)["count"], 30);  // Total
-  EXPECT_EQ(report["repeat_count"], 30);
+  EXPECT_EQ(report["settings"]["repeat_count"], 30);
   EXPECT_EQ(Fit(report, "cells_216")["throws"], 50 + 216 + 40 + 30);
   EXPECT_EQ(Fit(report, "map_numbers")["throws"], 50 + 216 + 30);
   EXPECT_EQ(Fit(report, "range_numbers")["throws"], 50 + 216 + 30);
@@ -170,7 +170,7 @@ TEST(SimEndToEndTest, A216TestCarriesOverIntoTheNextRandomTest) {
   ASSERT_EQ(both.status, 0) << both.err;
   const json report = json::parse(both.out);
   EXPECT_EQ(report["scoreboard"]["throws"], 500);
-  EXPECT_EQ(report["repeat_count"], 500);
+  EXPECT_EQ(report["settings"]["repeat_count"], 500);
   EXPECT_EQ(Fit(report, "cells_216")["throws"], 716);
   EXPECT_EQ(Fit(report, "map_numbers")["throws"], 716);
 
@@ -179,7 +179,7 @@ TEST(SimEndToEndTest, A216TestCarriesOverIntoTheNextRandomTest) {
   const SimResult after =
       RunSimBinary({"--seed", "5", "--json", "--dump", dir.File("d"), "random:100", "216"});
   ASSERT_EQ(after.status, 0) << after.err;
-  EXPECT_EQ(json::parse(after.out)["repeat_count"], 216);
+  EXPECT_EQ(json::parse(after.out)["settings"]["repeat_count"], 216);
   const auto dump = DumpMap(ReadFile(dir.File("d")));
   EXPECT_EQ(dump.at("Repeat_count.Text"), "216");
   EXPECT_EQ(dump.at("Repeat(0).Enabled"), "True");
@@ -489,8 +489,8 @@ TEST(SimEndToEndTest, TheLogOfAFeedTestHasItsColumns) {
   // On a fresh start the hits panel counts exactly the logged feed events.
   const json report = json::parse(r.out);
   EXPECT_GT(hits, 0);
-  EXPECT_EQ(report["hits"][0]["value"], hits);
-  EXPECT_EQ(report["hits"][9]["value"], firsts);
+  EXPECT_EQ(report["hits"]["hit_count"]["value"], hits);
+  EXPECT_EQ(report["hits"]["first"]["value"], firsts);
 }
 
 TEST(SimEndToEndTest, TheLogOfARandomTestHasMapAndRangeNumbers) {
@@ -546,15 +546,16 @@ TEST(SimEndToEndTest, TheJsonReportHoldsTheFiguresOfTheTextReport) {
       EXPECT_DOUBLE_EQ(std::stod(payoff), row["payoff"].get<double>()) << line;
     }
   }
-  for (const json& hit : report["hits"]) {
+  for (const auto& [key, hit] : report["hits"].items()) {
     const std::string line = line_of(hit["label"].get<std::string>(), 22);
     const std::string shown = line.size() > 24 ? line.substr(24) : "";
+    EXPECT_EQ(shown, hit["text"].get<std::string>()) << key;
     if (hit["value"].is_null()) {
-      EXPECT_EQ(shown, "") << line;
-    } else if (hit["value"].is_string()) {
-      EXPECT_EQ(shown, hit["value"].get<std::string>());
-    } else if (hit["value"].is_number()) {
-      EXPECT_DOUBLE_EQ(std::stod(shown), hit["value"].get<double>()) << line;
+      EXPECT_EQ(shown, "") << key;
+    } else if (hit["value"].is_boolean()) {
+      EXPECT_EQ(shown.rfind(hit["value"].get<bool>() ? "True" : "False", 0), 0u) << key;
+    } else {
+      EXPECT_DOUBLE_EQ(std::stod(shown), hit["value"].get<double>()) << key;
     }
   }
   const std::map<std::string, std::string> titles = {
@@ -578,6 +579,58 @@ TEST(SimEndToEndTest, TheJsonReportHoldsTheFiguresOfTheTextReport) {
   }
   EXPECT_EQ(report["seed"], 9);
   EXPECT_EQ(report["scoreboard"]["throws"], 5000);
+}
+
+TEST(SimEndToEndTest, EveryKindOfRunWritesJsonThatTheSchemaTakes) {
+  // RunSimBinary checks every JSON report against the schema; these runs reach the corners:
+  // empty fits, boxes that hold no number, a replay that runs out, a bad piped line.
+  ScratchDir dir;
+  const std::string empty = dir.Write("empty", "# nothing\n");
+  const std::vector<std::vector<std::string>> runs = {
+      {"--json", "--seed", "3", "216", "feed:300", "reset", "pop", "random:2000"},
+      {"--json", "--seed", "4", "--queue-size", "abc", "--update-exponent", "3", "feed:50"},
+      {"--json", "--replay", empty, "random:5"},
+      {"--json", "--replay", dir.Write("short", ThrowLines(5010)), "random:20"},
+  };
+  for (const auto& args : runs) {
+    const SimResult r = RunSimBinary(args);
+    EXPECT_TRUE(r.status == 0 || r.status == 3) << r.err;
+    EXPECT_TRUE(json::accept(r.out)) << r.out;
+  }
+  const SimResult piped =
+      RunSimBinary({"--json", "--replay", "-", "random:9"}, ThrowLines(5002) + "x\n");
+  EXPECT_EQ(piped.status, 2);
+  EXPECT_FALSE(json::parse(piped.out)["replay_fault"].is_null());
+
+  // The empty run: nothing counted gives null statistics, not zeros, and empty boxes null.
+  const json nothing = json::parse(RunSimBinary({"--json", "--replay", empty, "random:5"}).out);
+  EXPECT_TRUE(Fit(nothing, "categories")["statistic"].is_null());
+  EXPECT_TRUE(nothing["hits"]["mean_delta"]["value"].is_null());
+  EXPECT_EQ(nothing["hits"]["mean_delta"]["text"], "");
+  EXPECT_EQ(nothing["hits"]["queue_size"]["value"], 335);
+  // The queue size box shows the size the test took from "abc".
+  const json typed = json::parse(RunSimBinary(runs[1]).out);
+  EXPECT_EQ(typed["hits"]["queue_size"]["value"], 100);
+  EXPECT_TRUE(typed["hits"]["tie_breaker"]["value"].is_boolean());
+  EXPECT_EQ(typed["settings"]["update_each"], 10);
+  EXPECT_EQ(typed["settings"]["update_each_text"], "Update each 10 rolls");
+}
+
+TEST(SimEndToEndTest, TheSchemaRefusesWhatDriftsFromIt) {
+  // The check is only worth having if it fails: one document, spoiled one way at a time.
+  const SimResult r = RunSimBinary({"--json", "--seed", "1", "random:100"});
+  ASSERT_EQ(r.status, 0);
+  const json good = json::parse(r.out);
+  std::vector<json> spoiled(5, good);
+  spoiled[0]["hits"]["first"]["value"] = "7";  // a number as text
+  spoiled[1]["settings"]["update_each"] = "Update each 100 rolls";
+  spoiled[2].erase("schema");
+  spoiled[3]["scoreboard"]["rows"][0]["percent"] = "06.000%";
+  spoiled[4]["extra"] = 1;
+  for (const json& doc : spoiled) {
+    EXPECT_NE(testing::SchemaErrors(doc.dump()), "") << doc.dump();
+  }
+  EXPECT_EQ(testing::SchemaErrors(good.dump()), "");
 }
 
 TEST(SimEndToEndTest, A216TestOnAFreshStartFitsItsChancesExactly) {

@@ -1,11 +1,14 @@
 #include "cli/sim_process.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,23 @@
 extern char** environ;
 
 namespace vardello::testing {
+
+std::string SchemaErrors(const std::string& document) {
+  ScratchDir scratch;
+  const std::string path = scratch.Write("document.json", document);
+  const std::string command = std::string("python3 '") + VARDELLO_CLI_TESTS +
+                              "/check_json_schema.py' '" + VARDELLO_SCHEMA + "' '" + path +
+                              "' 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "cannot run the schema check";
+  std::string said;
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) said.append(buffer, got);
+  const int status = pclose(pipe);
+  if (status != 0 && said.empty()) said = "the schema check failed";
+  return status == 0 ? std::string() : said;
+}
 
 SimResult RunSimBinary(const std::vector<std::string>& args, const std::string& input) {
   ScratchDir scratch;
@@ -50,6 +70,10 @@ SimResult RunSimBinary(const std::vector<std::string>& args, const std::string& 
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   result.out = ReadFile(out_path);
   result.err = ReadFile(err_path);
+  const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
+  if (json && !result.out.empty() && result.out.front() == '{') {
+    EXPECT_EQ(SchemaErrors(result.out), "") << "the JSON of vardello-sim with its arguments";
+  }
   return result;
 }
 

@@ -13,7 +13,11 @@ struct SimResult {
   long peak_kilobytes = 0;  // the most memory the program held
 };
 
-// Runs the built vardello-sim with `args`, `input` on standard input, and waits for it.
+// Checks `document` against the results schema in docs/; returns what is wrong, or nothing.
+std::string SchemaErrors(const std::string& document);
+
+// Runs the built vardello-sim with `args`, `input` on standard input, and waits for it. A JSON
+// report on standard output is checked against the schema (a failure of the calling test when not).
 SimResult RunSimBinary(const std::vector<std::string>& args, const std::string& input = "");
 
 // Runs the runner in this process, with string streams and standard error not a terminal.

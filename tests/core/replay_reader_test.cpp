@@ -173,7 +173,7 @@ TEST(ReplayFileTest, ARegularFileIsCheckedWhenItIsOpened) {
   EXPECT_TRUE(file->CheckedAhead());
   EXPECT_EQ(file->TotalThrows(), 2u);
   // The checking pass consumed nothing: the throws come from the start.
-  RandomSource source = RandomSource::FromThrowSource(*file);
+  RandomSource source = RandomSource::FromThrowStream(*file);
   EXPECT_FALSE(source.ReplayAtEnd());
   EXPECT_FALSE(source.ReplayAtEnd());  // looking ahead takes no throw
   EXPECT_EQ(source.NextThrow(), MakeRoll(1, 2, 3));

@@ -1,4 +1,4 @@
-#include "app/window_source.h"
+#include "app/throw_source.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +28,9 @@ std::vector<std::string> CountsAfterRandomTest(Vardello& app, std::int32_t throw
 // A seed given to the window after it opened throws exactly what a program made with that
 // seed throws (as the runner makes it), test after test: the program keeps throwing from the
 // source it was made with, so the change must reach it there.
-TEST(WindowSource, ASeedSetAfterStartUpThrowsAsTheRunnersSeed) {
+TEST(ThrowSource, ASeedSetAfterStartUpThrowsAsTheRunnersSeed) {
   FakePlatform platform;
-  WindowSource source;
+  ThrowSource source;
   Vardello window(platform, source.Random());
   window.Form_Load();
   source.UseSeed(42);
@@ -47,14 +47,14 @@ TEST(WindowSource, ASeedSetAfterStartUpThrowsAsTheRunnersSeed) {
 
   // Back to the clock: the seed is gone from the title.
   source.UseClock();
-  EXPECT_EQ(source.kind(), WindowSource::Kind::Clock);
+  EXPECT_EQ(source.kind(), ThrowSource::Kind::Clock);
   EXPECT_EQ(source.Describe(), "");
   EXPECT_FALSE(source.Seed().has_value());
 }
 
-TEST(WindowSource, RecordedThrowsAreThrownInOrderAndCounted) {
+TEST(ThrowSource, RecordedThrowsAreThrownInOrderAndCounted) {
   FakePlatform platform;
-  WindowSource source;
+  ThrowSource source;
   Vardello window(platform, source.Random());
   window.Form_Load();
   std::vector<DiceRoll> throws;
@@ -87,9 +87,9 @@ std::string WriteReplayFile(const std::string& name, int throws, const std::stri
   return path;
 }
 
-TEST(WindowSource, AReplayFileIsCheckedWholeBeforeItIsUsed) {
+TEST(ThrowSource, AReplayFileIsCheckedWholeBeforeItIsUsed) {
   FakePlatform platform;
-  WindowSource source;
+  ThrowSource source;
   Vardello window(platform, source.Random());
   window.Form_Load();
   source.UseSeed(9);
@@ -108,7 +108,7 @@ TEST(WindowSource, AReplayFileIsCheckedWholeBeforeItIsUsed) {
     std::string error;
     EXPECT_FALSE(source.UseReplayFile(r.path, error)) << r.path;
     EXPECT_NE(error.find(r.error), std::string::npos) << error;
-    EXPECT_EQ(source.kind(), WindowSource::Kind::Seed);
+    EXPECT_EQ(source.kind(), ThrowSource::Kind::Seed);
   }
 
   const std::string path = WriteReplayFile("short_replay.txt", 5100);
@@ -128,7 +128,7 @@ TEST(WindowSource, AReplayFileIsCheckedWholeBeforeItIsUsed) {
             "The replay file " + path + " ran out after 5100 throws; the test stopped there.");
 }
 
-TEST(WindowSource, SeedsAreDecimalDigitsWithin64Bits) {
+TEST(ThrowSource, SeedsAreDecimalDigitsWithin64Bits) {
   const struct {
     std::string_view text;
     std::optional<std::uint64_t> seed;

@@ -18,13 +18,13 @@ namespace vardello {
 // made with for its whole life, so a change of source replaces what that source holds.
 //
 // Change it only between tests: a running test has already decided whether it replays.
-class WindowSource {
+class ThrowSource {
  public:
   enum class Kind { Clock, Seed, Replay };
 
-  WindowSource() : random_(RandomSource::FromClock()) {}
-  WindowSource(const WindowSource&) = delete;
-  WindowSource& operator=(const WindowSource&) = delete;
+  ThrowSource() : random_(RandomSource::FromClock()) {}
+  ThrowSource(const ThrowSource&) = delete;
+  ThrowSource& operator=(const ThrowSource&) = delete;
 
   // The source to make the program with.
   RandomSource& Random() { return random_; }

@@ -1,4 +1,4 @@
-#include "app/window_source.h"
+#include "app/throw_source.h"
 
 #include <charconv>
 #include <sstream>
@@ -6,7 +6,7 @@
 
 namespace vardello {
 
-void WindowSource::UseClock() {
+void ThrowSource::UseClock() {
   random_ = RandomSource::FromClock();
   replay_file_.reset();
   kind_ = Kind::Clock;
@@ -15,7 +15,7 @@ void WindowSource::UseClock() {
   replay_total_ = 0;
 }
 
-void WindowSource::UseSeed(std::uint64_t seed) {
+void ThrowSource::UseSeed(std::uint64_t seed) {
   random_ = RandomSource::FromSeed(seed);
   replay_file_.reset();
   kind_ = Kind::Seed;
@@ -24,7 +24,7 @@ void WindowSource::UseSeed(std::uint64_t seed) {
   replay_total_ = 0;
 }
 
-void WindowSource::UseThrows(std::vector<DiceRoll> throws, std::string name) {
+void ThrowSource::UseThrows(std::vector<DiceRoll> throws, std::string name) {
   replay_total_ = throws.size();
   random_ = RandomSource::FromThrows(std::move(throws));
   replay_file_.reset();
@@ -33,7 +33,7 @@ void WindowSource::UseThrows(std::vector<DiceRoll> throws, std::string name) {
   replay_name_ = std::move(name);
 }
 
-bool WindowSource::UseReplayFile(const std::string& path, std::string& error) {
+bool ThrowSource::UseReplayFile(const std::string& path, std::string& error) {
   if (path == "-") {
     error = "the window cannot take its throws from standard input; give a file";
     return false;
@@ -47,7 +47,7 @@ bool WindowSource::UseReplayFile(const std::string& path, std::string& error) {
     error = path + ": not a regular file; the window replays files only";
     return false;
   }
-  random_ = RandomSource::FromThrowSource(*file);
+  random_ = RandomSource::FromThrowStream(*file);
   replay_file_ = std::move(file);
   kind_ = Kind::Replay;
   seed_.reset();
@@ -56,14 +56,14 @@ bool WindowSource::UseReplayFile(const std::string& path, std::string& error) {
   return true;
 }
 
-std::string WindowSource::RanOutMessage() const {
+std::string ThrowSource::RanOutMessage() const {
   if (kind_ != Kind::Replay) return {};
   if (replay_file_ && replay_file_->Failed()) return replay_file_->Error();
   return "The replay file " + replay_name_ + " ran out after " +
          std::to_string(random_.ReplayConsumed()) + " throws; the test stopped there.";
 }
 
-std::string WindowSource::Describe() const {
+std::string ThrowSource::Describe() const {
   switch (kind_) {
     case Kind::Clock:
       return {};
