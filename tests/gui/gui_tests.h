@@ -6,3 +6,4 @@
 QObject* NewFormViewTest();
 QObject* NewPlatformTest();
 QObject* NewMainWindowTest();
+QObject* NewAccessibilityTest();
