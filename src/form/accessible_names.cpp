@@ -114,6 +114,8 @@ std::string AccessibleName(const LayoutEntry& control, std::string_view caption)
   if (name == "TxtStartMostWorstBeginTest") return "Most Worst BeginTest result";
   if (name == "TxtDivider") return LabelCaption("Label1", 29) + " value";
 
+  if (name == "Picture1") return "Photograph of the table";
+
   if (control.kind == ControlKind::Timer) return {};
   // The window, the other buttons and the picture: their caption as it is now.
   return shown.empty() ? std::string(name) : shown;

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include "form/accessible_names.h"
 #include "gui/twips.h"
 
 // The photograph lives in the library's resources; a static library has to register them.
@@ -30,6 +31,7 @@ PhotoWindow::PhotoWindow(PhotoForm& form, double dpi) : QWidget(nullptr) {
   setFixedSize(TwipsToPixels(kPhotoClientWidth, dpi), TwipsToPixels(kPhotoClientHeight, dpi));
   picture_ = new QLabel(this);
   picture_->setObjectName("Picture1");
+  picture_->setAccessibleName(QString::fromStdString(AccessibleName(form.Picture1.Layout(), "")));
   picture_->setGeometry(PixelRect(form.Picture1.Layout(), dpi));
   picture_->setScaledContents(true);
   picture_->setPixmap(QPixmap(kPhotoPath));

@@ -137,6 +137,9 @@ class AccessibilityTest : public QObject {
                      "Outs since the test began."));
     QCOMPARE(Read(payoff, QAccessible::Name), QString("Tripples payoff"));
     QCOMPARE(Read(help, QAccessible::Name), QString("Help off"));
+    QWidget* photo = p.window.Photo().Window();
+    QVERIFY(photo != nullptr);
+    QVERIFY(FindByName(QAccessible::queryAccessibleInterface(photo), "Photograph of the table"));
 
     p.Click("Help");
     QCOMPARE(Read(payoff, QAccessible::Description), QString());
