@@ -1,7 +1,8 @@
 // What the window costs a running test, side by side with the same program without one: a
 // full-speed random test of ten million throws in the real window against the headless
-// platform in the same process; how long a click on Stop takes to end that test; and how long
-// a 5 s wait between throws lasts and how much of a core the window burns meanwhile.
+// platform in the same process; how long a click on Stop takes to end that test; how long
+// a 5 s wait between throws lasts and how much of a core the window burns meanwhile; and how
+// often a paused test refreshes and what it costs.
 //
 // Runs on whatever Qt platform the environment picks: QT_QPA_PLATFORM=offscreen needs no
 // display, xvfb-run gives a real X server. Each benchmark runs once (the figures are seconds
@@ -206,6 +207,58 @@ void BM_FiveSecondWait(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FiveSecondWait)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A full-speed test paused with "Show Worst Deviations Displayed", where every refresh
+// changes boxes: how often the paused test refreshes (it looks at its buttons ten times a
+// second) and how much of a core it uses meanwhile, beside the same while it runs.
+void BM_PausedTest(benchmark::State& state) {
+  constexpr int kSettleMs = 500;
+  constexpr int kMeasureMs = 3000;
+  for (auto _ : state) {
+    WindowProgram p;
+    p.Press("Speed", 1, 10);
+    p.Press("CmdShowPercent", 2);
+    p.program.Settings().RepeatCount = kFullSpeedThrows * 10;
+    int paused_refreshes = 0;
+    bool counting = false;
+    p.program.refresh_observer = [&](std::int32_t) {
+      if (counting && p.program.Settings().Paused) ++paused_refreshes;
+    };
+    double running_cpu = 0;
+    double paused_cpu = 0;
+    double paused_wall = 0;
+    Clock::time_point wall_start;
+    double cpu_start = 0;
+    // The test runs inside the timer event: everything after the start happens in its waits.
+    QTimer::singleShot(kSettleMs, Qt::PreciseTimer, &p.window, [&] { cpu_start = CpuSeconds(); });
+    QTimer::singleShot(kSettleMs + kMeasureMs, Qt::PreciseTimer, &p.window, [&] {
+      running_cpu = (CpuSeconds() - cpu_start) / (kMeasureMs / 1000.0);
+      p.Press("Pause");
+      QTimer::singleShot(kSettleMs, Qt::PreciseTimer, &p.window, [&] {
+        counting = true;
+        wall_start = Clock::now();
+        cpu_start = CpuSeconds();
+        QTimer::singleShot(kMeasureMs, Qt::PreciseTimer, &p.window, [&] {
+          counting = false;
+          paused_wall = SecondsBetween(wall_start, Clock::now());
+          paused_cpu = CpuSeconds() - cpu_start;
+          p.Press("Stop_clk");
+        });
+      });
+    });
+    p.Press("Start");
+    p.WaitUntilIdle();
+    if (paused_wall <= 0) {
+      state.SkipWithError("the test ended before it was paused");
+      return;
+    }
+    state.SetIterationTime(paused_wall);
+    state.counters["refreshes_per_s"] = paused_refreshes / paused_wall;
+    state.counters["paused_cpu_pct_of_core"] = paused_cpu / paused_wall * 100;
+    state.counters["running_cpu_pct_of_core"] = running_cpu * 100;
+  }
+}
+BENCHMARK(BM_PausedTest)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vardello

@@ -2,7 +2,8 @@
 # What the window costs, side by side in one run: a full-speed random test of ten million
 # throws in the real window against the same program on the headless platform (in the same
 # process, and vardello-sim as its own process), the delay from a click on Stop to the end of
-# that test, and a 5 s wait between throws: its length and the share of a core it uses.
+# that test, a 5 s wait between throws: its length and the share of a core it uses, and a
+# paused full-speed test: its refreshes per second and its share of a core, beside running.
 #
 #   bench/window_bench.sh [BUILD_DIR]     (default: build)
 #
@@ -61,6 +62,9 @@ rows = [
     ("5 s wait, length (s)", "BM_FiveSecondWait", "wait_s", "{:.3f}", ""),
     ("5 s wait, error (%)", "BM_FiveSecondWait", "wait_error_pct", "{:+.2f}", "within 2"),
     ("5 s wait, processor (% of a core)", "BM_FiveSecondWait", "cpu_pct_of_core", "{:.2f}", "< 2"),
+    ("paused, refreshes per second", "BM_PausedTest", "refreshes_per_s", "{:.2f}", "10 +- 1"),
+    ("paused, processor (% of a core)", "BM_PausedTest", "paused_cpu_pct_of_core", "{:.2f}", "< 2"),
+    ("running, processor (% of a core)", "BM_PausedTest", "running_cpu_pct_of_core", "{:.1f}", ""),
 ]
 data = {p: counters(p) for p in platforms}
 for label, bench, key, fmt, target in rows:

@@ -117,7 +117,13 @@ bool Vardello::PauseCheck(const DiceRoll& dice, std::int32_t cur_index, std::int
   while (settings_.Paused) {
     if (settings_.StopRequested) return true;
     // Resume and Stop are handled in the event loop while it waits, and again in the refresh.
-    platform_->WaitForEvents(kPausePollSeconds);
+    // The poll is a deadline: a wait returns at every event it handles, among them the
+    // repaint of the refresh just made, and refreshing at each of those would spin the
+    // paused test flat out (and run up the worst-counters, one per refresh).
+    const double due = platform_->MonotonicSeconds() + kPausePollSeconds;
+    for (double left = kPausePollSeconds; left > 0; left = due - platform_->MonotonicSeconds()) {
+      platform_->WaitForEvents(left);
+    }
     RefreshScoreboard(dice, cur_index, category);
   }
   return settings_.StopRequested;

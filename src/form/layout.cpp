@@ -338,9 +338,10 @@ std::vector<LayoutEntry> BuildMainLayout() {
 
 std::vector<LayoutEntry> BuildPhotoLayout() {
   LayoutBuilder b;
-  LayoutEntry& window = b.Add(
-      "Help_1", -1, ControlKind::Window, 0, 0, kPhotoClientWidth, kPhotoClientHeight, kDefaultFont,
-      Align::Left, "The three-dice table at the Kestrelwood Casino, Lark Hollow, Nevada");
+  // The caption is short enough for the title bar of a window this narrow, beside its buttons.
+  LayoutEntry& window =
+      b.Add("Help_1", -1, ControlKind::Window, 0, 0, kPhotoClientWidth, kPhotoClientHeight,
+            kDefaultFont, Align::Left, "The table at Kestrelwood Casino, Lark Hollow, Nevada");
   window.visible = false;
   b.Add("Picture1", -1, ControlKind::PictureBox, 0, 0, 7695, 5775);
   return b.Take();

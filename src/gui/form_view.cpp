@@ -9,7 +9,9 @@
 #include <algorithm>
 
 #include "form/accessible_names.h"
+#include "gui/graphical_button.h"
 #include "gui/look.h"
+#include "gui/qt_text.h"
 #include "gui/twips.h"
 
 namespace vardello {
@@ -18,10 +20,6 @@ namespace {
 
 constexpr unsigned kEverything = Control::kText | Control::kBackColor | Control::kVisible |
                                  Control::kEnabled | Control::kToolTip | Control::kTimer;
-
-QString ToQString(const std::string& s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 Qt::Alignment HorizontalOf(Align align) {
   switch (align) {
@@ -88,7 +86,7 @@ QWidget* FormView::Create(Control& control) {
       auto* timer = new QTimer(this);
       timer->setSingleShot(true);
       timer->setTimerType(Qt::PreciseTimer);
-      connect(timer, &QTimer::timeout, this, [this, &control] { TimerFired(control); });
+      connect(timer, &QTimer::timeout, this, [this, &control] { Fire(control); });
       timers_[&control] = timer;
       return nullptr;
     }
@@ -111,11 +109,10 @@ QWidget* FormView::Create(Control& control) {
     }
     case ControlKind::Button:
     case ControlKind::GraphicalButton: {
-      auto* button = new QPushButton(this);
+      auto* button = e.kind == ControlKind::GraphicalButton ? new GraphicalButton(this)
+                                                            : new QPushButton(this);
       button->setAutoDefault(false);
-      connect(button, &QPushButton::clicked, this, [this, &control] {
-        if (on_click) on_click(control);
-      });
+      connect(button, &QPushButton::clicked, this, [this, &control] { emit Clicked(control); });
       widget = button;
       break;
     }
@@ -135,7 +132,7 @@ QWidget* FormView::Create(Control& control) {
       widget = new QLabel(this);
       break;
   }
-  widget->setObjectName(ToQString(std::string(e.name)) +
+  widget->setObjectName(ToQString(e.name) +
                         (e.index >= 0 ? QString("(%1)").arg(e.index) : QString()));
   // A button's name follows its caption (ApplyText); every other control keeps its own.
   widget->setAccessibleName(ToQString(AccessibleName(e, e.text)));
@@ -170,11 +167,18 @@ void FormView::Apply(Control& control, unsigned changes) {
 void FormView::ApplyText(Control& control, QWidget* widget) {
   const QString text = ToQString(control.Text());
   if (widget == this) {
-    if (on_caption) on_caption(text);
+    emit CaptionChanged(text);
     return;
   }
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    if (edit->text() != text) edit->setText(text);
+    if (edit->text() != text) {
+      // A box the program fills shows its text from the first character, however long; only
+      // while the user is editing the box does the cursor decide what shows.
+      const int cursor = edit->cursorPosition();
+      edit->setText(text);
+      edit->setCursorPosition(edit->hasFocus() ? std::min(cursor, static_cast<int>(text.size()))
+                                               : 0);
+    }
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
     const FittedCaption fitted = FitCaption(text, FontFor(control.Layout().font), label->size());
     label->setFont(fitted.font);
@@ -219,8 +223,8 @@ void FormView::ArmTimer(Control& control) {
   }
 }
 
-void FormView::TimerFired(Control& control) {
-  if (on_timer) on_timer(control);
+void FormView::Fire(Control& control) {
+  emit TimerFired(control);
   // A timer that its handler left enabled fires again after its interval.
   QTimer* timer = TimerOf(control);
   if (timer && !timer->isActive() && control.Enabled() && control.Interval() > 0) {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
-#include <functional>
 #include <unordered_map>
 
 #include "form/form.h"
@@ -13,20 +11,14 @@ namespace vardello {
 
 // The main window's controls as Qt widgets. One widget per control of the model, built once
 // from the layout table and never moved; afterwards only the properties that the program
-// changed are pushed into them. What the user does comes back as calls: a click of a button,
-// the timer firing, a text typed into a box (that one goes straight into the model).
+// changed are pushed into them. What the user does comes back as signals: a click of a button,
+// the timer firing; a text typed into a box goes straight into the model.
 class FormView : public QWidget {
   Q_OBJECT
 
  public:
   // `dpi` is the logical dpi the twips are scaled with; 0 takes the primary screen's.
   explicit FormView(MainForm& form, double dpi = 0, QWidget* parent = nullptr);
-
-  // Called when a button is clicked and when a timer of the model fires.
-  std::function<void(Control&)> on_click;
-  std::function<void(Control&)> on_timer;
-  // Called with the window's caption whenever the program sets it (and once at build time).
-  std::function<void(const QString&)> on_caption;
 
   // Brings the widgets up to date with every control changed since the last push.
   void Push();
@@ -42,6 +34,14 @@ class FormView : public QWidget {
   // The window's back colour as shown.
   QColor BackColor() const { return palette().color(QPalette::Window); }
 
+ signals:
+  // A button of the model was clicked.
+  void Clicked(Control& control);
+  // A timer of the model fired.
+  void TimerFired(Control& control);
+  // The program set the window's caption.
+  void CaptionChanged(const QString& caption);
+
  private:
   void Build();
   QWidget* Create(Control& control);
@@ -49,7 +49,7 @@ class FormView : public QWidget {
   void ApplyBackColor(Control& control, QWidget* widget);
   void ApplyText(Control& control, QWidget* widget);
   void ArmTimer(Control& control);
-  void TimerFired(Control& control);
+  void Fire(Control& timer);
 
   MainForm* form_;
   double dpi_;

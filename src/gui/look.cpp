@@ -3,15 +3,13 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "gui/qt_text.h"
+
 namespace vardello {
 
 namespace {
 
 constexpr double kDefaultPoints = 8.25;
-
-QString FromView(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 }  // namespace
 
@@ -32,7 +30,7 @@ QFont FontFor(const FontSpec& wanted) {
     font.setFamilies({"Arial", "Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans"});
     font.setStyleHint(QFont::SansSerif);
   } else {
-    font.setFamily(FromView(face));
+    font.setFamily(ToQString(face));
   }
   font.setPointSizeF(wanted.points > 0 ? wanted.points : kDefaultPoints);
   font.setBold(wanted.bold);

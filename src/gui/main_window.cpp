@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "gui/qt_text.h"
+
 namespace vardello {
 
 MainWindow::MainWindow(Vardello& program, QtPlatform& platform, double dpi)
@@ -16,15 +18,17 @@ MainWindow::MainWindow(Vardello& program, QtPlatform& platform, double dpi)
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(true);
   setWidget(view_);
-  const std::string& caption = program.Form().Vardello.Caption();
-  caption_ = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+  caption_ = ToQString(program.Form().Vardello.Caption());
   ShowTitle();
-  view_->on_caption = [this](const QString& text) {
+  // With help on, the tips show whichever of the two windows has the focus: the photo window
+  // that Help opens must not silence the main window's tips.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
+  connect(view_, &FormView::CaptionChanged, this, [this](const QString& text) {
     caption_ = text;
     ShowTitle();
-  };
-  view_->on_click = [this](Control& control) { Clicked(control); };
-  view_->on_timer = [this](Control& control) { TimerFired(control); };
+  });
+  connect(view_, &FormView::Clicked, this, &MainWindow::Clicked);
+  connect(view_, &FormView::TimerFired, this, &MainWindow::TimerFired);
 
   // Large enough for every visible control, but never larger than the screen: beyond that
   // the surface scrolls.
@@ -42,7 +46,7 @@ MainWindow::MainWindow(Vardello& program, QtPlatform& platform, double dpi)
 MainWindow::~MainWindow() { platform_->SetPusher(nullptr); }
 
 void MainWindow::SetSourceNote(const std::string& note) {
-  source_note_ = QString::fromStdString(note);
+  source_note_ = ToQString(note);
   ShowTitle();
 }
 

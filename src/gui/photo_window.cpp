@@ -4,10 +4,8 @@
 #include <QPixmap>
 
 #include "form/accessible_names.h"
+#include "gui/qt_text.h"
 #include "gui/twips.h"
-
-// The photograph lives in the library's resources; a static library has to register them.
-static void RegisterPhotoResource() { Q_INIT_RESOURCE(photo); }
 
 namespace vardello {
 
@@ -15,23 +13,19 @@ namespace {
 
 constexpr const char* kPhotoPath = ":/resources/table_photo.jpg";
 
-QString CaptionOf(const Control& window) {
-  return QString::fromUtf8(window.Caption().data(),
-                           static_cast<qsizetype>(window.Caption().size()));
-}
-
 }  // namespace
 
 PhotoWindow::PhotoWindow(PhotoForm& form, double dpi) : QWidget(nullptr) {
-  RegisterPhotoResource();
   // The photo never keeps the program alive: closing the main window ends both.
   setAttribute(Qt::WA_QuitOnClose, false);
+  // Help shows the photo beside the window that was used, which keeps the focus.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   setObjectName("Help_1");
-  setWindowTitle(CaptionOf(form.Help_1));
+  setWindowTitle(ToQString(form.Help_1.Caption()));
   setFixedSize(TwipsToPixels(kPhotoClientWidth, dpi), TwipsToPixels(kPhotoClientHeight, dpi));
   picture_ = new QLabel(this);
   picture_->setObjectName("Picture1");
-  picture_->setAccessibleName(QString::fromStdString(AccessibleName(form.Picture1.Layout(), "")));
+  picture_->setAccessibleName(ToQString(AccessibleName(form.Picture1.Layout(), "")));
   picture_->setGeometry(PixelRect(form.Picture1.Layout(), dpi));
   picture_->setScaledContents(true);
   picture_->setPixmap(QPixmap(kPhotoPath));
@@ -45,7 +39,8 @@ void PhotoView::Push() {
   for (Control* control : form_->TakeChanged()) {
     const unsigned changes = control->TakeChanges();
     if (control != &form_->Help_1) continue;
-    if ((changes & Control::kText) && window_) window_->setWindowTitle(CaptionOf(*control));
+    if ((changes & Control::kText) && window_)
+      window_->setWindowTitle(ToQString(control->Caption()));
     if (changes & Control::kVisible) {
       if (control->Visible()) {
         if (!window_) window_ = std::make_unique<PhotoWindow>(*form_, dpi_);

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "gui/qt_text.h"
+
 namespace vardello {
 
 namespace {
@@ -95,8 +97,8 @@ void QtPlatform::Beep() { QApplication::beep(); }
 void QtPlatform::MessageBox(const std::string& text) {
   ThrowIfClosed();
   PushNow();
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vardello"), QString::fromStdString(text),
-                  QMessageBox::Ok, dialog_parent_);
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vardello"), ToQString(text), QMessageBox::Ok,
+                  dialog_parent_);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
   ThrowIfClosed();

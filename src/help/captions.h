@@ -6,7 +6,7 @@ namespace vardello {
 
 // Caption of the photo window: where the pictured table stands.
 inline constexpr std::string_view kPhotoCaption =
-    "The three-dice table at the Kestrelwood Casino, Lark Hollow, Nevada";
+    "The table at Kestrelwood Casino, Lark Hollow, Nevada";
 
 // The credit line under the scoreboard (Text8). Kept short: the box is 7455 twips wide and
 // its 12 point font shows about 60 characters.

@@ -9,12 +9,14 @@
 
 namespace vardello {
 
-// The program after its start-up, on the fake platform, throwing seeded dice. Tests that want
+// The program after its start-up, on the fake platform, throwing seeded dice, its window
+// "shown" (every wait paints the model's changes, as the real window does). Tests that want
 // full speed set the delay to zero directly.
 struct LoadedApp {
   explicit LoadedApp(RandomSource source = RandomSource::FromSeed(20240601))
       : random(std::move(source)), app(platform, random) {
     platform.WatchRollNumber(app.Settings().RollNumber);
+    platform.ShowForm(app.Form());
     app.Form_Load();
   }
 

@@ -96,6 +96,43 @@ TEST(Pacing, AFasterPressShortensTheWaitUnderWay) {
   EXPECT_NEAR(thrown_at[1], 2.5, 1e-9);
 }
 
+// While paused the test looks at its buttons ten times a second, and each look is a refresh
+// (the worst-counters grow by one per refresh). The repaint that a refresh causes is itself an
+// event that ends a wait; refreshing at it would spin the pause flat out. "Show Worst
+// Deviations Displayed" makes every paused refresh change boxes, so every one has a repaint.
+TEST(Pause, APausedTestRefreshesTenTimesASecond) {
+  struct Case {
+    std::string_view name;
+    std::int32_t delay_ms;
+    std::int32_t pause_at;
+  };
+  for (const Case& c : {Case{"full speed", 0, 500}, Case{"5 s between throws", 5000, 2}}) {
+    LoadedApp t;
+    t.app.Settings().DelayMs = c.delay_ms;
+    t.app.Settings().RepeatCount = 1000;
+    ASSERT_TRUE(t.app.Click("CmdShowPercent", 2));
+    std::vector<double> paused_refreshes;
+    t.app.refresh_observer = [&](std::int32_t) {
+      if (!t.app.Settings().Paused) return;
+      paused_refreshes.push_back(t.platform.Now());
+      // A pause that spins never lets the virtual clock move: end it here.
+      if (paused_refreshes.size() == 100000) t.app.Click("Stop_clk");
+    };
+    t.platform.WhenRollNumberReaches(c.pause_at, [&] {
+      t.app.Click("Pause");
+      t.platform.AtTime(t.platform.Now() + 12.0, [&] { t.app.Click("Stop_clk"); });
+    });
+    ASSERT_TRUE(RunTestFrom(t.app, "Start")) << c.name;
+    ASSERT_GE(paused_refreshes.size(), 2u) << c.name;
+    // One virtual second, clear of the poll instants at its ends.
+    const double from = paused_refreshes.front() + 2.05;
+    const auto in_second = std::count_if(paused_refreshes.begin(), paused_refreshes.end(),
+                                         [&](double at) { return at >= from && at < from + 1.0; });
+    EXPECT_EQ(in_second, 10) << c.name << ": " << paused_refreshes.size() << " paused refreshes";
+    EXPECT_EQ(t.Total(), c.pause_at) << c.name;
+  }
+}
+
 struct SpeedStep {
   int button;
   std::int32_t delay_ms;

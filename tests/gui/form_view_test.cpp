@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "form/form.h"
@@ -152,7 +153,8 @@ class FormViewTest : public QObject {
     MainForm form;
     FormView view(form);
     QString caption;
-    view.on_caption = [&](const QString& text) { caption = text; };
+    QObject::connect(&view, &FormView::CaptionChanged,
+                     [&](const QString& text) { caption = text; });
     view.Push();
 
     form.Hits(3).SetText("17");
@@ -199,6 +201,65 @@ class FormViewTest : public QObject {
     QCOMPARE(shown.replace('\n', ' '), QString("Start Index at last"));
   }
 
+  // The program writes a box and the user reads it from its first character, however long
+  // the text: a Qt line edit would show its end, where setText leaves the cursor.
+  void AFilledBoxShowsItsTextFromTheFirstCharacter() {
+    MainForm form;
+    FormView view(form);
+    view.show();
+    const QString text = "19.750499001996";  // a Mean Delta, wider than its box
+    form.Hits(6).SetText(text.toStdString());
+    view.Push();
+    auto* box = qobject_cast<QLineEdit*>(view.WidgetOf("Hits", 6));
+    QVERIFY(box->fontMetrics().horizontalAdvance(text) > box->width());
+    // Inside the frame, which lets the window's colour through.
+    const QRect inside = box->rect().adjusted(3, 3, -3, -3);
+    // The same box as a plain line edit, scrolled to either end of the text.
+    const auto scrolled_to = [&](int cursor) {
+      QLineEdit reference;
+      reference.setFont(box->font());
+      reference.setPalette(box->palette());
+      reference.setAlignment(box->alignment());
+      reference.resize(box->size());
+      reference.setText(text);
+      reference.setCursorPosition(cursor);
+      return reference.grab(inside).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage shown = box->grab(inside).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, scrolled_to(0));
+    QVERIFY(shown != scrolled_to(static_cast<int>(text.size())));
+  }
+
+  // A graphical button shows its back colour as a flat face, the selected mode button light
+  // green and the others the button face, where the style shades a face from top to bottom.
+  void GraphicalButtonsPaintTheirFaceFlat() {
+    MainForm form;
+    FormView view(form);
+    view.show();
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    for (const auto& [name, index, color] :
+         {std::tuple{"Cmd216DisplayMode", 0, Rgb(192, 255, 192)},
+          std::tuple{"Cmd216DisplayMode", 1, face},
+          std::tuple{"Cmd216DisplayMode3", 0, Rgb(192, 255, 192)}}) {
+      auto* button = qobject_cast<QPushButton*>(view.WidgetOf(name, index));
+      const QString what = QString("%1(%2)").arg(name).arg(index);
+      const QImage image = button->grab().toImage();
+      const int w = image.width();
+      const int h = image.height();
+      // Clear of the caption: just inside the frame, at the top, bottom and both sides.
+      for (const QPoint at :
+           {QPoint(w / 2, 3), QPoint(w / 2, h - 4), QPoint(3, h / 2), QPoint(w - 4, h / 2)}) {
+        QVERIFY2(image.pixelColor(at) == color,
+                 qPrintable(what + QString(" at %1,%2: ").arg(at.x()).arg(at.y()) +
+                            image.pixelColor(at).name()));
+      }
+      // Pressed, it still looks pressed.
+      button->setDown(true);
+      QVERIFY2(button->grab().toImage().pixelColor(w / 2, 3) != color, qPrintable(what));
+      button->setDown(false);
+    }
+  }
+
   void TypedTextGoesIntoTheModel() {
     MainForm form;
     FormView view(form);
@@ -216,7 +277,8 @@ class FormViewTest : public QObject {
     FormView view(form);
     view.show();
     std::vector<const Control*> clicked;
-    view.on_click = [&](Control& control) { clicked.push_back(&control); };
+    QObject::connect(&view, &FormView::Clicked,
+                     [&](Control& control) { clicked.push_back(&control); });
     QTest::mouseClick(view.WidgetOf("Speed", 1), Qt::LeftButton);
     QTest::mouseClick(view.WidgetOf("Cmd216DisplayMode3", 1), Qt::LeftButton);
     form.Start.SetEnabled(false);
@@ -229,9 +291,9 @@ class FormViewTest : public QObject {
     MainForm form;
     FormView view(form);
     int fired = 0;
-    view.on_timer = [&](Control& timer) {
+    QObject::connect(&view, &FormView::TimerFired, [&](Control& timer) {
       if (++fired == 2) timer.SetEnabled(false);
-    };
+    });
     QTest::qWait(30);
     QCOMPARE(fired, 0);  // no interval at design time: inert
     form.Timer1.SetInterval(10);

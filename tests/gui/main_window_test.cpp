@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <functional>
 #include <vector>
 
@@ -153,6 +154,25 @@ class MainWindowTest : public QObject {
     QVERIFY(photo->isVisible());
     p.Press("Help");
     QVERIFY(!photo->isVisible());
+  }
+
+  // Help opens the photo window, which may take the focus; the main window's tips show all
+  // the same, whichever window is active.
+  void TipsShowWhileThePhotoWindowIsActive() {
+    Program p;
+    p.Press("Help");
+    QWidget* photo = p.window.Photo().Window();
+    QVERIFY(photo && photo->isVisible());
+    photo->activateWindow();
+    QTRY_VERIFY(photo->isActiveWindow());
+    QVERIFY(!p.window.isActiveWindow());
+    QWidget* payoff = p.Widget("TextOutRat", 2);
+    QTest::mouseMove(payoff, QPoint(5, 5));
+    QTest::mouseMove(payoff, payoff->rect().center());
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), payoff->toolTip());
+    QVERIFY(QToolTip::text().startsWith("The payoff percentage of any of the four Tripples"));
+    QToolTip::hideText();
   }
 
   // A random test at full speed: the window is green while it runs, and once it has run to

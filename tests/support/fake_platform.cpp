@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/vardello.h"
+#include "form/form.h"
 
 namespace vardello {
 
@@ -40,17 +41,27 @@ bool FakePlatform::Due(const Scripted& s) const {
 
 // An action may press a button whose handler lets events run again, or script further
 // actions; each is marked done before it runs and the list is walked by index for that.
-void FakePlatform::RunDue() {
+bool FakePlatform::RunDue() {
   if (closed_) throw ProgramClosed{};
-  if (open_actions_ == 0) return;
+  if (open_actions_ == 0) return false;
+  bool ran = false;
   for (std::size_t k = 0; k < scripted_.size(); ++k) {
     if (scripted_[k].done || !Due(scripted_[k])) continue;
     scripted_[k].done = true;
     --open_actions_;
+    ran = true;
     Action action = std::move(scripted_[k].action);
     action();
     if (closed_) throw ProgramClosed{};
   }
+  return ran;
+}
+
+bool FakePlatform::Paint() {
+  if (shown_form_ == nullptr || !shown_form_->HasChanges()) return false;
+  for (Control* control : shown_form_->TakeChanged()) control->TakeChanges();
+  ++repaints_;
+  return true;
 }
 
 void FakePlatform::DoEvents() {
@@ -60,7 +71,8 @@ void FakePlatform::DoEvents() {
 
 void FakePlatform::WaitForEvents(double seconds) {
   ++wait_calls_;
-  RunDue();
+  const bool painted = Paint();
+  if (RunDue() || painted) return;
   double next = std::numeric_limits<double>::infinity();
   for (const Scripted& s : scripted_) {
     if (!s.done && s.trigger == Trigger::Time && s.at < next) next = s.at;

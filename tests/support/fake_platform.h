@@ -10,19 +10,26 @@
 
 namespace vardello {
 
+class Form;
 class Vardello;
 
 // A machine without a display for the tests and benchmarks. Time is virtual: waits and sleeps
 // move the clock on at once, so a test with a 5 s delay between throws runs in no time. Clicks
 // are scripted: an action runs at a chosen event point, as a click handled there would.
+//
+// A wait behaves as Qt's does: it returns at the first event it handles, without the clock
+// moving on. Due scripted actions are such events, and so is the repaint of a shown form
+// (ShowForm): every wait first brings the "widgets" up to date, as the Qt platform pushes the
+// model into them, and a form with changes to show posts repaint events.
 class FakePlatform : public Platform {
  public:
   using Action = std::function<void()>;
 
   // Platform.
   void DoEvents() override;
-  // Handles the scripted events that are due; then moves the clock on by `seconds`, or only up
-  // to the next timed action, which it runs (an event handled: the wait ends early).
+  // Handles the events that are waiting (due actions, the repaint of a shown form) and returns
+  // if there were any; else moves the clock on by `seconds`, or only up to the next timed
+  // action, which it runs (an event handled: the wait ends early).
   void WaitForEvents(double seconds) override;
   void Sleep(int milliseconds) override;
   void Beep() override { ++beeps_; }
@@ -40,6 +47,8 @@ class FakePlatform : public Platform {
   void AtTime(double seconds, Action action);
   // The throw number the roll-number actions look at (Vardello's RollNumber).
   void WatchRollNumber(const std::int32_t& roll_number) { roll_number_ = &roll_number; }
+  // The form the waits "paint": its changes are taken at every wait, as the window takes them.
+  void ShowForm(Form& form) { shown_form_ = &form; }
   // The window is closed at the next event point: it throws ProgramClosed from there on.
   void Close() { closed_ = true; }
 
@@ -47,6 +56,8 @@ class FakePlatform : public Platform {
 
   std::int64_t DoEventsCalls() const { return do_events_calls_; }
   std::int64_t WaitCalls() const { return wait_calls_; }
+  // Waits that found changes of the shown form to paint.
+  std::int64_t Repaints() const { return repaints_; }
   int Beeps() const { return beeps_; }
   const std::vector<std::string>& MessageBoxes() const { return message_boxes_; }
   double Now() const { return now_; }
@@ -61,13 +72,17 @@ class FakePlatform : public Platform {
     bool done = false;
   };
 
-  void RunDue();
+  // Runs the due actions; true when one ran.
+  bool RunDue();
+  bool Paint();
   bool Due(const Scripted& s) const;
   void Add(Trigger trigger, double at, Action action);
 
   std::vector<Scripted> scripted_;
   std::size_t open_actions_ = 0;
   const std::int32_t* roll_number_ = nullptr;
+  Form* shown_form_ = nullptr;
+  std::int64_t repaints_ = 0;
   std::int64_t do_events_calls_ = 0;
   std::int64_t wait_calls_ = 0;
   int beeps_ = 0;

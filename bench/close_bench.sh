@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# How long the program takes to end once its window is closed, as a user closes it: through
+# the window manager (openbox, `wmctrl -c`) on a virtual display. From the close request to
+# the end of the process, several runs per case, side by side: idle, during a full-speed test,
+# during a paused one, during the 5 s wait between throws, and with Help (the photo window)
+# on during a full-speed test. The target is under 100 ms in a Release build.
+#
+#   bench/close_bench.sh [BUILD_DIR] [RUNS]     (default: build-release, 7 runs)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build-release}"
+runs="${2:-7}"
+program="$build/src/gui/vardello"
+[ -x "$program" ] || { echo "close_bench: no program at $program (build it first)" >&2; exit 1; }
+for tool in Xvfb openbox wmctrl xdotool xwininfo python3; do
+  command -v "$tool" >/dev/null || { echo "close_bench: $tool is missing" >&2; exit 1; }
+done
+
+scratch="$(mktemp -d)"
+server=""
+manager=""
+cleanup() {
+  [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+exec 3>"$scratch/display"
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+server=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -1 "$scratch/display")"
+openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+manager=$!
+for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
+unset QT_QPA_PLATFORM
+export QT_FONT_DPI=96
+
+python3 - "$program" "$runs" <<'PY'
+import statistics, subprocess, sys, time
+
+program, runs = sys.argv[1], int(sys.argv[2])
+
+def run(*args):
+    return subprocess.run(args, check=True, capture_output=True, text=True,
+                          timeout=20).stdout.strip()
+
+# Centres of the buttons in client pixels at 96 dpi: the layout's twips / 15.
+BUTTONS = {"Start": (476, 84), "Pause": (532, 124), "Help": (532, 157), "Faster": (688, 416),
+           "More": (484, 416)}
+
+def press(origin, name, times=1):
+    x, y = BUTTONS[name]
+    for _ in range(times):
+        # No --sync: it would wait for ever for a move to where the pointer already is.
+        run("xdotool", "mousemove", str(origin[0] + x), str(origin[1] + y), "click", "1")
+        time.sleep(0.05)
+
+def full_speed(origin):
+    press(origin, "Faster", 10)
+    press(origin, "More", 4)
+    press(origin, "Start")
+    time.sleep(1.0)
+
+def paused(origin):
+    full_speed(origin)
+    press(origin, "Pause")
+    time.sleep(0.5)
+
+def waiting(origin):
+    press(origin, "Start")
+    time.sleep(1.0)
+
+def help_full_speed(origin):
+    press(origin, "Help")
+    time.sleep(0.3)
+    full_speed(origin)
+
+CASES = [("idle", lambda origin: None), ("full-speed test", full_speed), ("paused test", paused),
+         ("5 s wait between throws", waiting), ("Help on, full-speed test", help_full_speed)]
+
+def once(prepare):
+    proc = subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = run("xdotool", "search", "--sync", "--onlyvisible", "--name", "^Vardello V2")
+        window = window.split()[0]
+        info = run("xwininfo", "-id", window)
+        values = dict(l.strip().split(":", 1) for l in info.splitlines() if ":" in l)
+        origin = (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]))
+        time.sleep(0.3)
+        prepare(origin)
+        start = time.monotonic()
+        subprocess.run(["wmctrl", "-c", "Vardello V2"], check=True)
+        status = proc.wait(timeout=10)
+        took = (time.monotonic() - start) * 1000.0
+    except Exception:
+        proc.kill()
+        proc.wait()
+        raise
+    return took, status
+
+print(f"close to exit under Xvfb + openbox, wmctrl -c, {program}, {runs} runs each")
+print(f"{'case':28}{'median ms':>11}{'max ms':>9}   target < 100 ms")
+for name, prepare in CASES:
+    times = []
+    for _ in range(runs):
+        took, status = once(prepare)
+        if status != 0:
+            sys.exit(f"close_bench: {name}: the program ended with status {status}")
+        times.append(took)
+    print(f"{name:28}{statistics.median(times):11.1f}{max(times):9.1f}")
+PY

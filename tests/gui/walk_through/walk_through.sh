@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs the walk through the real window (walk_through.cpp) on a virtual X display of its own,
+# with the openbox window manager, as a person's desktop would have it.
+#
+#   tests/gui/walk_through/walk_through.sh PATH/TO/walk_through PATH/TO/vardello
+#
+# Exits 77 (skipped) only when the X server or the window manager cannot be started here.
+# WALK_THROUGH_SHOTS=DIR/ keeps the screenshots it judged (paused.png, 216.png, help.png).
+set -euo pipefail
+driver="${1:?usage: walk_through.sh PATH/TO/walk_through PATH/TO/vardello}"
+program="${2:?usage: walk_through.sh PATH/TO/walk_through PATH/TO/vardello}"
+skip() {
+  echo "walk_through: skipped: $*" >&2
+  exit 77
+}
+for tool in Xvfb openbox; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps installs it)"
+done
+for tool in xdotool wmctrl xwininfo; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "walk_through: $tool is missing; scripts/install-deps installs it" >&2
+    exit 1
+  fi
+done
+
+scratch="$(mktemp -d)"
+server=""
+manager=""
+cleanup() {
+  [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# A display number of its own: the server picks a free one and tells it on a pipe.
+exec 3>"$scratch/display"
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+server=$!
+exec 3>&-
+for _ in $(seq 100); do
+  [ -s "$scratch/display" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.05
+done
+[ -s "$scratch/display" ] || skip "Xvfb did not start: $(tail -3 "$scratch/xvfb.log")"
+export DISPLAY=":$(head -1 "$scratch/display")"
+
+openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+manager=$!
+for _ in $(seq 100); do
+  wmctrl -m >/dev/null 2>&1 && break
+  kill -0 "$manager" 2>/dev/null || break
+  sleep 0.05
+done
+wmctrl -m >/dev/null 2>&1 || skip "openbox did not start: $(tail -3 "$scratch/openbox.log")"
+
+unset QT_QPA_PLATFORM  # the real window, on this X server
+export QT_FONT_DPI=96   # 15 twips to a pixel, as the walk's layout lookup assumes
+# In a sanitizer build: the D-Bus library keeps a few blocks for the life of the process.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/../../robust/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+status=0
+"$driver" "$program" || status=$?
+exit "$status"
