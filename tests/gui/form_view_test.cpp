@@ -228,6 +228,16 @@ class FormViewTest : public QObject {
     const QImage shown = box->grab(inside).toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown, scrolled_to(0));
     QVERIFY(shown != scrolled_to(static_cast<int>(text.size())));
+
+    // While the user is in the box, a new text leaves the cursor where the user put it.
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->setCursorPosition(4);
+    form.Hits(6).SetText("19.7504990019961");
+    view.Push();
+    QCOMPARE(box->cursorPosition(), 4);
   }
 
   // A graphical button shows its back colour as a flat face, the selected mode button light
