@@ -8,7 +8,7 @@ namespace vardello {
 
 void ThrowSource::UseClock() {
   random_ = RandomSource::FromClock();
-  replay_file_.reset();
+  file_.reset();
   kind_ = Kind::Clock;
   seed_.reset();
   replay_name_.clear();
@@ -17,7 +17,7 @@ void ThrowSource::UseClock() {
 
 void ThrowSource::UseSeed(std::uint64_t seed) {
   random_ = RandomSource::FromSeed(seed);
-  replay_file_.reset();
+  file_.reset();
   kind_ = Kind::Seed;
   seed_ = seed;
   replay_name_.clear();
@@ -27,10 +27,19 @@ void ThrowSource::UseSeed(std::uint64_t seed) {
 void ThrowSource::UseThrows(std::vector<DiceRoll> throws, std::string name) {
   replay_total_ = throws.size();
   random_ = RandomSource::FromThrows(std::move(throws));
-  replay_file_.reset();
+  file_.reset();
   kind_ = Kind::Replay;
   seed_.reset();
   replay_name_ = std::move(name);
+}
+
+void ThrowSource::UseReplayFile(std::unique_ptr<ReplayFile> file) {
+  replay_total_ = file->TotalThrows().value_or(0);
+  replay_name_ = file->Path();
+  random_ = RandomSource::FromThrowStream(*file);
+  file_ = std::move(file);
+  kind_ = Kind::Replay;
+  seed_.reset();
 }
 
 bool ThrowSource::UseReplayFile(const std::string& path, std::string& error) {
@@ -47,18 +56,13 @@ bool ThrowSource::UseReplayFile(const std::string& path, std::string& error) {
     error = path + ": not a regular file; the window replays files only";
     return false;
   }
-  random_ = RandomSource::FromThrowStream(*file);
-  replay_file_ = std::move(file);
-  kind_ = Kind::Replay;
-  seed_.reset();
-  replay_name_ = path;
-  replay_total_ = static_cast<std::size_t>(*replay_file_->TotalThrows());
+  UseReplayFile(std::move(file));
   return true;
 }
 
 std::string ThrowSource::RanOutMessage() const {
   if (kind_ != Kind::Replay) return {};
-  if (replay_file_ && replay_file_->Failed()) return replay_file_->Error();
+  if (file_ && file_->Failed()) return file_->Error();
   return "The replay file " + replay_name_ + " ran out after " +
          std::to_string(random_.ReplayConsumed()) + " throws; the test stopped there.";
 }

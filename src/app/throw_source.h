@@ -33,6 +33,10 @@ class ThrowSource {
   void UseSeed(std::uint64_t seed);
   // `name` says where the throws came from (a file name), for the title and the messages.
   void UseThrows(std::vector<DiceRoll> throws, std::string name);
+  // The throws of a replay file, read as they are needed; the source keeps the file open.
+  void UseReplayFile(std::unique_ptr<ReplayFile> file);
+  // The replay file in use, if the throws come from one.
+  const ReplayFile* File() const { return file_.get(); }
   // Opens a replay file, checked whole before any throw of it is used, and throws from it.
   // False with `error` set ("FILE:LINE: what is wrong") when it cannot be used; the source
   // is then as it was. The window reads no standard input: a test would wait for a terminal.
@@ -43,7 +47,6 @@ class ThrowSource {
   std::string RanOutMessage() const;
 
   Kind kind() const { return kind_; }
-  bool Replaying() const { return kind_ == Kind::Replay; }
   std::optional<std::uint64_t> Seed() const { return seed_; }
   const std::string& ReplayName() const { return replay_name_; }
   std::size_t ReplayTotal() const { return replay_total_; }
@@ -58,7 +61,7 @@ class ThrowSource {
   std::optional<std::uint64_t> seed_;
   std::string replay_name_;
   std::size_t replay_total_ = 0;
-  std::unique_ptr<ReplayFile> replay_file_;
+  std::unique_ptr<ReplayFile> file_;
 };
 
 // Reads a seed as the runner does: decimal digits only, within 64 bits.
