@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <pcg_random.hpp>
+#include <string>
 
 #include "app/vardello.h"
 #include "core/random_source.h"
@@ -18,22 +19,28 @@ constexpr std::uint64_t kSeed = 20240601;
 
 BENCHMARK(BM_DrawThreeDiceFloor);
 
-// A started program on the fake platform, at full speed, ready for a test of `throws`.
+// A started program on the fake platform, at full speed, ready for a test of `throws` with
+// the queue size typed into its box.
 struct FullSpeedProgram {
-  explicit FullSpeedProgram(std::int32_t throws) : app(platform, random) {
+  explicit FullSpeedProgram(std::int32_t throws, int queue_size = kDefaultQueueSize)
+      : app(platform, random) {
+    // Events are looked at as often as in the window.
+    platform.SetThrowsPerEventCheck(16);
     app.Form_Load();
     for (int k = 0; k < 10; ++k) app.Click("Speed", 1);  // 5 s down to no delay
     app.Settings().RepeatCount = throws;
+    app.Form().Hits(kSlotQueueSize).SetTextFromUser(std::to_string(queue_size));
   }
   FakePlatform platform;
   RandomSource random = RandomSource::FromSeed(kSeed);
   Vardello app;
 };
 
-// A random test of ten million throws, as "Start Random Test" runs it; the time is per throw.
+// A random test of ten million throws, as "Start Random Test" runs it, at the queue size of the
+// argument; the time is per throw, and the same at every size.
 void BM_FullSpeedRandomTest(benchmark::State& state) {
   constexpr std::int32_t kThrows = 10'000'000;
-  FullSpeedProgram program(kThrows);
+  FullSpeedProgram program(kThrows, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     RunTestFrom(program.app, "Start");
     benchmark::DoNotOptimize(program.app.Stats());
@@ -43,7 +50,12 @@ void BM_FullSpeedRandomTest(benchmark::State& state) {
   state.counters["per_throw"] = benchmark::Counter(
       kThrows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FullSpeedRandomTest)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FullSpeedRandomTest)
+    ->Arg(100)
+    ->Arg(kDefaultQueueSize)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // One refresh after a test has run: the scoreboard and the range-test display written into
 // the model and the events let run. Two throw numbers alternate so that every box changes.

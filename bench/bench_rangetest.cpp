@@ -1,9 +1,8 @@
 // Cost of the range experiment: ColorTest once per throw at the smallest, the default and the
-// largest queue, against the step-by-step form that shifts the queue and sums the pools
-// position by position; and one DisplayColorTest refresh into the window model.
+// largest queue, and one DisplayColorTest refresh into the window model.
 //
-// What to look for: the fast ColorTest costs about the same at every queue size, and far less
-// than the step-by-step one at the default size; a refresh stays well under 40 us.
+// What to look for: ColorTest costs the same at every queue size (the ring of running sums
+// makes every pool one subtraction); a refresh of the range-test panel stays well under 15 us.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "rangetest/literal_color_test.h"
+#include "rangetest/range_experiment.h"
 #include "rangetest/range_fixture.h"
-#include "rangetest/range_test.h"
 
 namespace vardello {
 namespace {
@@ -40,11 +38,11 @@ void ThrowLoop(benchmark::State& state, Range& range) {
   const std::vector<DiceRoll> throws = Throws();
   std::int32_t n = 1;
   // The first throw fills the queue and builds the map: not what is timed.
-  range.ColorTest(throws[0], n, false);
+  range.ColorTest(throws[0], n);
   std::size_t k = 1;
   for (auto _ : state) {
     ++n;
-    range.ColorTest(throws[k], n, false);
+    range.ColorTest(throws[k], n);
     k = (k + 1) & (throws.size() - 1);
   }
   benchmark::DoNotOptimize(range.State().HitCount);
@@ -53,59 +51,41 @@ void ThrowLoop(benchmark::State& state, Range& range) {
   state.counters["hits"] = static_cast<double>(range.State().HitCount) / static_cast<double>(n);
 }
 
-void BM_ColorTest_Fast(benchmark::State& state) {
+void BM_ColorTest(benchmark::State& state) {
   auto bench = Bench(static_cast<int>(state.range(0)));
-  auto range = std::make_unique<RangeTest>(bench->Context());
+  auto range = std::make_unique<RangeExperiment>(bench->Context());
   ThrowLoop(state, *range);
 }
-BENCHMARK(BM_ColorTest_Fast)->Arg(100)->Arg(335)->Arg(5000);
-
-void BM_ColorTest_StepByStep(benchmark::State& state) {
-  auto bench = Bench(static_cast<int>(state.range(0)));
-  auto range = std::make_unique<LiteralRangeTest>(bench->Context());
-  ThrowLoop(state, *range);
-}
-BENCHMARK(BM_ColorTest_StepByStep)->Arg(100)->Arg(335)->Arg(5000);
+BENCHMARK(BM_ColorTest)->Arg(100)->Arg(335)->Arg(5000);
 
 // One refresh after a run of throws, in a grid measure (0 counts, 1 percentages,
 // 2 deviations) and a range measure (0 percentages, 1 deviations, 2 worst-counters). The
 // changes are taken from the model after each refresh, as the view does.
-template <typename Range>
-void RefreshLoop(benchmark::State& state) {
+void BM_DisplayColorTest(benchmark::State& state) {
   auto bench = Bench(335);
-  auto range = std::make_unique<Range>(bench->Context());
+  auto range = std::make_unique<RangeExperiment>(bench->Context());
   const std::vector<DiceRoll> throws = Throws();
   std::int32_t n = 0;
-  for (const DiceRoll& d : throws) range->ColorTest(d, ++n, false);
+  for (const DiceRoll& d : throws) range->ColorTest(d, ++n);
   range->State().GridMeasure = static_cast<std::int16_t>(state.range(0));
   range->State().RangeMeasure = static_cast<std::int16_t>(state.range(1));
   for (auto _ : state) {
     // A few throws between refreshes, so that every share moves a little.
     for (int k = 0; k < 4; ++k) {
       ++n;
-      range->ColorTest(throws[static_cast<std::size_t>(n) & (throws.size() - 1)], n, false);
+      range->ColorTest(throws[static_cast<std::size_t>(n) & (throws.size() - 1)], n);
     }
     range->DisplayColorTest(throws[0], n);
     for (Control* c : bench->form.TakeChanged()) c->TakeChanges();
   }
 }
 
-void BM_DisplayColorTest_Fast(benchmark::State& state) { RefreshLoop<RangeTest>(state); }
-BENCHMARK(BM_DisplayColorTest_Fast)
+BENCHMARK(BM_DisplayColorTest)
     ->ArgNames({"grid", "range"})
     ->Args({0, 0})
     ->Args({1, 0})
     ->Args({2, 1})
     ->Args({0, 2})
-    ->Unit(benchmark::kMicrosecond);
-
-void BM_DisplayColorTest_StepByStep(benchmark::State& state) {
-  RefreshLoop<LiteralRangeTest>(state);
-}
-BENCHMARK(BM_DisplayColorTest_StepByStep)
-    ->ArgNames({"grid", "range"})
-    ->Args({0, 0})
-    ->Args({2, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

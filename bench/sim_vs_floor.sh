@@ -3,15 +3,17 @@
 # program costs beyond three draws of the generator made into dice and counted in 216 cells,
 # and how much memory it needs (which must not grow with the number of throws).
 #
-#   bench/sim_vs_floor.sh [BUILD_DIR] [THROWS]     (defaults: build, 100000000)
+#   bench/sim_vs_floor.sh [BUILD_DIR] [THROWS] [ROUNDS]   (defaults: build, 100000000, 3)
 #
 # The floor is BM_DrawThreeDiceFloor of bench_engine. Google Benchmark picks its own iteration
 # count, so the floor is run for at least as many throws as the runner and its time per throw
-# is scaled to THROWS; the iterations it actually ran are printed beside it.
+# is scaled to THROWS. The machine may be shared: the floor and the runner run one after the
+# other ROUNDS times, each pair gives a ratio, and the median of those is the figure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 throws="${2:-100000000}"
+rounds="${3:-3}"
 sim="$build/src/cli/vardello-sim"
 floor="$build/bench/bench_engine"
 for program in "$sim" "$floor"; do
@@ -44,29 +46,33 @@ ns = b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
 print(max(1.0, 1.5 * ns * int(sys.argv[2]) / 1e9))
 PY
 )"
-"$floor" --benchmark_filter='^BM_DrawThreeDiceFloor$' --benchmark_min_time="$min_time" \
-  --benchmark_format=json >"$scratch/floor.json" 2>/dev/null
+for round in $(seq 1 "$rounds"); do
+  "$floor" --benchmark_filter='^BM_DrawThreeDiceFloor$' --benchmark_min_time="$min_time" \
+    --benchmark_format=json >"$scratch/floor_$round.json" 2>/dev/null
+  run_sim "$throws" >"$scratch/sim_$round"
+done
+read -r _ small_kb < <(run_sim 1000000)
 
-read -r sim_seconds sim_kb < <(run_sim "$throws")
-read -r small_seconds small_kb < <(run_sim 1000000)
-
-python3 - "$scratch/floor.json" "$throws" "$sim_seconds" "$sim_kb" "$small_kb" <<'PY'
-import json, sys
-b = json.load(open(sys.argv[1]))["benchmarks"][0]
-throws = int(sys.argv[2])
-ns = b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
-floor_s = ns * throws / 1e9
-sim_s = float(sys.argv[3])
-sim_mb = int(sys.argv[4]) / 1024
-small_mb = int(sys.argv[5]) / 1024
-ratio = sim_s / floor_s
+python3 - "$scratch" "$rounds" "$throws" "$small_kb" <<'PY'
+import json, statistics, sys
+scratch, rounds, throws, small_kb = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+unit = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+pairs = []
+for r in range(1, rounds + 1):
+    b = json.load(open(f"{scratch}/floor_{r}.json"))["benchmarks"][0]
+    floor_s = b["real_time"] * unit[b["time_unit"]] * throws / 1e9
+    sim_s, sim_kb = open(f"{scratch}/sim_{r}").read().split()
+    pairs.append((floor_s, float(sim_s), int(sim_kb)))
+ratios = sorted(sim / floor for floor, sim, _ in pairs)
+floor_s = statistics.median(p[0] for p in pairs)
+sim_s = statistics.median(p[1] for p in pairs)
 rows = [
-    ("throws", f"{throws}"),
-    ("floor: three draws, 216 cells", f"{floor_s:8.3f} s  {ns:6.2f} ns/throw  ({b['iterations']} iterations run)"),
-    ("vardello-sim --seed 1", f"{sim_s:8.3f} s  {sim_s * 1e9 / throws:6.2f} ns/throw"),
-    ("ratio vardello-sim / floor", f"{ratio:8.2f}    (target: at most 3)"),
-    ("peak memory, 10^6 throws", f"{small_mb:8.1f} MB"),
-    (f"peak memory, {throws} throws", f"{sim_mb:8.1f} MB (target: at most 16 MB, the same for both)"),
+    ("throws", f"{throws}, {rounds} rounds"),
+    ("floor: three draws, 216 cells", f"{floor_s:8.3f} s  {floor_s * 1e9 / throws:6.2f} ns/throw (median)"),
+    ("vardello-sim --seed 1", f"{sim_s:8.3f} s  {sim_s * 1e9 / throws:6.2f} ns/throw (median)"),
+    ("ratio vardello-sim / floor", f"{statistics.median(ratios):8.2f}    (each round: {', '.join(f'{x:.2f}' for x in ratios)}; target: at most 2.5)"),
+    ("peak memory, 10^6 throws", f"{small_kb / 1024:8.1f} MB"),
+    (f"peak memory, {throws} throws", f"{max(p[2] for p in pairs) / 1024:8.1f} MB (the same for both)"),
 ]
 for label, value in rows:
     print(f"{label:34} {value}")

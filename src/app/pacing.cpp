@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/cadence.h"
 #include "app/vardello.h"
 #include "core/number_text.h"
 
@@ -8,107 +9,57 @@ namespace vardello {
 
 namespace {
 
-// 10 to the power i, for the refresh cadence (UpdateExponent 3 allows up to 10^7).
-constexpr std::array<std::int32_t, 10> kPowerOfTen{
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-
 // The longest step of a wait between throws: a click is handled at once (the platform returns
 // early from it), and a faster press or a Stop is seen within this time in any case.
 constexpr double kWaitStepSeconds = 0.05;
 // While paused, the test looks at the flags this often.
 constexpr double kPausePollSeconds = 0.1;
 
-// x mod 10^n with a constant divisor per case: a division by a variable would cost more than
-// the rest of a full-speed throw.
-constexpr std::int32_t ModPowerOfTen(std::int32_t x, int n) {
-  switch (n) {
-    case 0:
-      return 0;
-    case 1:
-      return x % 10;
-    case 2:
-      return x % 100;
-    case 3:
-      return x % 1000;
-    case 4:
-      return x % 10000;
-    case 5:
-      return x % 100000;
-    case 6:
-      return x % 1000000;
-    case 7:
-      return x % 10000000;
-    case 8:
-      return x % 100000000;
-    default:
-      return x % 1000000000;
-  }
-}
-
-// The largest power of ten the cadence may use: UpdateExponent + 4, within the table.
-int LargestPower(std::int16_t update_exponent) {
-  return std::clamp(update_exponent + 4, 0, static_cast<int>(kPowerOfTen.size()) - 1);
-}
-
 }  // namespace
 
 bool Vardello::PaceRoll(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category) {
-  // Between two refreshes of the full-speed cadence (see below) nothing needs counting: the
-  // powers below the throw number can only grow at a multiple of the current power, and no
-  // throw before the next multiple is shown (unless it is one of the last ten). Nearly every
-  // full-speed throw is such a throw, and it only lets events run.
-  if (settings_.DelayMs < 10 && cur_index == cadence_.throw_number + 1 &&
-      LargestPower(settings_.UpdateExponent) == cadence_.largest && cur_index < cadence_.next_due &&
-      cur_index <= settings_.RepeatCount - 10) [[likely]] {
-    cadence_.throw_number = cur_index;
-    platform_->DoEvents();
-    return PauseCheck(dice, cur_index, category);
-  }
-  // Out of line, so that the throws above need not save the registers the rest uses.
-  const auto paced = [ this, &dice, cur_index, category ]() __attribute__((noinline))->bool {
-    if (settings_.DelayMs >= 10) {
-      // Every throw is shown, before and after the wait. The wait is a deadline, so it lasts the
-      // seconds Delay_time shows and sleeps in the event loop; the delay is read again at every
-      // step, so a faster press shortens a wait already under way.
-      RefreshScoreboard(dice, cur_index, category);
-      const double start = platform_->MonotonicSeconds();
-      for (;;) {
-        const double remaining = start + settings_.DelayMs / 1000.0 - platform_->MonotonicSeconds();
-        if (remaining <= 0) break;
-        if (settings_.StopRequested) {
-          RefreshScoreboard(dice, cur_index, category);
-          return true;
-        }
-        platform_->WaitForEvents(std::min(remaining, kWaitStepSeconds));
-      }
-      RefreshScoreboard(dice, cur_index, category);
-    } else {
-      // Full speed: the display follows the throws at a cadence that thins out by powers of ten
-      // as the test grows, and shows each of the last ten throws so the final counts are seen.
-      // n: how many powers of ten up to the largest lie strictly below the throw number. It
-      // only grows while a test goes on throw by throw, so the last answer is nearly always
-      // still right; anything else (a new test, a speed press) counts afresh.
-      const int largest = LargestPower(settings_.UpdateExponent);
-      int n = 0;
-      if (cur_index == cadence_.throw_number + 1 && largest == cadence_.largest) {
-        n = cadence_.powers;
-      }
-      while (n < largest && kPowerOfTen[static_cast<std::size_t>(n + 1)] < cur_index) ++n;
-      const std::int32_t past_power = ModPowerOfTen(cur_index, n);
-      // The next multiple of the power; a throw number below 1 leaves the next throw to count.
-      const std::int64_t next_due = cur_index > 0 ? std::int64_t{cur_index} - past_power +
-                                                        kPowerOfTen[static_cast<std::size_t>(n)]
-                                                  : std::int64_t{cur_index} + 1;
-      cadence_ = {cur_index, largest, n, next_due};
-      if (cur_index <= settings_.RepeatCount - 10 && past_power != 0) {
-        platform_->DoEvents();
-      } else {
+  if (settings_.DelayMs >= 10) {
+    // Every throw is shown, before and after the wait. The wait is a deadline, so it lasts the
+    // seconds Delay_time shows and sleeps in the event loop; the delay is read again at every
+    // step, so a faster press shortens a wait already under way.
+    RefreshScoreboard(dice, cur_index, category);
+    const double start = platform_->MonotonicSeconds();
+    for (;;) {
+      const double remaining = start + settings_.DelayMs / 1000.0 - platform_->MonotonicSeconds();
+      if (remaining <= 0) break;
+      if (settings_.StopRequested) {
         RefreshScoreboard(dice, cur_index, category);
+        return true;
       }
+      platform_->WaitForEvents(std::min(remaining, kWaitStepSeconds));
     }
-    return PauseCheck(dice, cur_index, category);
-  };
-  return paced();
+    RefreshScoreboard(dice, cur_index, category);
+  } else {
+    // Full speed: the display follows the throws at a cadence that thins out by powers of ten
+    // as the test grows, and shows each of the last ten throws so the final counts are seen.
+    // n: how many powers of ten up to the largest lie strictly below the throw number. It
+    // only grows while a test goes on throw by throw, so the last answer is nearly always
+    // still right; anything else (a new test, a speed press) counts afresh.
+    const int largest = LargestPower(settings_.UpdateExponent);
+    int n = 0;
+    if (cur_index == cadence_.throw_number + 1 && largest == cadence_.largest) {
+      n = cadence_.powers;
+    }
+    while (n < largest && kPowerOfTen[static_cast<std::size_t>(n + 1)] < cur_index) ++n;
+    const std::int32_t past_power = cur_index % kPowerOfTen[static_cast<std::size_t>(n)];
+    // The next multiple of the power, before which the cadence refreshes nothing; a throw
+    // number below 1 leaves the next throw to count.
+    const std::int64_t next_due = cur_index > 0 ? std::int64_t{cur_index} - past_power +
+                                                      kPowerOfTen[static_cast<std::size_t>(n)]
+                                                : std::int64_t{cur_index} + 1;
+    cadence_ = {cur_index, largest, n, next_due};
+    if (cur_index <= settings_.RepeatCount - 10 && past_power != 0) {
+      platform_->DoEvents();
+    } else {
+      RefreshScoreboard(dice, cur_index, category);
+    }
+  }
+  return PauseCheck(dice, cur_index, category);
 }
 
 bool Vardello::PauseCheck(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category) {

@@ -18,7 +18,7 @@ void Vardello::Form_Load() {
   settings_.DelayMs = 5000;
   settings_.UpdateExponent = 0;
   // The range test takes its first queue size from this box.
-  form_.Hits(19).SetText(IntText(335));
+  form_.Hits(kSlotQueueSize).SetText(IntText(kDefaultQueueSize));
   form_.Pause.SetVisible(false);
   form_.Stop_clk.SetVisible(false);
   FillTipTexts(tips_);

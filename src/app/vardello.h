@@ -10,7 +10,7 @@
 #include "core/roll_dice.h"
 #include "form/form.h"
 #include "help/help.h"
-#include "rangetest/range_test.h"
+#include "rangetest/range_experiment.h"
 #include "stats/classify.h"
 #include "stats/stats_table.h"
 
@@ -28,6 +28,9 @@ struct RunSettings {
   bool DirectFeedMode = false;
   bool HelpOn = false;
 };
+
+// The three kinds of test, one per start button.
+enum class TestKind { Random, Sequence216, DirectFeed };
 
 // One counted throw, as the run loop hands it to an observer (the headless runner's log).
 struct CountedThrow {
@@ -48,10 +51,13 @@ class Vardello {
   MainForm& Form() { return form_; }
   PhotoForm& Photo() { return photo_; }
   RunSettings& Settings() { return settings_; }
-  StatsTable& Stats() { return stats_; }
-  RangeTest& Range() { return range_; }
+  // The statistics of the running or last test, up to date with its every throw.
+  StatsTable& Stats() {
+    SettleStats(stats_);
+    return stats_;
+  }
+  RangeExperiment& Range() { return range_; }
   DiceRoller& Roller() { return roller_; }
-  Platform& Machine() { return *platform_; }
 
   // Start-up, the Load of the main window.
   void Form_Load();
@@ -59,6 +65,9 @@ class Vardello {
   // Presses a button by its control name and index, as a click in the window would; returns
   // false when no such clickable control exists. Disabled or hidden buttons are not pressed.
   bool Click(std::string_view name, int index = -1);
+
+  // Arms a test of the given kind, as its start button does.
+  void StartTest(TestKind kind);
 
   // Click handlers.
   void Start_Click();
@@ -103,7 +112,7 @@ class Vardello {
   StatsTable stats_;
   DiceRoller roller_;
   TipTexts tips_;
-  RangeTest range_;
+  RangeExperiment range_;
   // The full-speed cadence of the last paced throw, so the next one need not count again.
   struct Cadence {
     std::int32_t throw_number = -1;
@@ -111,6 +120,14 @@ class Vardello {
     int powers = 0;
     std::int64_t next_due = 0;  // the next throw number at which the cadence may refresh
   } cadence_;
+
+  // Full-speed throws until the next refresh is due; see run_loop.cpp.
+  bool QuietThrowsAhead(std::int32_t throw_number) const;
+  bool ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int16_t& category);
+  // Quiet throws left before the events are let run again.
+  int throws_until_events_ = 0;
+  // The throw number of the latest refresh of the running (or last) test; -1 none yet.
+  std::int32_t refreshed_throw_ = -1;
 
   void ArmTimer();
   void ReturnToIdle();

@@ -10,10 +10,6 @@ void HeadlessPlatform::WaitForEvents(double seconds) {
   if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-void HeadlessPlatform::Sleep(int milliseconds) {
-  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
 void HeadlessPlatform::MessageBox(const std::string& text) {
   *messages_ << "vardello-sim: message box: " << text << '\n' << std::flush;
 }

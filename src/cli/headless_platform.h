@@ -13,11 +13,11 @@ class HeadlessPlatform : public Platform {
  public:
   explicit HeadlessPlatform(std::ostream& messages) : messages_(&messages) {}
 
-  // Called on every throw: nothing can be pending without a window.
+  // Nothing can be pending without a window.
   void DoEvents() override {}
+  int ThrowsPerEventCheck() const override { return 1 << 20; }
   // No event can end a wait early, so a wait lasts its whole length.
   void WaitForEvents(double seconds) override;
-  void Sleep(int milliseconds) override;
   void Beep() override {}
   void MessageBox(const std::string& text) override;
   float SecondsSinceMidnight() override;

@@ -16,6 +16,24 @@ struct DiceRoll {
   friend bool operator==(const DiceRoll&, const DiceRoll&) = default;
 };
 
+// The 216-cell index of a throw: its place when the 216 ordered throws are listed with die 1
+// changing slowest and die 3 fastest, 0 for 1-1-1 to 215 for 6-6-6. -1 for a throw with a die
+// outside 1 to 6, which has no place.
+// The cell of a throw known to be of real dice (all 1 to 6), without the test.
+inline int CellOfRealDice(const DiceRoll& dice) {
+  return 36 * (dice.die[1] - 1) + 6 * (dice.die[2] - 1) + (dice.die[3] - 1);
+}
+
+inline int CellOf(const DiceRoll& dice) {
+  const auto die1 = static_cast<unsigned>(dice.die[1] - 1);
+  const auto die2 = static_cast<unsigned>(dice.die[2] - 1);
+  const auto die3 = static_cast<unsigned>(dice.die[3] - 1);
+  if (die1 >= 6 || die2 >= 6 || die3 >= 6) [[unlikely]] {
+    return -1;
+  }
+  return static_cast<int>(36 * die1 + 6 * die2 + die3);
+}
+
 inline DiceRoll MakeRoll(int a, int b, int c) {
   DiceRoll r;
   r(1) = static_cast<std::int16_t>(a);

@@ -1,5 +1,6 @@
 #include "core/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -13,39 +14,6 @@ namespace {
 
 // Room for any int64 and for any double written with 15 significant digits.
 constexpr std::size_t kShortBuffer = 32;
-
-// A pattern such as "     0.000" or "00.000%", taken apart once per call (they are a few
-// characters long, so this costs less than the digits do).
-struct Pattern {
-  std::string_view prefix;  // literal text before the first digit place (the blanks)
-  int integer_digits = 0;   // the least number of integer digits, leading zeros added
-  bool has_point = false;
-  int decimals = 0;         // exactly this many digits after the separator
-  std::string_view suffix;  // literal text after the last digit place
-  bool percent = false;
-};
-
-Pattern ParsePattern(std::string_view text) {
-  Pattern p;
-  std::size_t i = 0;
-  while (i < text.size() && text[i] != '0' && text[i] != '.') ++i;
-  p.prefix = text.substr(0, i);
-  while (i < text.size() && text[i] == '0') {
-    ++p.integer_digits;
-    ++i;
-  }
-  if (i < text.size() && text[i] == '.') {
-    p.has_point = true;
-    ++i;
-    while (i < text.size() && text[i] == '0') {
-      ++p.decimals;
-      ++i;
-    }
-  }
-  p.suffix = text.substr(i);
-  p.percent = p.suffix.find('%') != std::string_view::npos;
-  return p;
-}
 
 // The 15 significant digits of |value| and the power of ten of the first one, as "%.15g" would
 // choose them.
@@ -70,93 +38,157 @@ Digits15 SignificantDigits(double magnitude) {
   return d;
 }
 
-std::string NonFiniteText(double value, const Pattern& p) {
-  std::string out(p.prefix);
-  out += std::isnan(value) ? "NaN" : (value < 0 ? "-Infinity" : "Infinity");
-  out += p.suffix;
-  return out;
-}
-
 }  // namespace
 
+void NumberText::Append(std::string_view text) {
+  const std::size_t n = std::min(text.size(), data_.size() - size_);
+  std::copy_n(text.data(), n, data_.data() + size_);
+  size_ += n;
+}
+
+void WriteInt(std::int64_t value, NumberText& out) {
+  const auto result = std::to_chars(out.data_.data(), out.data_.data() + out.data_.size(), value);
+  out.size_ = static_cast<std::size_t>(result.ptr - out.data_.data());
+}
+
 std::string IntText(std::int64_t value) {
-  std::array<char, kShortBuffer> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), result.ptr);
+  NumberText text;
+  WriteInt(value, text);
+  return std::string(text.View());
+}
+
+void WriteGeneral(double value, char separator, NumberText& out) {
+  // A negative zero is still zero at the table.
+  if (value == 0) value = 0;
+  char* begin = out.data_.data();
+  const auto result =
+      std::to_chars(begin, begin + out.data_.size(), value, std::chars_format::general, 15);
+  out.size_ = static_cast<std::size_t>(result.ptr - begin);
+  if (separator != '.') std::replace(begin, result.ptr, '.', separator);
 }
 
 std::string GeneralNumber(double value, char separator) {
-  // A negative zero is still zero at the table.
-  if (value == 0) value = 0;
-  std::array<char, kShortBuffer> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                    std::chars_format::general, 15);
-  std::string out(buffer.data(), result.ptr);
-  if (separator != '.') {
-    for (char& c : out) {
-      if (c == '.') c = separator;
-    }
-  }
-  return out;
+  NumberText text;
+  WriteGeneral(value, separator, text);
+  return std::string(text.View());
 }
 
-std::string FormatPattern(double value, std::string_view pattern, char separator) {
-  const Pattern p = ParsePattern(pattern);
-  if (p.percent) value *= 100;
-  if (!std::isfinite(value)) return NonFiniteText(value, p);
+double NumberPattern::Write(double value, char separator, NumberText& out) const {
+  const double shown = percent_ ? value * 100 : value;
+  const double magnitude = std::fabs(shown) * scale_;
+  // The text is the value first cut to 15 significant digits, then rounded half away from
+  // zero at the last digit shown. Both steps together move the scaled value by far less than
+  // 1e-13 of itself, so unless its fraction lies that close to one half, rounding it directly
+  // gives the same last digit; only those few values (and the huge ones) take the long way.
+  constexpr double kExact = 1e15;  // below 2^50: the fraction is exact
+  const double whole = std::floor(magnitude);
+  const double fraction = magnitude - whole;
+  if (!(magnitude < kExact) || std::fabs(fraction - 0.5) <= magnitude * 1e-13) {
+    return WriteExactly(value, separator, out);
+  }
+  const auto rounded = static_cast<std::uint64_t>(fraction > 0.5 ? whole + 1 : whole);
+  const bool negative = std::signbit(shown) && rounded != 0;
+
+  // The digits of the rounded value, with leading zeros up to the places the pattern wants.
+  std::array<char, kShortBuffer> digits;
+  std::size_t length = 0;
+  if (rounded != 0) {
+    length = static_cast<std::size_t>(
+        std::to_chars(digits.data(), digits.data() + digits.size(), rounded).ptr - digits.data());
+  }
+  const auto decimals = static_cast<std::size_t>(decimals_);
+  const std::size_t integer_length = length > decimals ? length - decimals : 0;
+  const std::size_t integer_shown =
+      std::max(integer_length, static_cast<std::size_t>(integer_digits_));
+
+  char* p = out.data_.data();
+  p = std::copy(prefix_.begin(), prefix_.end(), p);
+  if (negative) *p++ = '-';
+  p = std::fill_n(p, integer_shown - integer_length, '0');
+  p = std::copy_n(digits.data(), integer_length, p);
+  if (has_point_) {
+    *p++ = separator;
+    const std::size_t fraction_length = length - integer_length;
+    p = std::fill_n(p, decimals - fraction_length, '0');
+    p = std::copy_n(digits.data() + integer_length, fraction_length, p);
+  }
+  p = std::copy(suffix_.begin(), suffix_.end(), p);
+  out.size_ = static_cast<std::size_t>(p - out.data_.data());
+
+  // Read back, the text is the decimal rounded / 10^decimals; dividing the two exact doubles
+  // rounds that quotient to the nearest double exactly as reading the text does.
+  const double back = static_cast<double>(rounded) / scale_;
+  return negative ? -back : back;
+}
+
+double NumberPattern::WriteExactly(double value, char separator, NumberText& out) const {
+  out.Clear();
+  if (percent_) value *= 100;
+  if (!std::isfinite(value)) {
+    out.Append(prefix_);
+    out.Append(std::isnan(value) ? "NaN" : (value < 0 ? "-Infinity" : "Infinity"));
+    out.Append(suffix_);
+    return ReadNumber(out.View(), separator);
+  }
 
   const bool negative = std::signbit(value);
   const Digits15 d = SignificantDigits(std::fabs(value));
-  const int decimals = p.decimals;
 
   // The shown value as an integer count of its last decimal place: `kept` digits of the
-  // 15, padded with zeros, rounded up when the first dropped digit is 5 or more.
+  // 15, padded with zeros, rounded up when the first dropped digit is 5 or more. One more
+  // place in front takes a carry.
   const int point = d.exponent + 1;  // digits before the decimal point
-  const int kept = point + decimals;
-  std::string scaled;  // decimal digits, most significant first
+  const int kept = point + decimals_;
+  std::array<char, 400> scaled;
+  std::size_t scaled_length = 0;
   if (kept >= 0) {
-    scaled.resize(static_cast<std::size_t>(kept), '0');
+    scaled_length = static_cast<std::size_t>(kept) + 1;
+    std::fill_n(scaled.begin(), scaled_length, '0');
     for (int k = 0; k < kept && k < 15; ++k) {
-      scaled[static_cast<std::size_t>(k)] = d.digit[static_cast<std::size_t>(k)];
+      scaled[static_cast<std::size_t>(k) + 1] = d.digit[static_cast<std::size_t>(k)];
     }
     if (kept < 15 && d.digit[static_cast<std::size_t>(kept)] >= '5') {
-      int k = kept - 1;
-      while (k >= 0 && scaled[static_cast<std::size_t>(k)] == '9') {
-        scaled[static_cast<std::size_t>(k)] = '0';
-        --k;
-      }
-      if (k >= 0) {
-        ++scaled[static_cast<std::size_t>(k)];
-      } else {
-        scaled.insert(scaled.begin(), '1');
-      }
+      std::size_t k = static_cast<std::size_t>(kept);
+      while (scaled[k] == '9') scaled[k--] = '0';
+      ++scaled[k];
     }
   }
   // Leading zeros (a zero value) carry no weight.
-  std::size_t first = scaled.find_first_not_of('0');
-  if (first == std::string::npos) first = scaled.size();
-  const std::string_view significant = std::string_view(scaled).substr(first);
+  std::size_t first = 0;
+  while (first < scaled_length && scaled[first] == '0') ++first;
+  const std::string_view significant(scaled.data() + first, scaled_length - first);
   const bool shown_negative = negative && !significant.empty();
 
   const auto length = static_cast<int>(significant.size());
-  const int integer_length = length > decimals ? length - decimals : 0;
-  const int integer_shown = integer_length > p.integer_digits ? integer_length : p.integer_digits;
+  const int integer_length = length > decimals_ ? length - decimals_ : 0;
+  const int integer_shown = std::max(integer_length, integer_digits_);
 
-  std::string out;
-  out.reserve(p.prefix.size() + 1 + static_cast<std::size_t>(integer_shown) + 1 +
-              static_cast<std::size_t>(decimals) + p.suffix.size());
-  out += p.prefix;
-  if (shown_negative) out += '-';
-  out.append(static_cast<std::size_t>(integer_shown - integer_length), '0');
-  out += significant.substr(0, static_cast<std::size_t>(integer_length));
-  if (p.has_point) {
-    out += separator;
+  out.Append(prefix_);
+  if (shown_negative) out.Append('-');
+  for (int k = integer_length; k < integer_shown; ++k) out.Append('0');
+  out.Append(significant.substr(0, static_cast<std::size_t>(integer_length)));
+  if (has_point_) {
+    out.Append(separator);
     const int fraction_length = length - integer_length;
-    out.append(static_cast<std::size_t>(decimals - fraction_length), '0');
-    out += significant.substr(static_cast<std::size_t>(integer_length));
+    for (int k = fraction_length; k < decimals_; ++k) out.Append('0');
+    out.Append(significant.substr(static_cast<std::size_t>(integer_length)));
   }
-  out += p.suffix;
-  return out;
+  out.Append(suffix_);
+  return ReadNumber(out.View(), separator);
+}
+
+std::string FormatPattern(double value, std::string_view pattern, char separator) {
+  NumberText text;
+  NumberPattern(pattern).Write(value, separator, text);
+  return std::string(text.View());
+}
+
+std::int64_t RoundToInt64(double value) {
+  if (std::isnan(value)) return 0;
+  const double r = std::nearbyint(value);
+  if (r >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
+  if (r <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(r);
 }
 
 std::int32_t RoundToInt32(double value) {

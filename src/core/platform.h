@@ -14,13 +14,15 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Lets pending window events run (clicks are handled here while a test runs). Cheap enough
-  // to call on every throw.
+  // Lets pending window events run (clicks are handled here while a test runs).
   virtual void DoEvents() = 0;
+  // How many throws of a full-speed test may go by between two calls of DoEvents: as many as
+  // the platform would let go by without looking at its events anyway, so that a click is
+  // handled as soon as ever. At least 1.
+  virtual int ThrowsPerEventCheck() const { return 1; }
   // Sleeps in the event loop for at most `seconds`, handling events as they come, and returns
   // early once some event has been handled.
   virtual void WaitForEvents(double seconds) = 0;
-  virtual void Sleep(int milliseconds) = 0;
   virtual void Beep() = 0;
   // A modal message box with an OK button; returns once it is closed.
   virtual void MessageBox(const std::string& text) = 0;

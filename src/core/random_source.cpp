@@ -58,7 +58,6 @@ RandomSource RandomSource::FromThrowStream(ThrowStream& source) {
 
 void RandomSource::ReseedFromClock() {
   if (kind_ != Kind::Clock) return;
-  ++reseeds_;
   SeedFromClock(generator_);
 }
 

@@ -61,7 +61,6 @@ class RandomSource {
 
   Kind kind_;
   pcg32 generator_;
-  std::uint64_t reseeds_ = 0;
   std::vector<DiceRoll> throws_;
   ThrowStream* stream_ = nullptr;
   std::optional<DiceRoll> ahead_;  // a throw of stream_ read but not yet used

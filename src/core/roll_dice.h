@@ -53,7 +53,11 @@ class DiceRoller {
       RollReplayed(dice);
       return;
     }
-    // One draw per die, in die order, so a seeded run throws the same dice every time.
+    RollRandomly(dice);
+  }
+  // A random throw from the generator: one draw per die, in die order, so a seeded run throws
+  // the same dice every time. Not for a replayed source.
+  void RollRandomly(DiceRoll& dice) {
     for (int k = 1; k <= 3; ++k) dice(k) = DieFromDrawBits(source_->NextDrawBits());
   }
 

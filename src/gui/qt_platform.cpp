@@ -43,8 +43,6 @@ void QtPlatform::PushNow() {
 
 void QtPlatform::DoEvents() {
   ThrowIfClosed();
-  if (++calls_since_clock_ < kCallsPerClockRead) return;
-  calls_since_clock_ = 0;
   const std::int64_t now = CoarseMilliseconds();
   if (now - last_pump_ < kPumpInterval) return;
   if (now - last_push_ >= push_interval_) {
@@ -81,15 +79,6 @@ void QtPlatform::WaitForEvents(double seconds) {
   }
   last_pump_ = CoarseMilliseconds();
   ThrowIfClosed();
-}
-
-void QtPlatform::Sleep(int milliseconds) {
-  // Sleeping in the event loop keeps the window painted and the buttons answering.
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
-  do {
-    const double left = std::chrono::duration<double>(end - Clock::now()).count();
-    WaitForEvents(left);
-  } while (Clock::now() < end);
 }
 
 void QtPlatform::Beep() { QApplication::beep(); }

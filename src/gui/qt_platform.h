@@ -48,8 +48,10 @@ class QtPlatform : public Platform {
   void PushNow();
 
   void DoEvents() override;
+  // At full speed even the coarse clock costs more than the rest of a call, and a few throws
+  // are well under a microsecond.
+  int ThrowsPerEventCheck() const override { return kCallsPerClockRead; }
   void WaitForEvents(double seconds) override;
-  void Sleep(int milliseconds) override;
   void Beep() override;
   void MessageBox(const std::string& text) override;
   float SecondsSinceMidnight() override;
@@ -64,9 +66,6 @@ class QtPlatform : public Platform {
   QPointer<QWidget> dialog_parent_;
   bool closed_ = false;
   std::int64_t last_pump_ = 0;
-  // Calls of DoEvents since it last read the clock: at full speed even the coarse clock costs
-  // more than the rest of the call, and a few calls are well under a microsecond.
-  int calls_since_clock_ = 0;
   std::int64_t last_push_ = 0;
   // The gap the last frame's cost asks for before the next one.
   std::int64_t push_interval_ = kPushInterval;

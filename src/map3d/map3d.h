@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/dice.h"
+
 namespace vardello {
 
 // A two-dice point. Also what a lookup copies out as its Map2d output.
@@ -50,12 +52,10 @@ class ThreeDiceMap {
     if (!map_built_) [[unlikely]] {
       if (!BuildForFirstLookup(pump)) return false;
     }
-    const auto die1 = static_cast<unsigned>(roll.Die1 - 1);
-    const auto die2 = static_cast<unsigned>(roll.Die2 - 1);
-    const auto die3 = static_cast<unsigned>(roll.Die3 - 1);
-    if (die1 >= 6 || die2 >= 6 || die3 >= 6) return false;
-    // Each ordered throw stands once in Points3d, at this position.
-    const Point3d& point = points3d_[36 * die1 + 6 * die2 + die3];
+    // Each ordered throw stands once in Points3d, at its cell.
+    const int cell = CellOf(MakeRoll(roll.Die1, roll.Die2, roll.Die3));
+    if (cell < 0) return false;
+    const Point3d& point = points3d_[static_cast<std::size_t>(cell)];
     is_unique = point.Unique;
     map_index = point.MapIndex;
     map2d = point.Map2d;

@@ -5,7 +5,7 @@
 
 #include "core/colors.h"
 #include "core/number_text.h"
-#include "rangetest/range_test.h"
+#include "rangetest/range_experiment.h"
 
 namespace vardello {
 
@@ -20,7 +20,7 @@ constexpr int kLastMapIndex = 35;
 
 }  // namespace
 
-void RangeTest::CmdStartMostWorstBeginTest_Click() {
+void RangeExperiment::CmdStartMostWorstBeginTest_Click() {
   RangeTestState& s = state_;
   MainForm& form = context_.form;
   s.PopStartIndex = kPopStartIndex;
@@ -38,7 +38,7 @@ void RangeTest::CmdStartMostWorstBeginTest_Click() {
   form.TxtStartMostWorstBeginTest.SetText("");
 }
 
-void RangeTest::MostWorstPopLook(int worst, std::int32_t cur_index) {
+void RangeExperiment::MostWorstPopLook(int worst, std::int32_t cur_index) {
   RangeTestState& s = state_;
   if (s.PopState != kPopArmed || cur_index < s.PopStartIndex) return;
   // While it looks, the refreshes come as often as they can.

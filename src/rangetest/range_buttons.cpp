@@ -4,7 +4,7 @@
 
 #include "core/colors.h"
 #include "core/number_text.h"
-#include "rangetest/range_test.h"
+#include "rangetest/range_experiment.h"
 
 namespace vardello {
 
@@ -25,12 +25,9 @@ bool InGroup(const ControlArray& buttons, int count, int index) {
 
 }  // namespace
 
-void RangeTest::Command1_Click() {
-  const DiceRoll empty;
-  ColorTest(empty, 0, true);
-}
+void RangeExperiment::Command1_Click() { Reset(); }
 
-void RangeTest::CmdQueueSize_Click(int index) {
+void RangeExperiment::CmdQueueSize_Click(int index) {
   if (index < 0 || index > 3) return;
   Control& box = context_.form.Hits(kSlotQueueSize);
   // Rounded, but compared while still a real: whatever was typed into the box, an
@@ -62,21 +59,21 @@ void RangeTest::CmdQueueSize_Click(int index) {
   box.SetText(IntText(static_cast<std::int64_t>(size)));
 }
 
-void RangeTest::Cmd216DisplayMode_Click(int index) {
+void RangeExperiment::Cmd216DisplayMode_Click(int index) {
   const ControlArray& buttons = context_.form.Cmd216DisplayMode;
   if (!InGroup(buttons, 5, index)) return;
   SelectModeButton(buttons, 5, index);
   state_.GridSource = static_cast<std::int16_t>(index);
 }
 
-void RangeTest::Cmd216DisplayMode2_Click(int index) {
+void RangeExperiment::Cmd216DisplayMode2_Click(int index) {
   const ControlArray& buttons = context_.form.Cmd216DisplayMode2;
   if (!InGroup(buttons, 4, index)) return;
   SelectModeButton(buttons, 4, index);
   state_.GridMeasure = static_cast<std::int16_t>(index);
 }
 
-void RangeTest::Cmd216DisplayMode3_Click(int index) {
+void RangeExperiment::Cmd216DisplayMode3_Click(int index) {
   MainForm& form = context_.form;
   if (!InGroup(form.Cmd216DisplayMode3, 2, index)) return;
   SelectModeButton(form.Cmd216DisplayMode3, 2, index);
@@ -93,7 +90,7 @@ void RangeTest::Cmd216DisplayMode3_Click(int index) {
   if (index == 0) form.Cmd216DisplayMode(0).SetBackColor(kLightGreen);
 }
 
-void RangeTest::CmdShowPercent_Click(int index) {
+void RangeExperiment::CmdShowPercent_Click(int index) {
   if (!InGroup(context_.form.CmdShowPercent, 3, index)) return;
   state_.RangeMeasure = static_cast<std::int16_t>(index);
 }

@@ -51,20 +51,27 @@ class RollQueue {
     return static_cast<std::int32_t>(high - low);
   }
 
-  // Whether the queue holds the `size` newest throws; then the running sums at the boundaries
-  // of its positions can be read directly, without the checks of Sum.
+  // Whether the queue holds the `size` newest throws.
   bool Holds(int size) const {
     return size >= 0 && size <= kCapacity && static_cast<std::uint64_t>(size) <= count_;
   }
-  // Where position 0 of a queue of `size` positions lies in the stream of throws.
+  // The same sum as Sum, read straight off the running sums, for a queue it holds and a run
+  // within it: Holds(size), 1 <= from <= to + 1 <= size + 1 and color 0 to 3. `base` is
+  // Base(size), where position 0 of the queue lies in the stream of throws.
   std::uint64_t Base(int size) const { return count_ - static_cast<std::uint64_t>(size); }
-  // For each die 1 to 3, the sum over positions 1 to `position` (0 to `size`) of a queue whose
-  // base is `base`, up to a constant: the sum over positions a to b is
-  // RunningSum(base, b)[die] - RunningSum(base, a - 1)[die], in unsigned arithmetic. Die 0 is
-  // always 0.
+  // For each die 1 to 3, the sum over positions 1 to `position` (0 to `size`) of the queue
+  // whose base is `base`, up to a constant: the sum over positions a to b is
+  // RunningSum(base, b)[die] - RunningSum(base, a - 1)[die], in unsigned arithmetic. Die 0
+  // always sums to 0.
   using Sums = std::array<std::uint32_t, 4>;
   const Sums& RunningSum(std::uint64_t base, int position) const {
     return running_[Slot(base + static_cast<std::uint64_t>(position))];
+  }
+  std::int32_t SumWithin(int color, int from, int to, std::uint64_t base) const {
+    const auto c = static_cast<std::size_t>(color);
+    return static_cast<std::int32_t>(
+        running_[Slot(base + static_cast<std::uint64_t>(to))][c] -
+        running_[Slot(base + static_cast<std::uint64_t>(from - 1))][c]);
   }
 
   // The throw at `position` (1 to `size`) of a queue of `size` positions; all zero outside.

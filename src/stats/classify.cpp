@@ -131,6 +131,14 @@ namespace classify_detail {
 
 // Built by the compiler from the cascade above.
 constinit const std::array<Classification, 216> kByCell = BuildTable();
+constinit const std::array<bool, 216> kOutByCell = [] {
+  const std::array<Classification, 216> cells = BuildTable();
+  std::array<bool, 216> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = cells[i].primary == kSevenOuts || cells[i].primary == kTrippleOuts;
+  }
+  return out;
+}();
 
 Classification ClassifyOffTable(const DiceRoll& dice) { return Cascade(dice); }
 

@@ -41,6 +41,8 @@ bool IsSingleSet(const DiceRoll& dice, int a, int b, int c);
 namespace classify_detail {
 // Every throw of real dice by its 216-cell index, classified by the cascade of predicates.
 extern const std::array<Classification, 216> kByCell;
+// Whether the throw in a cell is an Out (a Seven-Out or a Tripple-Out).
+extern const std::array<bool, 216> kOutByCell;
 // The cascade itself, for dice that are not all 1 to 6.
 Classification ClassifyOffTable(const DiceRoll& dice);
 }  // namespace classify_detail
@@ -48,11 +50,9 @@ Classification ClassifyOffTable(const DiceRoll& dice);
 // The primary category and sub-category of a throw. Inline: the run loop calls it for every
 // throw, and for real dice it is one look in the table.
 inline Classification ClassifyRoll(const DiceRoll& dice) {
-  const auto a = static_cast<unsigned>(dice(1) - 1);
-  const auto b = static_cast<unsigned>(dice(2) - 1);
-  const auto c = static_cast<unsigned>(dice(3) - 1);
-  if (a < 6 && b < 6 && c < 6) [[likely]] {
-    return classify_detail::kByCell[a * 36 + b * 6 + c];
+  const int cell = CellOf(dice);
+  if (cell >= 0) [[likely]] {
+    return classify_detail::kByCell[static_cast<std::size_t>(cell)];
   }
   return classify_detail::ClassifyOffTable(dice);
 }

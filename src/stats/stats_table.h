@@ -17,6 +17,10 @@ struct CategoryStats {
 };
 
 // The per-category statistics of the running (or last) test, records 1 to 12.
+//
+// A full-speed test counts its throws by cell (TallyCell), which is all a throw needs; the
+// records are brought up to date from those counts by SettleStats, which the program runs
+// before anything reads them (a refresh, a click, the end of a test).
 class StatsTable {
  public:
   CategoryStats& operator()(int category) { return records_[static_cast<std::size_t>(category)]; }
@@ -25,48 +29,38 @@ class StatsTable {
   }
 
  private:
+  friend void TallyCell(StatsTable& table, int cell);
   friend void TallyThrow(StatsTable& table, int primary, int sub);
-  // Where the tally writes a sub-category the throw does not have, so that it needs no jump.
-  static constexpr int kSink = 13;
+  friend void SettleStats(StatsTable& table);
+  friend void ClearStats(StatsTable& table, MainForm& form);
 
-  std::array<CategoryStats, 14> records_{};  // record 0 unused, 13 the tally's sink
-  // The records besides Outs whose Hit the last tally set: only those need clearing before the
-  // next throw (Outs is written every throw anyway).
-  std::array<std::uint8_t, 2> marked_{kSink, kSink};
+  std::array<CategoryStats, 13> records_{};  // record 0 unused
+  // Throws counted by cell and not yet in the records, and the cell of the latest of them
+  // (-1: none).
+  std::array<std::int32_t, 216> unsettled_{};
+  int last_unsettled_ = -1;
 };
 
 // Test start: for i = 1 to 12, TextCntOnTst(i - 1) shows "0", then record i is zeroed.
 void ClearStats(StatsTable& table, MainForm& form);
 
-// Counts one throw given its primary category (1 to 5) and sub-category (8 to 12 or 0).
-// Inline and without branches on the throw: it runs once per throw, and which rows a random
-// throw lands in cannot be predicted.
-inline void TallyThrow(StatsTable& table, int primary, int sub) {
-  // Every Hit but the last throw's is already clear, so clearing those few clears all twelve.
-  for (const std::uint8_t m : table.marked_) table.records_[m].Hit = false;
+// Counts one throw given its primary category (1 to 5) and sub-category (8 to 12 or 0): the
+// marks of the last throw are cleared, its categories and the Outs counted and marked, the
+// run without an Out moved on. Numbers off the table count nowhere.
+void TallyThrow(StatsTable& table, int primary, int sub);
 
-  // Outs: the current run starts again at an Out (the mask clears it); the longest run only
-  // grows.
-  const int out = (primary == kSevenOuts) | (primary == kTrippleOuts);
-  CategoryStats& outs = table(kOuts);
-  outs.Count += out;
-  outs.Hit = out;
-  outs.RollsSinceOut = (outs.RollsSinceOut + 1) & (out - 1);
+// The same for a throw of real dice given by its cell: counted there, the run without an Out
+// moved on; the categories and marks follow at SettleStats.
+inline void TallyCell(StatsTable& table, int cell) {
+  ++table.unsettled_[static_cast<std::size_t>(cell)];
+  table.last_unsettled_ = cell;
+  CategoryStats& outs = table.records_[kOuts];
+  outs.RollsSinceOut =
+      classify_detail::kOutByCell[static_cast<std::size_t>(cell)] ? 0 : outs.RollsSinceOut + 1;
   outs.MostRollsSinceOut = std::max(outs.MostRollsSinceOut, outs.RollsSinceOut);
-
-  // No sub-category (or a number off the table) goes to the sink and adds nothing there. The
-  // row is picked with a mask rather than a choice, which the compiler would make a jump.
-  const int has_sub = sub >= 1 && sub <= 12;
-  const int sub_index = StatsTable::kSink + ((sub - StatsTable::kSink) & -has_sub);
-  CategoryStats& sub_record = table.records_[static_cast<std::size_t>(sub_index)];
-  sub_record.Hit = true;
-  sub_record.Count += has_sub;
-  const int has_primary = primary >= 1 && primary <= 12;
-  const int primary_index = StatsTable::kSink + ((primary - StatsTable::kSink) & -has_primary);
-  CategoryStats& primary_record = table.records_[static_cast<std::size_t>(primary_index)];
-  primary_record.Hit = true;
-  primary_record.Count += has_primary;
-  table.marked_ = {static_cast<std::uint8_t>(sub_index), static_cast<std::uint8_t>(primary_index)};
 }
+
+// Adds the throws counted by cell to the records and marks the categories of the latest one.
+void SettleStats(StatsTable& table);
 
 }  // namespace vardello

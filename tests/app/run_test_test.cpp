@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -177,6 +178,37 @@ TEST(RunTest, StopEndsTheTestAfterTheThrowInHand) {
   ASSERT_TRUE(RunTestFrom(t.app, "Start"));
   EXPECT_EQ(t.Total(), 20);
   EXPECT_FALSE(t.app.Settings().StopRequested);
+}
+
+// A stopped full-speed test shows its last throw, whatever the cadence had shown; a test
+// whose last throw was refreshed anyway gets no second refresh of it.
+TEST(RunTest, AStoppedTestShowsItsLastThrow) {
+  struct Case {
+    std::int32_t stop_at;
+    std::int32_t refreshes_of_last;
+  };
+  for (const Case c : {Case{12345, 1}, Case{12000, 1}, Case{7, 1}}) {
+    LoadedApp t;
+    t.FullSpeed();
+    t.app.Settings().RepeatCount = 100000;
+    std::vector<std::int32_t>& refreshes = t.RecordRefreshes();
+    t.platform.WhenRollNumberReaches(c.stop_at, [&] { t.app.Click("Stop_clk"); });
+    ASSERT_TRUE(RunTestFrom(t.app, "Start"));
+    ASSERT_EQ(t.Total(), c.stop_at);
+    EXPECT_EQ(t.app.Form().TextCntOnTst(5).Text(), std::to_string(c.stop_at)) << c.stop_at;
+    EXPECT_EQ(std::count(refreshes.begin(), refreshes.end(), c.stop_at), c.refreshes_of_last)
+        << c.stop_at;
+    EXPECT_EQ(refreshes.back(), c.stop_at);
+  }
+  // A replayed list that runs out in the middle of a test: its last throw is shown too.
+  std::vector<DiceRoll> throws;
+  for (int k = 0; k < 5000 + 4321; ++k) throws.push_back(MakeRoll(k % 6 + 1, k / 6 % 6 + 1, 3));
+  LoadedApp t(RandomSource::FromThrows(throws));
+  t.FullSpeed();
+  ASSERT_TRUE(RunTestFrom(t.app, "Start"));
+  ASSERT_TRUE(t.app.replay_ran_out);
+  EXPECT_EQ(t.app.Form().TextCntOnTst(5).Text(), std::to_string(t.Total()));
+  EXPECT_EQ(t.Total(), 4321);
 }
 
 TEST(RunTest, RepeatButtonsMoveTheEndOfARunningTest) {

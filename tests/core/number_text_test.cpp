@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace vardello {
 namespace {
@@ -222,6 +223,47 @@ TEST(ReadNumber, ReadsBackWhatTheBoxesShow) {
   for (double v : {2.5, 0.625, 7.0 / 3.0, 1e-7, 123456.789}) {
     const std::string shown = GeneralNumber(v, ',');
     EXPECT_EQ(GeneralNumber(ReadNumber(shown, ','), ','), shown);
+  }
+}
+
+// The fixed patterns round most values in one step and only those close to half-way (and the
+// huge ones) digit by digit: both ways must give the same text, and the number the text reads
+// back as. Values of the kinds the boxes show (shares, deviations), half-way decimals and
+// their neighbours, and the awkward ones.
+TEST(NumberPattern, TheQuickWayWritesWhatTheLongWayWrites) {
+  std::vector<double> values = {
+      0,          -0.0,           0.5,      1.5,       2.5,    0.0000005, 0.0000015,
+      -0.0000005, 0.00005,        0.000125, 0.0013158, 1e-300, -1e-300,   0.99999995,
+      9.9999995,  123456789.0125, 5e15,     1e300,     kInf,   -kInf,     std::nan("")};
+  std::mt19937_64 random(3);
+  std::uniform_int_distribution<std::int64_t> count(0, 2000000);
+  std::uniform_int_distribution<std::int64_t> throws(1, 3000000);
+  for (int k = 0; k < 5000; ++k) {
+    const auto c = static_cast<double>(count(random));
+    const auto n = static_cast<double>(throws(random));
+    values.push_back(c / n);
+    values.push_back(1.0 / 38.0 - c / n);
+    const double half = (c + 0.5) / 1e6;
+    values.push_back(half);
+    values.push_back(std::nextafter(half, 0.0));
+    values.push_back(std::nextafter(half, 1.0));
+    values.push_back(-half / 100);
+  }
+  for (const NumberPattern* pattern :
+       {&kPercent2, &kPercent3, &kPercent4, &kFraction6, &kFraction4, &kBlanks3}) {
+    for (const char separator : {'.', ','}) {
+      for (const double value : values) {
+        NumberText quick;
+        NumberText exact;
+        const double quick_back = pattern->Write(value, separator, quick);
+        const double exact_back = pattern->WriteExactly(value, separator, exact);
+        ASSERT_EQ(quick.View(), exact.View()) << value;
+        ASSERT_TRUE(quick_back == exact_back || (std::isnan(quick_back) && std::isnan(exact_back)))
+            << value << ": " << quick_back << " against " << exact_back;
+        ASSERT_TRUE(exact_back == ReadNumber(exact.View(), separator) || std::isnan(exact_back))
+            << exact.View();
+      }
+    }
   }
 }
 

@@ -82,7 +82,7 @@ class PlatformTest : public QObject {
     platform.SetPusher([&] { ++pushes; });
     platform.WaitForEvents(0);
     QCOMPARE(pushes, 1);
-    platform.Sleep(1);
+    platform.WaitForEvents(0.001);
     QVERIFY(pushes >= 2);
   }
 
@@ -94,7 +94,6 @@ class PlatformTest : public QObject {
     QVERIFY(Throws([&] { platform.WaitForEvents(60); }));
     QVERIFY(Throws([&] { platform.DoEvents(); }));
     QVERIFY(Throws([&] { platform.WaitForEvents(0); }));
-    QVERIFY(Throws([&] { platform.Sleep(10); }));
     QVERIFY(Throws([&] { platform.MessageBox("never shown"); }));
   }
 };

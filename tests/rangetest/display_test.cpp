@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/app_fixture.h"
 #include "core/colors.h"
+#include "core/number_text.h"
 #include "rangetest/range_fixture.h"
 
 namespace vardello {
@@ -41,8 +43,11 @@ TEST(DisplayTest, ARefreshAtThrowZeroChangesNoBox) {
 
 TEST(DisplayTest, TheRangeCountersShowCountShareAndDeviation) {
   DisplayFixture f;
+  // 200 throws counted in each block: the shares divide by them.
   f.S().Range38Counts[5] = 5;
+  f.S().Range38Counts[38] = 195;
   f.S().MapIndexCounts[2] = 5;
+  f.S().MapIndexCounts[36] = 195;
   f.Refresh(200);
   EXPECT_EQ(f.Form().Txt_4_1(4).Text(), "5");
   EXPECT_EQ(f.Form().Txt_4_1_dev(4).Text(), "02.500%");
@@ -73,7 +78,7 @@ TEST(DisplayTest, TheThrowCountsShowInThreeBoxes) {
 
 TEST(DisplayTest, TheHitsPanelAndTheGapBoxesAreCopiedOut) {
   DisplayFixture f;
-  f.S().HitsPanel[kSlotDelta] = "12";
+  f.S().HitsPanel[kSlotDelta] = HitsSlotValue::Integer(12);
   f.S().DeltaHistogram[63] = 4;
   f.S().WorstDelta = 70;
   f.Refresh(10);
@@ -136,7 +141,7 @@ TEST(DisplayTest, EachSourceAndMeasureWritesItsCellText) {
     int measure;
     std::string text;
   };
-  // Cell 7: First 3, Second 1, All 40; 200 throws.
+  // Cell 7: First 3, Second 1, All 40; 200 throws in all.
   const std::vector<Case> cases = {
       {0, 0, "4"},       {0, 1, "02.000%"},   {0, 2, "-0.010741"}, {2, 0, "3"},
       {2, 1, "01.500%"}, {2, 2, "-0.010370"}, {3, 0, "1"},         {3, 2, "-0.000370"},
@@ -145,6 +150,7 @@ TEST(DisplayTest, EachSourceAndMeasureWritesItsCellText) {
   for (const Case& c : cases) {
     DisplayFixture f;
     f.S().CellCounts[7] = {3, 1, 40};
+    f.S().CellCounts[200][kCellAll] = 160;
     f.range.Cmd216DisplayMode_Click(c.source);
     f.range.Cmd216DisplayMode2_Click(c.measure);
     f.Refresh(200);
@@ -209,8 +215,8 @@ TEST(DisplayTest, ModeButtonsMarkThePressedOne) {
 TEST(DisplayTest, TheFirstRefreshMarksTheNumberOfThatThrowAsWorst) {
   DisplayFixture f;
   f.Throw(MakeRoll(3, 1, 5), 1);
-  const int range_box = f.range.LastThrow().range_number - 1;
-  const int map_box = f.range.LastThrow().map_number - 1;
+  const int range_box = f.last.range_number - 1;
+  const int map_box = f.last.map_number - 1;
   f.range.CmdShowPercent_Click(2);
   f.Refresh(1);
   for (int k = 0; k < 38; ++k) {
@@ -258,6 +264,49 @@ TEST(DisplayTest, TheSizeBoxShowsTheSizeInUseButNotTheEmptyOneOfAReset) {
   EXPECT_EQ(f.Form().Hits(19).Text(), "5000");
   f.Throw(MakeRoll(1, 1, 1), 3);
   EXPECT_EQ(f.S().QueueSize, 5000);
+}
+
+// Counts that span tests are shown as shares of the throws they cover, not of the current
+// test's throw number: after a feed test of 1000 throws and a random test of 1000, the cells
+// have counted 2000 throws and the range and map numbers 1000.
+TEST(DisplayTest, SharesDivideByTheThrowsTheirCountsCover) {
+  LoadedApp a;
+  a.FullSpeed();
+  a.app.Settings().RepeatCount = 1000;
+  ASSERT_TRUE(RunTestFrom(a.app, "CmdStartRandDistTest"));
+  ASSERT_TRUE(RunTestFrom(a.app, "Start"));
+  MainForm& form = a.app.Form();
+  EXPECT_EQ(form.Txt_4_1_cur_index_div_216(1).Text(), "     9.259");
+  EXPECT_EQ(form.Txt_4_1_cur_index_div_38.Text(), "     26.316");
+  EXPECT_EQ(form.Txt_4_1_cur_index_div_36.Text(), "     27.778");
+  const RangeTestState& s = a.app.Range().State();
+  for (int k = 0; k < 38; ++k) {
+    const double count = static_cast<double>(s.Range38Counts[static_cast<std::size_t>(k + 1)]);
+    EXPECT_EQ(form.Txt_4_1_dev(k).Text(), FormatPattern(count / 1000, "00.000%")) << k;
+  }
+  std::int64_t sum = 0;
+  for (int i = 0; i < 216; ++i) {
+    sum += s.CellCounts[static_cast<std::size_t>(i)][kCellFirst] +
+           s.CellCounts[static_cast<std::size_t>(i)][kCellSecond];
+  }
+  // "Show Sum" with "Show Percentages": First and Second of cell 0 over the 2000 throws.
+  ASSERT_TRUE(a.app.Click("Cmd216DisplayMode2", 1));
+  a.app.RefreshScoreboard(MakeRoll(1, 1, 1), 1000, kSingles);
+  const auto& cell = s.CellCounts[0];
+  EXPECT_EQ(
+      form.Txt_216_delta(0).Text(),
+      FormatPattern(static_cast<double>(cell[kCellFirst] + cell[kCellSecond]) / 2000, "00.000%"));
+  EXPECT_GT(sum, 0);
+
+  // Hit Percent over the ordinary throws since the queue was set up (the feed test set it
+  // up, so at most 1000); First Percent over every throw since the window opened (up to 2000):
+  // shares of a few percent, where the throw number of the test would give twice as much.
+  EXPECT_EQ(s.ThrowsSinceReset, 1000);
+  EXPECT_EQ(s.FeedThrows, 1000);
+  const double hit_percent = ReadNumber(form.Hits(kSlotHitPercent).Text());
+  EXPECT_GT(hit_percent, 2.0);
+  EXPECT_LT(hit_percent, 10.0);
+  EXPECT_LT(ReadNumber(form.Hits(kSlotFirstPercent).Text()), 4.0);
 }
 
 }  // namespace

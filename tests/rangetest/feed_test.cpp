@@ -19,7 +19,7 @@ constexpr std::int32_t kNeither = 40;
 struct FeedFixture : RangeFixture {
   void Feed(std::int32_t index, std::int32_t pool1, std::int32_t pool2, bool counting_ties = true,
             bool tie_breaker = true) {
-    range.RandDistTest(index, pool1, pool2, 37, counting_ties, tie_breaker);
+    last = range.RandDistTest(index, pool1, pool2, 37, counting_ties, tie_breaker);
   }
   const std::string& GapBox(int b) { return Form().Txt_4_1_delta(b).Text(); }
 };
@@ -29,6 +29,7 @@ TEST(FeedTest, TheFirstHitWritesTheCountAndPercentOnly) {
   f.Feed(1, kNeither, kNeither);
   EXPECT_EQ(f.S().FeedHitCount, 0);
   EXPECT_EQ(f.Form().TxtDivider.Text(), "37");
+  f.S().FeedThrows = 3;  // as if throws 2 and 3 had been fed too
   f.Feed(4, kFirst, kNeither);
   EXPECT_EQ(f.S().FeedHitCount, 1);
   EXPECT_EQ(f.S().FeedFirstCount, 1);
@@ -49,12 +50,13 @@ TEST(FeedTest, ACountedTieKeepsOneSideAndStaysCounted) {
   EXPECT_EQ(f.Slot(kSlotSecond), "1");
   EXPECT_EQ(f.Slot(kSlotFirst), "");
   EXPECT_EQ(f.S().FeedHitCount, 1);
-  EXPECT_TRUE(f.range.LastThrow().second && !f.range.LastThrow().first);
+  EXPECT_TRUE(f.last.second && !f.last.first);
 }
 
 TEST(FeedTest, AnUncountedTieIsOneHitOfTwoEvents) {
   FeedFixture f;
   f.Feed(10, kFirst, kNeither);
+  f.S().FeedThrows = 13;  // the next is the 14th feed throw
   f.Feed(14, kFirst, kSecond, false, true);
   const RangeTestState& s = f.S();
   EXPECT_EQ(s.FeedFirstCount, 2);

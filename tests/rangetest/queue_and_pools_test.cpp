@@ -106,7 +106,7 @@ TEST(ColorTestTest, ThePoolsAndTheDriftCoverTheirPositionsOnly) {
     }
     q.LoadInto(f.S());
     f.Throw(newest, 1);
-    EXPECT_EQ(f.range.LastThrow().second, c.second) << "die 2 raised at " << c.position;
+    EXPECT_EQ(f.last.second, c.second) << "die 2 raised at " << c.position;
   }
   // Drift: +5 at the position, +2 at position 100 makes 325 = 25 x 13 when both count.
   struct DriftCase {
@@ -132,10 +132,10 @@ TEST(ColorTestTest, PoolTwoOfColourThreeIsDieOne) {
   q.LoadInto(f.S());
   f.S().CurrentColor = 3;
   f.Throw(kOnes, 1);
-  EXPECT_EQ(RangeTest::BumpColor(3), 1);
-  EXPECT_EQ(RangeTest::BumpColor(0), 1);
-  EXPECT_FALSE(f.range.LastThrow().second);
-  EXPECT_FALSE(f.range.LastThrow().first);
+  EXPECT_EQ(RangeExperiment::BumpColor(3), 1);
+  EXPECT_EQ(RangeExperiment::BumpColor(0), 1);
+  EXPECT_FALSE(f.last.second);
+  EXPECT_FALSE(f.last.first);
 }
 
 TEST(ColorTestTest, ACountedTieKeepsTheSideOfPoolOnesParity) {
@@ -160,7 +160,7 @@ TEST(ColorTestTest, ACountedTieKeepsTheSideOfPoolOnesParity) {
     c.queue.LoadInto(f.S());
     f.Throw(kOnes, c.throw_number);
     const RangeTestState& s = f.S();
-    const RangeThrowResult& r = f.range.LastThrow();
+    const RangeThrowResult& r = f.last;
     EXPECT_EQ(f.Slot(kSlotBoth), "1");
     EXPECT_EQ(r.first, c.first);
     EXPECT_EQ(r.second, !c.first);
@@ -202,7 +202,7 @@ TEST(ColorTestTest, ASingleEventWithoutTieCountingMovesTheColourOrCountsTiesAgai
     q.LoadInto(f.S());
     f.S().CountingTies = c.counting_before;
     f.Throw(kOnes, c.throw_number);
-    ASSERT_TRUE(f.range.LastThrow().second && !f.range.LastThrow().first);
+    ASSERT_TRUE(f.last.second && !f.last.first);
     EXPECT_EQ(f.S().CurrentColor, c.color_after) << c.pool_one_extra << " at " << c.throw_number;
     EXPECT_EQ(f.S().CountingTies, c.counting_after) << c.pool_one_extra << " at " << c.throw_number;
   }
@@ -220,9 +220,9 @@ TEST(ColorTestTest, ATieWhileTiesAreNotCountedTalliesBothAndIsNoHit) {
   EXPECT_EQ(f.Slot(kSlotBoth), "");
   EXPECT_EQ(s.CellCounts[0][kCellFirst], 1);
   EXPECT_EQ(s.CellCounts[0][kCellSecond], 1);
-  EXPECT_EQ(f.range.LastThrow().range_number, 38);
+  EXPECT_EQ(f.last.range_number, 38);
   EXPECT_EQ(s.Range38Counts[38], 1);
-  EXPECT_FALSE(f.range.LastThrow().hit);
+  EXPECT_FALSE(f.last.hit);
   EXPECT_EQ(s.HitCount, 0);
   EXPECT_EQ(s.LastHitIndex, 2);
   EXPECT_EQ(s.ExtendedAreaSize, 19);  // still grows: pool 1 even, + 2
@@ -246,6 +246,10 @@ TEST(ColorTestTest, GapsBetweenHitsFallIntoTheirBins) {
     f.S().LastHitIndex = 100;
     f.S().HitCount = 3;
     f.S().DeltaSum = 40;
+    // The percentages divide by the throws their counts cover: this one is the 100 + gap-th
+    // since the queue was set up, and since the window opened.
+    f.S().ThrowsSinceReset = 99 + c.gap;
+    f.S().Range38Counts[1] = 99 + c.gap;
     f.Throw(kOnes, 100 + c.gap);
     const RangeTestState& s = f.S();
     for (int b = 0; b <= kGapBins; ++b) {
@@ -270,19 +274,22 @@ TEST(ColorTestTest, TheFirstHitOfATestMeasuresNoGap) {
   for (const bool new_test : {false, true}) {
     RangeFixture f;
     PreparedQueue().LoadInto(f.S());
-    for (const int k : {3, 4, 5, 6, 13, 14}) f.S().HitsPanel[static_cast<std::size_t>(k)] = "old";
+    for (const int k : {3, 4, 5, 6, 13, 14}) {
+      f.S().HitsPanel[static_cast<std::size_t>(k)] = HitsSlotValue::Integer(999);
+    }
     if (new_test) {
       f.S().LastHitIndex = 5000;
       f.S().FeedLastHitIndex = 7000;
       f.range.BeginTest();
       EXPECT_EQ(f.S().FeedLastHitIndex, 0);
     }
+    f.S().ThrowsSinceReset = 9;  // the 10th throw since the queue was set up
     f.Throw(kOnes, 10);
     EXPECT_EQ(f.Slot(kSlotHitCount), "1");
     EXPECT_EQ(f.Slot(kSlotCurrentIndex), "10");
     EXPECT_EQ(f.Slot(kSlotHitPercent), "10.0000%");
     EXPECT_EQ(f.Slot(kSlotCurrentColor), "1");
-    for (const int k : {3, 4, 5, 6, 13, 14}) EXPECT_EQ(f.Slot(k), "old") << k;
+    for (const int k : {3, 4, 5, 6, 13, 14}) EXPECT_EQ(f.Slot(k), "999") << k;
     EXPECT_EQ(f.S().DeltaHistogram, decltype(f.S().DeltaHistogram){});
     EXPECT_EQ(f.S().LastHitIndex, 10);
   }
@@ -302,7 +309,7 @@ TEST(ColorTestTest, ExtendedAreaSizeGrowsAfterEventsAndWrapsAboveFiftyOne) {
     q.LoadInto(f.S());
     f.S().ExtendedAreaSize = c.before;
     f.Throw(kOnes, 1);
-    ASSERT_TRUE(f.range.LastThrow().second);
+    ASSERT_TRUE(f.last.second);
     EXPECT_EQ(f.S().ExtendedAreaSize, c.after) << c.before;
     EXPECT_EQ(f.Slot(kSlotExtendedAreaSize), std::to_string(c.after));
   }
@@ -316,7 +323,7 @@ TEST(ColorTestTest, MissesShrinkExtendedAreaSizeEverySecondThrowDownToSeventeen)
   const std::vector<int> sizes = {29, 29, 28, 28, 27};
   for (std::size_t k = 0; k < sizes.size(); ++k) {
     f.Throw(kOnes, static_cast<std::int32_t>(k + 1));
-    ASSERT_FALSE(f.range.LastThrow().first || f.range.LastThrow().second);
+    ASSERT_FALSE(f.last.first || f.last.second);
     EXPECT_EQ(f.S().ExtendedAreaSize, sizes[k]) << "miss " << k + 1;
   }
   RangeFixture g;
@@ -339,7 +346,7 @@ TEST(ColorTestTest, AThrowTheMapDoesNotKnowIsCountedAsMapNumberOne) {
   EXPECT_EQ(f.S().CellCounts[0][kCellAll], before.CellCounts[0][kCellAll] + 1);
   EXPECT_EQ(f.S().MapIndexCounts[1], before.MapIndexCounts[1] + 1);
   EXPECT_EQ(f.S().Range38Counts[1], before.Range38Counts[1] + 1);
-  EXPECT_EQ(f.range.LastThrow().map_number, 1);
+  EXPECT_EQ(f.last.map_number, 1);
 }
 
 TEST(ColorTestTest, EveryThrowIsCountedUnderItsMapNumber) {
@@ -347,7 +354,7 @@ TEST(ColorTestTest, EveryThrowIsCountedUnderItsMapNumber) {
   f.Throw(MakeRoll(4, 5, 6), 1);
   MissQueue().LoadInto(f.S());
   f.Throw(MakeRoll(6, 5, 4), 2);
-  const RangeThrowResult& r = f.range.LastThrow();
+  const RangeThrowResult& r = f.last;
   EXPECT_FALSE(r.feed);
   EXPECT_EQ(r.map_number, 30);  // map index 29
   EXPECT_EQ(r.range_number, 30);
@@ -390,7 +397,8 @@ TEST(ColorTestTest, AResetClearsTheScalarsOnlyAndTheNextThrowSetsUpAgain) {
   EXPECT_EQ(s.PopState, 1);
   EXPECT_EQ(s.FeedHitCount, 9);
   for (int k = 0; k < kHitsSlots; ++k)
-    EXPECT_EQ(f.Slot(k), before.HitsPanel[static_cast<std::size_t>(k)]);
+    EXPECT_EQ(f.S().HitsPanel[static_cast<std::size_t>(k)],
+              before.HitsPanel[static_cast<std::size_t>(k)]);
 
   // The next throw fills a queue of the new size; the text counters count on.
   const double firsts = ReadNumber(f.Slot(kSlotFirst));
@@ -412,15 +420,16 @@ TEST(ColorTestTest, AFeedThrowMovesTheQueueButLeavesTheHitCountsAlone) {
   f.S().ExtendedAreaSize = 30;
   f.bench.direct_feed_mode = true;
   const RangeTestState before = f.S();
+  const std::string extended_area_shown = f.Slot(kSlotExtendedAreaSize);
   f.Throw(MakeRoll(2, 2, 2), 2);
   const RangeTestState& s = f.S();
-  const RangeThrowResult& r = f.range.LastThrow();
+  const RangeThrowResult& r = f.last;
   EXPECT_TRUE(r.feed);
   EXPECT_EQ(r.map_number, 0);
   EXPECT_EQ(r.range_number, 0);
   EXPECT_TRUE(r.hit);  // the feed test's own First and Second
   EXPECT_EQ(s.ExtendedAreaSize, 30);
-  EXPECT_EQ(f.Slot(kSlotExtendedAreaSize), before.HitsPanel[kSlotExtendedAreaSize]);
+  EXPECT_EQ(f.Slot(kSlotExtendedAreaSize), extended_area_shown);
   EXPECT_EQ(s.Range38Counts, before.Range38Counts);
   EXPECT_EQ(s.MapIndexCounts, before.MapIndexCounts);
   const std::size_t cell = 36 + 6 + 1;  // 2-2-2

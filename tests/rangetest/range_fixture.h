@@ -9,7 +9,7 @@
 #include "core/random_source.h"
 #include "core/roll_dice.h"
 #include "form/form.h"
-#include "rangetest/range_test.h"
+#include "rangetest/range_experiment.h"
 #include "support/fake_platform.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -59,20 +59,24 @@ struct RangeBench {
   int slower_presses = 0;
 };
 
-// A RangeTest on its own bench.
+// A range experiment on its own bench.
 struct RangeFixture {
   explicit RangeFixture(RandomSource source = RandomSource::FromSeed(7))
       : bench(std::move(source)), range(bench.Context()) {}
 
   RangeTestState& S() { return range.State(); }
-  const std::string& Slot(int k) const {
-    return range.State().HitsPanel[static_cast<std::size_t>(k)];
+  // The text the hits panel's box k shows at the next refresh.
+  std::string Slot(int k) const {
+    NumberText text;
+    range.HitsText(k, text);
+    return std::string(text.View());
   }
   MainForm& Form() { return bench.form; }
-  void Throw(const DiceRoll& dice, std::int32_t n) { range.ColorTest(dice, n, false); }
+  void Throw(const DiceRoll& dice, std::int32_t n) { last = range.ColorTest(dice, n); }
 
   RangeBench bench;
-  RangeTest range;
+  RangeExperiment range;
+  RangeThrowResult last;  // what the latest Throw counted
 };
 
 // A queue laid out throw by throw, as it will stand once the next throw has moved it on:

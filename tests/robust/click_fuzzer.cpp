@@ -256,7 +256,7 @@ void ClickFuzzer::OnThrow(const CountedThrow& counted) {
     }
   }
   CheckStatistics(app_.Stats(), counted, found);
-  CheckRangeTest(app_.Range().State(), counted, nonfeed_throws_, report_.throws, found);
+  CheckRangeTest(app_.Range(), counted, nonfeed_throws_, report_.throws, found);
   CheckSettings(app_, found);
   report_.boxes_checked += CheckChangedBoxes(app_.Form(), typed_, found);
   Problems(found);

@@ -61,9 +61,15 @@ void CheckStatistics(const StatsTable& stats, const CountedThrow& counted,
   }
 }
 
-void CheckRangeTest(const RangeTestState& s, const CountedThrow& counted,
+void CheckRangeTest(const RangeExperiment& range, const CountedThrow& counted,
                     std::int64_t nonfeed_throws, std::int64_t all_throws,
                     std::vector<std::string>& problems) {
+  const RangeTestState& s = range.State();
+  const auto text_of = [&range](int slot) {
+    NumberText text;
+    range.HitsText(slot, text);
+    return std::string(text.View());
+  };
   // A reset pressed inside the throw (at one of the experiment's own event points) leaves the
   // experiment uninitialised until the next throw; otherwise it is initialised.
   if (s.QueueSize != 0 || s.CurrentColor != 0) {
@@ -110,21 +116,20 @@ void CheckRangeTest(const RangeTestState& s, const CountedThrow& counted,
     problems.push_back(Figures("cells counted", cells_all, "throws", all_throws));
   }
   // The text counters "First" and "Second" count the events of both kinds of test.
-  if (ReadNumber(s.HitsPanel[kSlotFirst]) != static_cast<double>(cells_first + s.FeedFirstCount)) {
-    problems.push_back("\"First\" reads '" + s.HitsPanel[kSlotFirst] +
+  if (ReadNumber(text_of(kSlotFirst)) != static_cast<double>(cells_first + s.FeedFirstCount)) {
+    problems.push_back("\"First\" reads '" + text_of(kSlotFirst) +
                        "' but the cells and the feed test count " +
                        std::to_string(cells_first + s.FeedFirstCount));
   }
-  if (ReadNumber(s.HitsPanel[kSlotSecond]) !=
-      static_cast<double>(cells_second + s.FeedSecondCount)) {
-    problems.push_back("\"Second\" reads '" + s.HitsPanel[kSlotSecond] +
+  if (ReadNumber(text_of(kSlotSecond)) != static_cast<double>(cells_second + s.FeedSecondCount)) {
+    problems.push_back("\"Second\" reads '" + text_of(kSlotSecond) +
                        "' but the cells and the feed test count " +
                        std::to_string(cells_second + s.FeedSecondCount));
   }
   if (s.PopState < 0 || s.PopState > 2) problems.push_back(Figure("PopState", s.PopState));
   for (int k = 0; k < kHitsSlots; ++k) {
     if (k == kSlotQueueSize) continue;  // the refresh writes it; checked in its box
-    std::string problem = BoxTextProblem("Hits", k, s.HitsPanel[static_cast<std::size_t>(k)]);
+    std::string problem = BoxTextProblem("Hits", k, text_of(k));
     if (!problem.empty()) problems.push_back("slot " + std::to_string(k) + ": " + problem);
   }
 }

@@ -36,7 +36,7 @@ void PresetBeyondTwoTo31(RangeTestState& s) {
   s.FeedFirstCount = s.FeedSecondCount = s.FeedHitCount = kTwoTo31 - 1;
   s.FeedDeltaSum = 2 * kTwoTo31 - 1;
   for (int slot : {kSlotFirst, kSlotSecond, kSlotBoth}) {
-    s.HitsPanel[static_cast<std::size_t>(slot)] = "2147483647";
+    s.HitsPanel[static_cast<std::size_t>(slot)] = HitsSlotValue::Integer(2147483647);
   }
 }
 
@@ -67,8 +67,11 @@ TEST(LongRunTest, RangeCountersPastTwoTo31ShowTheirTextsAndRunOn) {
   ASSERT_TRUE(RunTestFrom(a.app, "Start"));
   MainForm& form = a.app.Form();
   ExpectWellFormed(form);
-  // The last refresh, at the last throw, showed the counts as they stand.
-  const double n = kThrows;
+  // The last refresh, at the last throw, showed the counts as they stand, each a share of all
+  // the throws counted.
+  std::int64_t counted = 0;
+  for (int k = 1; k <= 38; ++k) counted += s.Range38Counts[static_cast<std::size_t>(k)];
+  const auto n = static_cast<double>(counted);
   for (int k = 0; k < 38; ++k) {
     const std::int64_t c = s.Range38Counts[static_cast<std::size_t>(k + 1)];
     EXPECT_GT(c, kTwoTo31 - 40 + k);

@@ -85,8 +85,6 @@ void FakePlatform::WaitForEvents(double seconds) {
   }
 }
 
-void FakePlatform::Sleep(int milliseconds) { now_ += milliseconds / 1000.0; }
-
 bool RunArmedTimer(Vardello& vardello) {
   // A timer with interval 0 never fires, enabled or not (so it is at start-up).
   const Control& timer = vardello.Form().Timer1;

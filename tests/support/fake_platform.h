@@ -27,11 +27,14 @@ class FakePlatform : public Platform {
 
   // Platform.
   void DoEvents() override;
+  // 1 unless set: the scripted events of the tests then come at every throw, as they always
+  // have. The benchmarks set what the Qt platform asks for.
+  int ThrowsPerEventCheck() const override { return throws_per_event_check_; }
+  void SetThrowsPerEventCheck(int throws) { throws_per_event_check_ = throws; }
   // Handles the events that are waiting (due actions, the repaint of a shown form) and returns
   // if there were any; else moves the clock on by `seconds`, or only up to the next timed
   // action, which it runs (an event handled: the wait ends early).
   void WaitForEvents(double seconds) override;
-  void Sleep(int milliseconds) override;
   void Beep() override { ++beeps_; }
   void MessageBox(const std::string& text) override { message_boxes_.push_back(text); }
   float SecondsSinceMidnight() override { return seconds_since_midnight_; }
@@ -90,6 +93,7 @@ class FakePlatform : public Platform {
   float seconds_since_midnight_ = 0;
   double now_ = 0;
   bool closed_ = false;
+  int throws_per_event_check_ = 1;
 };
 
 // The fake has no timer of its own: after a start button has armed Timer1, this fires it, which

@@ -1,0 +1,238 @@
+#include <algorithm>
+
+#include "app/cadence.h"
+#include "app/vardello.h"
+#include "core/colors.h"
+#include "core/number_text.h"
+#include "stats/scoreboard.h"
+
+namespace vardello {
+
+// The start buttons only arm the one-shot timer: the test then runs inside its event, so the
+// click returns at once and the window shows the disabled buttons before the first throw.
+void Vardello::ArmTimer() {
+  form_.Timer1.SetInterval(10);
+  form_.Timer1.SetEnabled(true);
+}
+
+// The three start buttons: each disables the three ("Start 216 Test" itself first, as it
+// always has), sets the two mode flags for its kind of test and arms the timer.
+void Vardello::StartTest(TestKind kind) {
+  if (kind == TestKind::Sequence216) form_.Test1.SetEnabled(false);
+  for (Control* button : {&form_.Start, &form_.Test1, &form_.CmdStartRandDistTest}) {
+    button->SetEnabled(false);
+  }
+  settings_.SequentialMode = kind == TestKind::Sequence216;
+  settings_.DirectFeedMode = kind == TestKind::DirectFeed;
+  ArmTimer();
+}
+
+void Vardello::Start_Click() { StartTest(TestKind::Random); }
+void Vardello::Test1_Click() { StartTest(TestKind::Sequence216); }
+void Vardello::CmdStartRandDistTest_Click() { StartTest(TestKind::DirectFeed); }
+
+void Vardello::Timer1_Timer() {
+  form_.Timer1.SetEnabled(false);
+  RunTest();
+}
+
+void Vardello::Pause_Click() {
+  if (settings_.Paused) {
+    settings_.Paused = false;
+    form_.Pause.SetCaption("Pause");
+    form_.Vardello.SetBackColor(kRunningBackColor);
+  } else {
+    settings_.Paused = true;
+    form_.Pause.SetCaption("Resume");
+    form_.Vardello.SetBackColor(kPausedBackColor);
+  }
+  platform_->DoEvents();
+}
+
+// The running test sees the flag at its next pacing step and finishes the throw in hand.
+void Vardello::Stop_clk_Click() {
+  form_.Repeat(0).SetEnabled(true);
+  form_.Repeat(1).SetEnabled(true);
+  settings_.StopRequested = true;
+}
+
+void Vardello::RunTest() {
+  DiceRoll dice;
+  std::int32_t throw_number = 0;
+  std::int16_t category = kNoCategory;
+  replay_ran_out = false;
+
+  settings_.StopRequested = false;
+  settings_.Paused = false;
+
+  // A varying number of clock reseeds, so that two tests started within one clock tick still
+  // throw different dice. With none, the source goes on with its sequence.
+  const std::int32_t reseeds = RoundToInt32(platform_->SecondsSinceMidnight()) % 100;
+  for (std::int32_t k = 0; k < reseeds; ++k) random_->ReseedFromClock();
+
+  ClearStats(stats_, form_);
+  // Throw numbers start again at 1, so gaps measured from hits of an earlier test would be
+  // meaningless.
+  range_.BeginTest();
+
+  form_.Vardello.SetBackColor(kRunningBackColor);
+  form_.Pause.SetVisible(true);
+  form_.Stop_clk.SetVisible(true);
+  form_.Pause.SetCaption("Pause");
+  refreshed_throw_ = -1;
+  RefreshScoreboard(dice, 0, kNoCategory);
+
+  if (settings_.SequentialMode) {
+    // The 216 ordered throws, each once: the length of the test is not the user's to change.
+    settings_.RepeatCount = 216;
+    form_.Repeat(1).SetEnabled(false);
+    form_.Repeat(0).SetEnabled(false);
+  } else {
+    form_.Repeat(0).SetEnabled(true);
+    form_.Repeat(1).SetEnabled(true);
+  }
+
+  const bool replay = random_->Replaying();
+  // RepeatCount is read before every throw: the repeat buttons may move the end of the test.
+  while (throw_number < settings_.RepeatCount) {
+    if (!replay && !throw_observer && QuietThrowsAhead(throw_number)) {
+      if (ThrowQuietly(dice, throw_number, category)) break;
+      continue;
+    }
+    if (replay && !settings_.SequentialMode && random_->ReplayAtEnd()) [[unlikely]] {
+      // No throw left to replay: end as a Stop after the last complete throw would.
+      replay_ran_out = true;
+      settings_.StopRequested = true;
+      break;
+    }
+    ++throw_number;
+    settings_.RollNumber = throw_number;
+    roller_.RollDice(dice, throw_number, settings_.SequentialMode);
+    const RangeThrowResult range = range_.ColorTest(dice, throw_number);
+    // The range test found the throw's cell, which is all the classification needs.
+    const Classification c = range.cell >= 0 ? ClassifyCell(range.cell) : ClassifyRoll(dice);
+    category = c.primary;
+    TallyThrow(stats_, c.primary, c.sub);
+    if (throw_observer) [[unlikely]] {
+      throw_observer(CountedThrow{throw_number, dice, c, range});
+    }
+    if (PaceRoll(dice, throw_number, category)) break;
+  }
+
+  // A test cut short (Stop, or a replayed list that ran out) shows its last throw, which the
+  // cadence of a full-speed test may not have shown.
+  if (settings_.StopRequested && throw_number > 0 && refreshed_throw_ != throw_number) {
+    RefreshScoreboard(dice, throw_number, category);
+  }
+  ReturnToIdle();
+}
+
+void Vardello::ReplayRanOutMidThrow() {
+  replay_ran_out = true;
+  settings_.StopRequested = true;
+  ReturnToIdle();
+}
+
+void Vardello::ReturnToIdle() {
+  form_.Vardello.SetBackColor(kIdleBackColor);
+  form_.Pause.SetVisible(false);
+  form_.Stop_clk.SetVisible(false);
+  form_.Start.SetEnabled(true);
+  form_.Test1.SetEnabled(true);
+  form_.CmdStartRandDistTest.SetEnabled(true);
+  form_.Repeat(0).SetEnabled(true);
+  form_.Repeat(1).SetEnabled(true);
+  platform_->DoEvents();
+}
+
+// Between two refresh points of a full-speed test nothing is shown and nothing waits: a throw
+// is the dice, the range experiment's step and the tally, and the events are let run as often
+// as the platform asks. The pacing would decide the same for each of these throws: the
+// cadence (see PaceRoll) refreshes none before its next multiple of a power of ten, nor any
+// before the last ten throws.
+bool Vardello::QuietThrowsAhead(std::int32_t throw_number) const {
+  const RunSettings& s = settings_;
+  return s.DelayMs < 10 && !s.Paused && !s.StopRequested && throw_number == cadence_.throw_number &&
+         LargestPower(s.UpdateExponent) == cadence_.largest &&
+         throw_number + 1 < cadence_.next_due && throw_number + 1 <= s.RepeatCount - 10;
+}
+
+// Makes the quiet throws ahead; returns the stop result of the last one made. It leaves early
+// when the events it let run changed anything the pacing reads, after the pause check of that
+// throw, as PaceRoll would have done.
+bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int16_t& category) {
+  RunSettings& s = settings_;
+  const std::int32_t repeat_count = s.RepeatCount;
+  const std::int32_t delay_ms = s.DelayMs;
+  const std::int16_t update_exponent = s.UpdateExponent;
+  const bool sequential = s.SequentialMode;
+  const auto last =
+      static_cast<std::int32_t>(std::min<std::int64_t>(cadence_.next_due - 1, repeat_count - 10));
+  const int stride = std::max(platform_->ThrowsPerEventCheck(), 1);
+  std::int32_t n = throw_number;
+  while (n < last) {
+    // The throws up to the next event check (or the last quiet one).
+    const std::int32_t begin = n;
+    std::int32_t until = std::min<std::int32_t>(last, n + std::max(throws_until_events_, 1));
+    const std::uint64_t range_events = range_.EventsLetRun();
+    bool events_in_throw = false;
+    // As the experiment stands after its own throws, it needs fewer checks; otherwise one
+    // throw, and the next stretch asks again.
+    const bool steady = range_.Steady();
+    if (!steady) until = n + 1;
+    while (n < until) {
+      ++n;
+      s.RollNumber = n;
+      if (sequential) {
+        roller_.RollDice(dice, n, true);
+      } else {
+        roller_.RollRandomly(dice);
+      }
+      // Thrown or taken from the 216, these are real dice, so each throw has its cell.
+      const int cell = CellOfRealDice(dice);
+      if (steady) {
+        range_.SteadyColorTest(dice, cell, n);
+      } else {
+        range_.ColorTestOfCell(dice, cell, n);
+      }
+      TallyCell(stats_, cell);
+      // The experiment lets events run itself on a few rare throws; a click there is seen
+      // at once.
+      if (range_.EventsLetRun() != range_events) [[unlikely]] {
+        events_in_throw = true;
+        break;
+      }
+    }
+    category = ClassifyCell(CellOfRealDice(dice)).primary;
+    throws_until_events_ -= n - begin;
+    if (!events_in_throw && throws_until_events_ > 0) continue;  // no event check due yet
+    throws_until_events_ = stride;
+    cadence_.throw_number = n;
+    platform_->DoEvents();
+    if (s.Paused || s.StopRequested || s.RepeatCount != repeat_count || s.DelayMs != delay_ms ||
+        s.UpdateExponent != update_exponent || events_in_throw) {
+      throw_number = n;
+      return PauseCheck(dice, n, category);
+    }
+  }
+  cadence_.throw_number = n;
+  throw_number = n;
+  return false;
+}
+
+void Vardello::RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index,
+                                 std::int16_t category) {
+  SettleStats(stats_);
+  refreshed_throw_ = cur_index;
+  if (refresh_observer) [[unlikely]] {
+    refresh_observer(cur_index);
+  }
+  ShowUpdateEach();
+  WriteScoreboard(stats_, form_, dice, cur_index, category, settings_.DelayMs,
+                  settings_.RepeatCount);
+  range_.DisplayColorTest(dice, cur_index);
+  // The pause wait handles its clicks only here, so every refresh must let events run.
+  platform_->DoEvents();
+}
+
+}  // namespace vardello

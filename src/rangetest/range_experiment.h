@@ -1,0 +1,283 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "core/dice.h"
+#include "core/number_text.h"
+#include "core/platform.h"
+#include "core/roll_dice.h"
+#include "form/form.h"
+#include "map3d/map3d.h"
+#include "rangetest/range_state.h"
+
+namespace vardello {
+
+// What the range experiment needs from the program around it. It reads two run settings by
+// reference and presses the slower-speed button through a callback, so it includes nothing
+// of the program object above it.
+struct RangeTestContext {
+  MainForm& form;
+  Platform& platform;
+  DiceRoller& roller;                        // for the queue fill, in random mode
+  const bool& direct_feed_mode;              // DirectFeedMode of the run settings
+  const std::int16_t& update_exponent;       // UpdateExponent of the run settings
+  std::function<void()> press_slower_speed;  // the Click of Speed(0)
+};
+
+// What one ordinary ColorTest call counted, for logs.
+struct RangeThrowResult {
+  std::int16_t cell = -1;         // the 216-cell index; -1 for dice not all 1 to 6
+  bool feed = false;              // the throw went to the direct random feed test
+  std::int16_t map_number = 0;    // 1 to 36; 0 for a feed throw
+  std::int16_t range_number = 0;  // 1 to 38; 0 for a feed throw
+  bool first = false;             // First tallied (after a counted tie is resolved)
+  bool second = false;            // Second tallied
+  bool hit = false;
+};
+
+// The range mapping experiment in three pieces over one plain state:
+// - the per-throw state machine, ColorTest (and Reset), which moves the queue, tests the pools
+//   and counts, all in numbers (color_pools.cpp, direct_feed.cpp);
+// - the display, DisplayColorTest, which makes every text of the range-test panel from the
+//   state at a refresh (range_display.cpp, most_worst_pop.cpp);
+// - the buttons of the panel (range_buttons.cpp, most_worst_pop.cpp).
+class RangeExperiment {
+ public:
+  explicit RangeExperiment(RangeTestContext context);
+
+  RangeTestState& State() { return state_; }
+  const RangeTestState& State() const { return state_; }
+  ThreeDiceMap& Map() { return map_; }
+
+  // One throw of a test. Always inline: the run loop makes it on every throw, nearly every
+  // throw is a miss, which costs a few sums and tests, and the caller that does not log drops
+  // the result unmade.
+  [[gnu::always_inline]] RangeThrowResult ColorTest(const DiceRoll& dice, std::int32_t cur_index) {
+    const int cell = CellOf(dice);
+    return Step(dice, cell, cell >= 0, cur_index, false);
+  }
+  // The same for a throw of real dice whose cell the caller knows.
+  [[gnu::always_inline]] RangeThrowResult ColorTestOfCell(const DiceRoll& dice, int cell,
+                                                          std::int32_t cur_index) {
+    return Step(dice, cell, true, cur_index, false);
+  }
+  // Whether the experiment stands as its own ordinary throws leave it: set up, every run
+  // inside the queue, the divider 37, the map built, the boxes every throw writes
+  // written. Its throws keep it so; only a click (or a test writing the state) can change it.
+  bool Steady() const;
+  // ColorTestOfCell on a Steady experiment, which can skip what it would only find again.
+  [[gnu::always_inline]] RangeThrowResult SteadyColorTest(const DiceRoll& dice, int cell,
+                                                          std::int32_t cur_index) {
+    return Step(dice, cell, true, cur_index, true);
+  }
+  // "Reset Range Tests": the queue and the scalar state start afresh at the next throw.
+  void Reset();
+  // A test starts: throw numbers restart at 1, so gaps to hits of an earlier test are dropped.
+  void BeginTest();
+  // How many times the experiment has let window events run (a click may have changed a run
+  // setting there).
+  std::uint64_t EventsLetRun() const { return events_let_run_; }
+
+  // The whole range-test display; called at the end of every scoreboard refresh.
+  void DisplayColorTest(const DiceRoll& dice, std::int32_t cur_index);
+  // The text a box of the hits panel shows now.
+  void HitsText(int slot, NumberText& out) const;
+
+  // The bare First and Second tests of the direct random feed test on the pool sums of one
+  // throw; ColorTest calls it for every throw of such a test.
+  // Gives the events it tallied.
+  RangeThrowResult RandDistTest(std::int32_t index, std::int32_t pool1, std::int32_t pool2,
+                                std::int16_t divider, bool counting_ties, bool tie_breaker);
+
+  // The colour after `color`: 1 to 2, 2 to 3, 3 (or anything above, or 0) to 1.
+  static std::int16_t BumpColor(std::int16_t color) {
+    return static_cast<std::int16_t>(color >= 3 || color < 0 ? 1 : color + 1);
+  }
+
+  void Command1_Click();
+  void CmdQueueSize_Click(int index);
+  void Cmd216DisplayMode_Click(int index);
+  void Cmd216DisplayMode2_Click(int index);
+  void Cmd216DisplayMode3_Click(int index);
+  void CmdShowPercent_Click(int index);
+  void CmdStartMostWorstBeginTest_Click();
+
+ private:
+  [[gnu::always_inline]] RangeThrowResult Step(const DiceRoll& dice, int real_cell, bool real_dice,
+                                               std::int32_t cur_index, bool steady);
+  void LetEventsRun();
+  void Initialise();
+  RangeThrowResult HitLogic(std::int32_t cur_index, std::int16_t cell, std::int32_t pool1,
+                            std::int32_t pool2, bool first, bool second);
+  std::int16_t LookUpMapIndex(const DiceRoll& dice, bool real_dice, std::int16_t cell);
+  void RaiseTextCounter(int slot);
+  // The sum of Range38Counts: every ordinary throw counted since the window opened.
+  std::int64_t RangeNumbersCounted() const;
+  double NumberIn(int slot) const;
+
+  // `throws`: what the shares divide by.
+  void DisplayGrid(double throws);
+  int DisplayCounterBlock(double throws, int numbers, const std::int64_t* counts,
+                          const ControlArray& count_boxes, const ControlArray& deviation_boxes,
+                          WorstStat* records);
+  void MostWorstPopLook(int worst, std::int32_t cur_index);
+
+  RangeTestContext context_;
+  EventPump pump_;
+  RangeTestState state_;
+  ThreeDiceMap map_;
+  std::uint64_t events_let_run_ = 0;
+};
+
+namespace range_detail {
+// Whether a sum of dice (a difference of running sums, taken as unsigned) is a multiple of
+// `divisor`; sums of real dice are never negative, and the sum is read as the signed number it is.
+inline bool Multiple(std::uint32_t sum, std::int32_t divisor) {
+  const auto value = static_cast<std::int32_t>(sum);
+  return value >= 0 ? static_cast<std::uint32_t>(value) % static_cast<std::uint32_t>(divisor) == 0
+                    : value % divisor == 0;
+}
+// Writes an integer into a box of the hits panel; only the fields an integer reads.
+inline void SetInteger(HitsSlotValue& slot, std::int64_t value) {
+  slot.form = HitsSlotValue::kInteger;
+  slot.integer = value;
+}
+}  // namespace range_detail
+
+inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cell, bool real_dice,
+                                              std::int32_t cur_index, bool steady) {
+  using range_detail::Multiple;
+  using range_detail::SetInteger;
+  RangeTestState& s = state_;
+  if (!steady && !s.QueueSetUp()) [[unlikely]] {
+    Initialise();
+  }
+
+  // The newest throw goes to the end of the queue, the oldest drops out.
+  s.Queue.Push(dice);
+
+  // A throw with a die outside 1 to 6 has no cell: it counts in cell 0, after the events
+  // have run once.
+  std::int16_t cell = static_cast<std::int16_t>(real_cell);
+  if (!real_dice) [[unlikely]] {
+    LetEventsRun();
+    cell = 0;
+  }
+  ++s.CellCounts[static_cast<std::size_t>(cell)][kCellAll];
+
+  // A steady experiment has these as they stand.
+  if (!steady) {
+    s.every_throw.loops = s.Divider;
+    if (s.StartIndex < 1) s.StartIndex = s.Divider;
+    if (s.StartIndex > s.HighestStartIndex) [[unlikely]] {
+      s.HighestStartIndex = s.StartIndex;
+      SetInteger(s.HitsPanel[kSlotHighestStartIndex], s.HighestStartIndex);
+    }
+    s.every_throw.start_index = s.StartIndex;
+  }
+
+  // The colour drifts before the pools are summed, so a drifted colour feeds both pools of
+  // this very throw. The newest ExtendedAreaSize throws are left out of the drift, and the
+  // newest throw is in neither pool.
+  const int size = s.QueueSize;
+  const int drift_end = size - s.ExtendedAreaSize;
+  const int start = s.StartIndex;
+  std::int32_t pool1 = 0;
+  std::int32_t pool2 = 0;
+  if (steady ||
+      (s.Queue.Holds(size) && static_cast<unsigned>(drift_end) <= static_cast<unsigned>(size) &&
+       static_cast<unsigned>(start - 1) < static_cast<unsigned>(size) &&
+       static_cast<unsigned>(s.CurrentColor) <= 3)) [[likely]] {
+    // Every run lies inside the queue: read the running sums at its ends.
+    const std::uint64_t base = s.Queue.Base(size);
+    const RollQueue::Sums& queue_start = s.Queue.RunningSum(base, 0);
+    const RollQueue::Sums& drift_last = s.Queue.RunningSum(base, drift_end);
+    if (Multiple(drift_last[static_cast<std::size_t>(s.CurrentColor)] -
+                     queue_start[static_cast<std::size_t>(s.CurrentColor)],
+                 13)) {
+      s.CurrentColor = BumpColor(s.CurrentColor);
+    }
+    const RollQueue::Sums& pool_start = s.Queue.RunningSum(base, start - 1);
+    const RollQueue::Sums& pool_last = s.Queue.RunningSum(base, size - 1);
+    const auto color1 = static_cast<std::size_t>(s.CurrentColor);
+    const auto color2 = static_cast<std::size_t>(BumpColor(s.CurrentColor));
+    pool1 = static_cast<std::int32_t>(pool_last[color1] - pool_start[color1]);
+    pool2 = static_cast<std::int32_t>(pool_last[color2] - pool_start[color2]);
+  } else {
+    // A queue just cleared by a reset clicked within this throw, or any other odd state:
+    // runs outside the queue sum to nothing.
+    if (s.Queue.Sum(s.CurrentColor, 1, drift_end, size) % 13 == 0) {
+      s.CurrentColor = BumpColor(s.CurrentColor);
+    }
+    pool1 = s.Queue.Sum(s.CurrentColor, start, size - 1, size);
+    pool2 = s.Queue.Sum(BumpColor(s.CurrentColor), start, size - 1, size);
+  }
+  bool first = false;
+  bool second = false;
+  if ((steady || s.Divider == 37) && pool1 >= 0 && pool2 >= 0) [[likely]] {
+    // The divider the table always uses, as a constant, on sums of dice: no division.
+    first = static_cast<std::uint32_t>(pool1) % 37u == 1u;
+    second = static_cast<std::uint32_t>(pool2) % 37u == 2u;
+  } else if (s.Divider != 0) {
+    first = pool1 % s.Divider == 1;
+    second = pool2 % s.Divider == 2;
+  }
+
+  // Set from this throw's pool 1 before a tie is resolved with it.
+  s.TieBreaker = pool1 % 2 == 0;
+  s.every_throw.tie_state =
+      static_cast<std::int8_t>((s.TieBreaker ? 2 : 0) + (s.CountingTies ? 1 : 0));
+
+  if (!steady && context_.direct_feed_mode) {
+    s.every_throw.written |= kThrowSlotsOfFeed;
+    RangeThrowResult fed =
+        RandDistTest(cur_index, pool1, pool2, s.Divider, s.CountingTies, s.TieBreaker);
+    fed.cell = static_cast<std::int16_t>(real_dice ? cell : -1);
+    return fed;
+  }
+
+  ++s.ThrowsSinceReset;
+  RangeThrowResult result;
+  if (!(first | second)) [[likely]] {
+    // A miss. After a throw with First or Second the first miss shrinks the newest area left
+    // out of the drift; later misses shrink it every second throw.
+    if (s.ShrinkPending) {
+      s.ShrinkPending = false;
+      if (s.ExtendedAreaSize > kSmallestExtendedArea) {
+        s.ExtendedAreaSize = static_cast<std::int16_t>(s.ExtendedAreaSize - 1);
+      } else {
+        s.ExtendedAreaSize = kSmallestExtendedArea;
+      }
+    } else if (s.StartIndex > 1) {
+      s.ShrinkPending = true;
+    } else {
+      s.StartIndex = s.Divider;
+    }
+  } else {
+    result = HitLogic(cur_index, cell, pool1, pool2, first, second);
+  }
+  s.every_throw.extended_area_size = s.ExtendedAreaSize;
+  if (!steady) s.every_throw.written = kThrowSlotsAll;
+
+  // The map number of the throw; a throw the map does not know counts as map number 1.
+  std::int16_t map_index = 0;
+  if (steady || (real_dice && map_.MapBuilt())) [[likely]] {
+    map_index = map_.MapIndexOfCell(static_cast<std::size_t>(cell));
+  } else {
+    map_index = LookUpMapIndex(dice, real_dice, cell);
+  }
+  const auto map_number = static_cast<std::int16_t>(map_index + 1);
+  ++s.MapIndexCounts[static_cast<std::size_t>(map_number)];
+
+  // A throw without First or Second counts as its map number.
+  const std::int16_t range_number = result.range_number < 37 ? map_number : result.range_number;
+  ++s.Range38Counts[static_cast<std::size_t>(range_number)];
+  result.cell = static_cast<std::int16_t>(real_dice ? cell : -1);
+  result.map_number = map_number;
+  result.range_number = range_number;
+  return result;
+}
+
+}  // namespace vardello
