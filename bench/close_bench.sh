@@ -50,6 +50,15 @@ def run(*args):
 BUTTONS = {"Start": (476, 84), "Pause": (532, 124), "Help": (532, 157), "Faster": (688, 416),
            "More": (484, 416)}
 
+# The controls' surface starts below the menu bar: the first row of the window's idle colour
+# at its left edge.
+def surface_top(window):
+    column = run("import", "-window", window, "-crop", "1x80+3+0", "-depth", "8", "txt:-")
+    for line in column.splitlines()[1:]:
+        if "#C0FFFF" in line:
+            return int(line.split(":")[0].split(",")[1])
+    return 0
+
 def press(origin, name, times=1):
     x, y = BUTTONS[name]
     for _ in range(times):
@@ -89,6 +98,7 @@ def once(prepare):
         values = dict(l.strip().split(":", 1) for l in info.splitlines() if ":" in l)
         origin = (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]))
         time.sleep(0.3)
+        origin = (origin[0], origin[1] + surface_top(window))
         prepare(origin)
         start = time.monotonic()
         subprocess.run(["wmctrl", "-c", "Vardello V2"], check=True)

@@ -60,13 +60,6 @@ bool ThrowSource::UseReplayFile(const std::string& path, std::string& error) {
   return true;
 }
 
-std::string ThrowSource::RanOutMessage() const {
-  if (kind_ != Kind::Replay) return {};
-  if (file_ && file_->Failed()) return file_->Error();
-  return "The replay file " + replay_name_ + " ran out after " +
-         std::to_string(random_.ReplayConsumed()) + " throws; the test stopped there.";
-}
-
 std::string ThrowSource::Describe() const {
   switch (kind_) {
     case Kind::Clock:

@@ -42,10 +42,6 @@ class ThrowSource {
   // is then as it was. The window reads no standard input: a test would wait for a terminal.
   bool UseReplayFile(const std::string& path, std::string& error);
 
-  // After a test that ended because the replayed throws ran out: what the user is told, in
-  // one sentence, or empty when they did not run out.
-  std::string RanOutMessage() const;
-
   Kind kind() const { return kind_; }
   std::optional<std::uint64_t> Seed() const { return seed_; }
   const std::string& ReplayName() const { return replay_name_; }

@@ -126,6 +126,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   std::string queue_size;
   std::string log_path;
   std::string dump_path;
+  std::string html_path;
   bool progress = false;
   bool no_progress = false;
   std::vector<std::string> words;
@@ -146,6 +147,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--dump", dump_path, "Write the window's state at the end ('-': stdout, first)")
       ->type_name("FILE");
   app.add_flag("--json", options.json, "Print the report as one JSON document");
+  app.add_option("--html", html_path,
+                 "Also write the report as one HTML page with charts (by vardello-report)")
+      ->type_name("FILE");
   app.add_flag("--progress", progress, "Show a progress line on standard error");
   app.add_flag("--no-progress", no_progress,
                "Show none (default: a line only when standard error is a terminal)");
@@ -193,6 +197,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       return fail("--queue-size: the text must be one line of UTF-8 text");
     }
     options.queue_size = queue_size;
+  }
+  if (app.count("--html") > 0) {
+    if (html_path.empty()) return fail("--html: the file name is empty");
+    options.html_path = html_path;
   }
   if (app.count("--log") > 0) {
     if (log_path.empty()) return fail("--log: the file name is empty");

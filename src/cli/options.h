@@ -29,8 +29,9 @@ struct SimOptions {
   std::optional<std::string> log_path;
   std::optional<std::string> dump_path;  // "-": standard output
   bool json = false;
-  std::optional<bool> progress;  // unset: on when standard error is a terminal
-  std::vector<Action> actions;   // never empty after parsing
+  std::optional<std::string> html_path;  // the HTML report, written by vardello-report
+  std::optional<bool> progress;          // unset: on when standard error is a terminal
+  std::vector<Action> actions;           // never empty after parsing
 };
 
 // The outcome of reading the command line: either options to run with, or an exit right away

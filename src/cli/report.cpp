@@ -26,9 +26,25 @@ std::string Pad(const std::string& text, std::size_t width, bool right) {
 
 }  // namespace
 
+std::vector<std::string> RepeatCommand(const RunFacts& run) {
+  std::vector<std::string> command = {"vardello-sim"};
+  if (run.replay_file) {
+    command.insert(command.end(), {"--replay", *run.replay_file});
+  } else if (run.seed) {
+    command.insert(command.end(), {"--seed", std::to_string(*run.seed)});
+  }
+  if (run.queue_size) command.insert(command.end(), {"--queue-size", *run.queue_size});
+  if (run.update_exponent != 0) {
+    command.insert(command.end(), {"--update-exponent", std::to_string(run.update_exponent)});
+  }
+  command.insert(command.end(), run.actions.begin(), run.actions.end());
+  return command;
+}
+
 SimReport CollectReport(Vardello& app, const RunFacts& run) {
   SimReport report;
   report.run = run;
+  report.counts = CollectLifetimeCounts(app);
   report.window = ReadWindowResults(app);
   for (const FitCounts& counts : ReadFitCounts(app)) report.fits.push_back(GoodnessOfFit(counts));
   return report;
@@ -128,6 +144,12 @@ std::string ReportJson(const SimReport& report) {
   json fits = json::array();
   for (const FitSection& fit : report.fits) fits.push_back(FitJson(fit));
   doc["goodness_of_fit"] = std::move(fits);
+  doc["command"] = RepeatCommand(run);
+  // The counts of the range experiment since start-up, as the charts draw them.
+  doc["counts"] = {{"range_numbers", report.counts.range_numbers},
+                   {"map_numbers", report.counts.map_numbers},
+                   {"cells_216", report.counts.cells_216},
+                   {"gaps", report.counts.gaps}};
   return doc.dump(2) + "\n";
 }
 

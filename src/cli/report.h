@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lifetime_counts.h"
 #include "app/results.h"
 #include "app/vardello.h"
 #include "cli/fits.h"
@@ -22,11 +23,17 @@ struct RunFacts {
   std::vector<std::string> actions;
   std::size_t actions_run = 0;
   bool replay_ran_out = false;
+  std::optional<std::string> queue_size;  // as given to --queue-size
+  int update_exponent = 0;
 };
+
+// The command line that makes the same run again: with a clock seed, the seed it drew.
+std::vector<std::string> RepeatCommand(const RunFacts& run);
 
 struct SimReport {
   RunFacts run;
   WindowResults window;
+  LifetimeCounts counts;  // what the charts draw
   std::vector<FitSection> fits;
 };
 

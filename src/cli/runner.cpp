@@ -14,12 +14,13 @@
 
 #include "app/vardello.h"
 #include "cli/csv_log.h"
-#include "cli/dump.h"
 #include "cli/headless_platform.h"
+#include "cli/html_report.h"
 #include "cli/progress.h"
 #include "cli/report.h"
 #include "core/random_source.h"
 #include "core/replay_reader.h"
+#include "form/dump.h"
 
 namespace vardello {
 
@@ -113,12 +114,22 @@ class Runner {
   std::optional<HeadlessPlatform> platform_;
   std::optional<RandomSource> source_;
   std::unique_ptr<Vardello> app_;
+  std::optional<std::string> report_program_;
   int test_ = 0;  // number of the test action under way, from 1
   int tests_ = 0;
 };
 
 bool Runner::Prepare() {
   std::string error;
+  if (options_.html_path) {
+    // Found before anything runs, so that a long run does not end without its page.
+    report_program_ = FindReportProgram();
+    if (!report_program_) {
+      streams_.err << "vardello-sim: --html needs vardello-report, which is neither beside this "
+                      "program nor on the PATH\n";
+      return false;
+    }
+  }
   if (options_.replay_path) {
     replay_ = ReplayFile::Open(*options_.replay_path, streams_.in, error);
     if (!replay_) {
@@ -222,6 +233,8 @@ int Runner::Run() {
   if (!Prepare()) return kExitBadArguments;
   StartUp();
   for (const Action& action : options_.actions) facts_.actions.push_back(action.text);
+  facts_.queue_size = options_.queue_size;
+  facts_.update_exponent = options_.update_exponent;
 
   int status = kExitDone;
   bool write_dump = true;
@@ -294,6 +307,11 @@ int Runner::Run() {
     streams_.out << (options_.json ? ReportJson(report) : ReportText(report)) << std::flush;
     if (!streams_.out) {
       streams_.err << "vardello-sim: writing the report failed\n";
+      status = kExitFailed;
+    }
+    if (options_.html_path &&
+        !WriteHtmlReport(*report_program_, ReportJson(report), *options_.html_path, error)) {
+      streams_.err << "vardello-sim: " << error << '\n';
       status = kExitFailed;
     }
   }

@@ -14,6 +14,7 @@
 #include "gui/command_line.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
+#include "gui/window_menu.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
 
   vardello::MainWindow window(program, platform);
   window.SetSourceNote(source.Describe());
-  window.on_replay_ran_out = [&] { platform.MessageBox(source.RanOutMessage()); };
+  new vardello::WindowMenu(window, program, platform, source);  // owned by the window
   FirstFrameReporter reporter;
   if (qEnvironmentVariableIntValue("VARDELLO_REPORT_FIRST_FRAME") == 1) {
     window.View().installEventFilter(&reporter);

@@ -80,9 +80,26 @@ void MainWindow::TimerFired(Control& control) {
   } catch (const ReplayExhausted&) {
     // Out of throws in the middle of one: the test cannot go on, the window can.
     program_->ReplayRanOutMidThrow();
+    if (on_replay_exhausted) on_replay_exhausted();
   }
   platform_->PushNow();
-  if (program_->replay_ran_out && on_replay_ran_out) on_replay_ran_out();
+  if (on_test_ended) on_test_ended();
+}
+
+void MainWindow::SetMenuBar(QMenuBar* bar) {
+  menu_bar_ = bar;
+  bar->setParent(this);
+  bar->setNativeMenuBar(false);
+  const int height = bar->sizeHint().height();
+  setViewportMargins(0, height, 0, 0);
+  bar->setGeometry(0, 0, width(), height);
+  bar->show();
+  resize(width(), this->height() + height);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  if (menu_bar_) menu_bar_->setGeometry(0, 0, width(), menu_bar_->sizeHint().height());
 }
 
 void MainWindow::Ended() {

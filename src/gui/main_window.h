@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <functional>
 #include <memory>
@@ -30,19 +31,27 @@ class MainWindow : public QScrollArea {
   // Brings both windows up to date with the model.
   void Push();
 
+  // Puts a menu bar above the controls; the window grows by its height, so the controls
+  // keep their places and the surface its size.
+  void SetMenuBar(QMenuBar* bar);
+  QMenuBar* MenuBar() const { return menu_bar_; }
+
+  // Called when a test has ended, after its last push; `on_replay_exhausted` when the
+  // replayed throws ran out in the middle of a throw (the range test's queue fill), which
+  // ends the test at once (the window is idle again by then).
+  std::function<void()> on_test_ended;
+  std::function<void()> on_replay_exhausted;
+
   // A few words after the caption in the title bar, saying what the tests throw from (a seed,
   // a replay file); empty for none.
   void SetSourceNote(const std::string& note);
-
-  // Called after a test that ended because its replayed throws ran out, once the window
-  // shows its end.
-  std::function<void()> on_replay_ran_out;
 
   // What ending the program means; quitting the application unless set otherwise.
   std::function<void()> quit = [] { QCoreApplication::quit(); };
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Clicked(Control& control);
@@ -54,6 +63,7 @@ class MainWindow : public QScrollArea {
   QtPlatform* platform_;
   FormView* view_;
   PhotoView photo_;
+  QMenuBar* menu_bar_ = nullptr;
   bool ended_ = false;
   QString caption_;
   QString source_note_;

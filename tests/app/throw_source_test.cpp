@@ -115,8 +115,6 @@ TEST(ThrowSource, AReplayFileIsCheckedWholeBeforeItIsUsed) {
   std::string error;
   ASSERT_TRUE(source.UseReplayFile(path, error)) << error;
   EXPECT_EQ(source.Describe(), "replay " + path + " (5100 throws)");
-  EXPECT_EQ(source.RanOutMessage(),
-            "The replay file " + path + " ran out after 0 throws; the test stopped there.");
   window.Settings().DelayMs = 0;
   window.Settings().RepeatCount = 10000;
   ASSERT_TRUE(RunTestFrom(window, "Start"));
@@ -124,8 +122,9 @@ TEST(ThrowSource, AReplayFileIsCheckedWholeBeforeItIsUsed) {
   std::int32_t counted = 0;
   for (int i = 1; i <= 5; ++i) counted += window.Stats()(i).Count;
   EXPECT_EQ(counted, 100);  // the first throw, then 99 after the 5000 of the queue fill
-  EXPECT_EQ(source.RanOutMessage(),
-            "The replay file " + path + " ran out after 5100 throws; the test stopped there.");
+  EXPECT_EQ(source.Random().ReplayConsumed(), 5100u);
+  ASSERT_NE(source.File(), nullptr);
+  EXPECT_FALSE(source.File()->Failed());
 }
 
 TEST(ThrowSource, SeedsAreDecimalDigitsWithin64Bits) {

@@ -7,3 +7,4 @@ QObject* NewFormViewTest();
 QObject* NewPlatformTest();
 QObject* NewMainWindowTest();
 QObject* NewAccessibilityTest();
+QObject* NewWindowMenuTest();

@@ -7,7 +7,8 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   int failed = 0;
-  for (auto make : {NewFormViewTest, NewPlatformTest, NewMainWindowTest, NewAccessibilityTest}) {
+  for (auto make : {NewFormViewTest, NewPlatformTest, NewMainWindowTest, NewWindowMenuTest,
+                    NewAccessibilityTest}) {
     std::unique_ptr<QObject> test(make());
     failed += QTest::qExec(test.get(), argc, argv);
   }

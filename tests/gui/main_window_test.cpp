@@ -247,7 +247,7 @@ class MainWindowTest : public QObject {
 
   // Replayed throws that run out end the test, never the program: whether they ran out
   // between two throws or inside one (the range test's first throw takes 5000 more to fill
-  // its queue), the window is idle again, the counts stand, and the window is told once.
+  // its queue), the window is idle again, the counts stand, and the end of the test says why.
   void AReplayThatRunsOutEndsTheTestNotTheWindow_data() {
     QTest::addColumn<int>("recorded");
     QTest::addColumn<int>("counted");
@@ -262,7 +262,7 @@ class MainWindowTest : public QObject {
     for (int k = 0; k < recorded; ++k) throws.push_back(vardello::MakeRoll(k % 6 + 1, 2, 5));
     p.random = vardello::RandomSource::FromThrows(throws);
     int told = 0;
-    p.window.on_replay_ran_out = [&] { ++told; };
+    p.window.on_test_ended = [&] { told += p.program.replay_ran_out ? 1 : 0; };
     p.Press("Speed", 1, 10);
     p.Press("Start");
     QTRY_VERIFY_WITH_TIMEOUT(p.Idle(), 60000);

@@ -71,16 +71,33 @@ BUTTONS = {"Start": (476, 84), "Pause": (532, 124), "Faster": (688, 416), "More"
 # Window colours (red, green, blue) of the three states.
 RUNNING, PAUSED = (0x00, 0xFF, 0x00), (0xE0, 0x0F, 0x00)
 
+# The controls' surface starts below the menu bar: the first row of the window's idle
+# colour at the left edge.
+IDLE = (0xC0, 0xFF, 0xFF)
+surface_top = 0
+
+def find_surface_top(window):
+    global surface_top
+    for y in range(0, 80):
+        if colour_at(window, 3, y) == IDLE:
+            surface_top = y
+            return
+    surface_top = 0
+
 def click(window, name, times=1):
     x, y = BUTTONS[name]
+    y += surface_top
     for _ in range(times):
         xdotool("mousemove", "--window", str(window), str(x), str(y), "click", "1")
         time.sleep(0.05)
 
 def colour(window):
     # A spot of the window's own background, clear of every control.
-    out = subprocess.run(["import", "-window", str(window), "-crop", "1x1+3+3", "-depth", "8",
-                          "txt:-"],
+    return colour_at(window, 3, surface_top + 3)
+
+def colour_at(window, x, y):
+    out = subprocess.run(["import", "-window", str(window), "-crop", "1x1+%d+%d" % (x, y),
+                          "-depth", "8", "txt:-"],
                          check=True, capture_output=True, text=True).stdout
     values = out.splitlines()[1].split("(")[1].split(")")[0].split(",")
     return tuple(int(float(v)) for v in values[:3])
@@ -101,6 +118,7 @@ def case(name, prepare):
         window = int(xdotool("search", "--sync", "--onlyvisible", "--name", "^Vardello V2"
                              ).split()[0])
         time.sleep(0.3)  # the first frame
+        find_surface_top(window)
         prepare(window)
         # A blocking wait sees the end at once (a wait with a timeout polls); the watchdog
         # ends a process that hangs.
@@ -158,6 +176,7 @@ def long_wait(window):
 def first_throw(window):
     # The close comes with the start: the first throw fills the queue and builds the map.
     x, y = BUTTONS["Start"]
+    y += surface_top
     xdotool("mousemove", "--window", str(window), str(x), str(y), "click", "1")
     time.sleep(0.012)
 

@@ -364,7 +364,19 @@ class Walk {
       if (pair.size() == 2) values[pair[0].trimmed()] = pair[1].trimmed().toInt();
     }
     origin_ = QPoint(values["Absolute upper-left X"], values["Absolute upper-left Y"]);
-    if (!WaitForWindowColor(kIdle)) return Fail("the window never showed its idle colour");
+    // The controls' surface starts below the menu bar: the first row of the idle colour.
+    QElapsedTimer clock;
+    clock.start();
+    int surface = -1;
+    while (surface < 0 && clock.elapsed() < 15000) {
+      const QImage shot = Shot();
+      for (int y = 0; y < 80 && surface < 0; ++y) {
+        if (shot.pixelColor(origin_ + QPoint(3, y)) == kIdle) surface = y;
+      }
+      if (surface < 0) Sleep(50);
+    }
+    if (surface < 0) return Fail("the window never showed its idle colour");
+    origin_.ry() += surface;
     if (!ReadPlaces()) return Fail("the program's controls are not on the accessibility bus");
     Say(QString("%1 controls found by name on the accessibility bus").arg(places_.size()));
     return true;

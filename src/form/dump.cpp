@@ -1,4 +1,4 @@
-#include "cli/dump.h"
+#include "form/dump.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,133 @@
+#include "gui/results_file.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/lifetime_counts.h"
+#include "app/results.h"
+#include "app/throw_source.h"
+#include "app/vardello.h"
+#include "evidence/chi_square.h"
+
+#ifndef VARDELLO_VERSION
+#define VARDELLO_VERSION "unknown"
+#endif
+
+namespace vardello {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// Buttons that change what the range test counts or shows, which the runner presses by name.
+bool IsRangeButton(const std::string& name) {
+  return name == "CmdQueueSize" || name == "Cmd216DisplayMode" || name == "Cmd216DisplayMode2" ||
+         name == "Cmd216DisplayMode3" || name == "CmdShowPercent";
+}
+
+std::string Armed(const std::string& kind, std::int32_t throws) {
+  if (kind == "216") return kind;
+  return kind + ":" + std::to_string(throws);
+}
+
+json FitJson(const FitCounts& counts) {
+  std::vector<CountGroup> groups;
+  for (const FitGroup& group : counts.groups) groups.push_back({group.observed, group.weights});
+  const ChiSquareFit fit = ChiSquareGoodnessOfFit(groups);
+  json section = {{"name", counts.key},
+                  {"title", counts.title},
+                  {"scope", counts.scope},
+                  {"throws", fit.total}};
+  if (fit.total == 0) {
+    section["statistic"] = nullptr;
+    section["df"] = nullptr;
+    section["p_value"] = nullptr;
+  } else {
+    section["statistic"] = fit.statistic;
+    section["df"] = fit.degrees_of_freedom;
+    section["p_value"] = fit.p_value;
+  }
+  return section;
+}
+
+}  // namespace
+
+void WindowActions::Clicked(const std::string& name, int index) {
+  if (name == "Start") {
+    armed_ = "random";
+  } else if (name == "Test1") {
+    armed_ = "216";
+  } else if (name == "CmdStartRandDistTest") {
+    armed_ = "feed";
+  } else if (name == "Command1") {
+    done_.push_back("reset");
+  } else if (name == "CmdStartMostWorstBeginTest") {
+    done_.push_back("pop");
+  } else if (IsRangeButton(name)) {
+    done_.push_back("press:" + name + (index >= 0 ? "(" + std::to_string(index) + ")" : ""));
+  }
+}
+
+void WindowActions::Ended(std::int32_t throws, std::int32_t asked, bool stopped_by_user) {
+  if (!armed_) return;
+  // A test the user stopped is a test of the throws it made; one that ran out of replayed
+  // throws is the test that was asked for, which runs out in the runner at the same throw.
+  done_.push_back(Armed(*armed_, stopped_by_user ? throws : asked));
+  armed_.reset();
+}
+
+std::vector<std::string> WindowActions::Actions(Vardello& running_program) const {
+  std::vector<std::string> actions = done_;
+  if (armed_) {
+    actions.push_back(Armed(*armed_, running_program.Settings().RollNumber));
+  }
+  return actions;
+}
+
+std::string WindowResultsJson(Vardello& program, ThrowSource& source,
+                              const std::vector<std::string>& actions, bool replay_ran_out) {
+  json doc;
+  doc["schema"] = "vardello-sim/2";
+  doc["program"] = "vardello";
+  doc["version"] = VARDELLO_VERSION;
+  const bool seeded = source.kind() == ThrowSource::Kind::Seed;
+  doc["seed"] = seeded ? json(*source.Seed()) : json(nullptr);
+  // The window's clock seeding draws afresh at every test start: there is no one seed to give.
+  doc["seed_from_clock"] = source.kind() == ThrowSource::Kind::Clock;
+  const ReplayFile* file = source.File();
+  if (source.kind() == ThrowSource::Kind::Replay) {
+    const RandomSource& random = source.Random();
+    doc["replay"] = {{"file", source.ReplayName()},
+                     {"throws_read", random.ReplayConsumed()},
+                     {"throws_in_file",
+                      file && !file->TotalThrows() ? json(nullptr) : json(source.ReplayTotal())}};
+  } else {
+    doc["replay"] = nullptr;
+  }
+  doc["actions"] = actions;
+  doc["actions_run"] = actions.size();
+  doc["replay_ran_out"] = replay_ran_out && !(file && file->Failed());
+  doc["replay_fault"] = file && file->Failed() ? json(file->Error()) : json(nullptr);
+  const WindowResults window = ReadWindowResults(program);
+  doc["settings"] = SettingsJson(window);
+  doc["scoreboard"] = ScoreboardJson(window);
+  doc["hits"] = HitsJson(window);
+  json fits = json::array();
+  for (const FitCounts& counts : ReadFitCounts(program)) fits.push_back(FitJson(counts));
+  doc["goodness_of_fit"] = std::move(fits);
+  std::vector<std::string> command = {"vardello-sim"};
+  if (source.kind() == ThrowSource::Kind::Replay) {
+    command.insert(command.end(), {"--replay", source.ReplayName()});
+  } else if (seeded) {
+    command.insert(command.end(), {"--seed", std::to_string(*source.Seed())});
+  }
+  command.insert(command.end(), actions.begin(), actions.end());
+  doc["command"] = command;
+  const LifetimeCounts counts = CollectLifetimeCounts(program);
+  doc["counts"] = {{"range_numbers", counts.range_numbers},
+                   {"map_numbers", counts.map_numbers},
+                   {"cells_216", counts.cells_216},
+                   {"gaps", counts.gaps}};
+  return doc.dump(2) + "\n";
+}
+
+}  // namespace vardello

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "charts/charts.h"
+#include "report/results.h"
+
+namespace vardello {
+
+// Text made safe for HTML content and attribute values.
+std::string HtmlEscape(std::string_view text);
+
+// The whole page: one self-contained HTML5 document with no script and nothing fetched from
+// outside (its content security policy forbids both), the charts inline as SVG.
+std::string ReportHtml(const Results& results,
+                       const std::vector<std::pair<ChartKind, QByteArray>>& charts);
+
+// The page of a results file, its charts drawn offscreen; needs a QApplication.
+std::string ReportHtmlOf(const Results& results);
+
+}  // namespace vardello

@@ -1,0 +1,99 @@
+// vardello-report RESULTS.json -o report.html: the HTML report of a results file.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QSaveFile>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "report/html.h"
+#include "report/results.h"
+
+#ifndef VARDELLO_VERSION
+#define VARDELLO_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr int kExitFailed = 1;        // the report could not be written
+constexpr int kExitBadArguments = 2;  // bad arguments, or the results file cannot be read
+
+int Fail(int status, const QString& message) {
+  std::fprintf(stderr, "vardello-report: %s\n", message.toLocal8Bit().constData());
+  return status;
+}
+
+// Qt says on every start without a session that it picks a runtime folder of its own; the
+// report needs none, and a tool's standard error is for what went wrong.
+void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && text.startsWith("QStandardPaths: XDG_RUNTIME_DIR not set")) return;
+  std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The charts are drawn offscreen: the report never needs a display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(QuietMessages);
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("vardello-report");
+  QApplication::setApplicationVersion(VARDELLO_VERSION);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "Writes the HTML report of a results file of vardello-sim --json: the settings, the "
+      "command that repeats the run, the tables and the charts, in one self-contained page.\n"
+      "Exit status: 0 written, 1 the report could not be written, 2 bad arguments or a "
+      "results file that cannot be read.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addPositionalArgument("RESULTS", "The results file ('-': standard input).");
+  const QCommandLineOption output({"o", "output"}, "Write the report to FILE.", "FILE");
+  parser.addOption(output);
+  if (!parser.parse(QApplication::arguments())) {
+    return Fail(kExitBadArguments, parser.errorText());
+  }
+  if (parser.isSet("help")) parser.showHelp(0);
+  if (parser.isSet("version")) parser.showVersion();
+  const QStringList inputs = parser.positionalArguments();
+  if (inputs.size() != 1) return Fail(kExitBadArguments, "give one results file");
+  if (!parser.isSet(output) || parser.value(output).isEmpty()) {
+    return Fail(kExitBadArguments, "give the report's file with -o FILE");
+  }
+
+  std::string text;
+  const QString input = inputs.front();
+  if (input == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (std::cin.bad()) return Fail(kExitBadArguments, "-: cannot read standard input");
+  } else {
+    QFile file(input);
+    if (!file.open(QIODevice::ReadOnly)) {
+      return Fail(kExitBadArguments, input + ": " + file.errorString());
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+      return Fail(kExitBadArguments, input + ": " + file.errorString());
+    }
+    text.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  }
+  vardello::Results results;
+  std::string error;
+  if (!vardello::ReadResults(text, results, error)) {
+    return Fail(kExitBadArguments, input + ": " + QString::fromStdString(error));
+  }
+
+  const std::string page = vardello::ReportHtmlOf(results);
+  // Through a temporary file beside the report: a failed write leaves what was there.
+  QSaveFile file(parser.value(output));
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(page.data(), static_cast<qint64>(page.size())) !=
+          static_cast<qint64>(page.size()) ||
+      !file.commit()) {
+    return Fail(kExitFailed, parser.value(output) + ": " + file.errorString());
+  }
+  return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "charts/chart_input.h"
+
+namespace vardello {
+
+// A table of the report: a caption, the column heads and the rows, as texts.
+struct ReportTable {
+  std::string id;  // the element id in the page: "scoreboard", "hits", "fits"
+  std::string caption;
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+};
+
+// What a results file says, in the shape the page shows it.
+struct Results {
+  std::string program;  // "vardello-sim", or the window
+  std::string version;
+  std::vector<std::pair<std::string, std::string>> settings;
+  std::vector<std::string> command;  // the command that repeats the run; empty if unknown
+  std::vector<ReportTable> tables;
+  ChartInput charts;
+  bool has_counts = false;  // the file carries the counts the charts draw
+};
+
+// Reads a results file. False with `error` set when the text is no JSON object; fields that
+// are missing are left out of the report, not guessed.
+bool ReadResults(const std::string& json_text, Results& results, std::string& error);
+
+// A command line as a POSIX shell reads it back: every word that is not plainly safe is put
+// in single quotes.
+std::string ShellCommand(const std::vector<std::string>& words);
+
+}  // namespace vardello

@@ -1,0 +1,133 @@
+#include "charts/charts.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QXmlStreamReader>
+#include <QtCharts/QChart>
+#include <memory>
+
+namespace vardello {
+namespace {
+
+// Counts as even as can be, with a few cells pushed off on purpose.
+ChartInput EvenInput() {
+  ChartInput input;
+  input.range_numbers.assign(38, 10000);
+  input.map_numbers.assign(36, 10000);
+  input.cells_216.assign(216, 10000);
+  input.gaps.assign(65, 1000);
+  input.fit_names = {"216 cells", "map numbers 1-36"};
+  input.checkpoints = {{1024, {0.5, 0.2}}, {2048, {0.01, 1e-5}}};
+  return input;
+}
+
+// The chart laid out and painted as the files are, kept so that its axes can say where a
+// value is drawn.
+struct Drawn {
+  std::unique_ptr<QChart> chart;
+  QImage image{kChartFileSize, QImage::Format_ARGB32};
+  QGraphicsScene scene;
+
+  Drawn(ChartKind kind, const ChartInput& input) : chart(MakeChart(kind, input)) {
+    scene.addItem(chart.get());
+    chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(kChartFileSize)));
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(image.rect()), QRectF(image.rect()));
+  }
+  ~Drawn() { scene.removeItem(chart.get()); }
+
+  QRgb At(QPointF value) const {
+    const QPointF pixel = chart->mapToPosition(value, chart->series().front());
+    return image.pixel(pixel.toPoint()) & 0xffffff;
+  }
+};
+
+// A bar stands where its number's count puts it: above the even share for a number that came
+// out too often, below it for one that came out too seldom, and nothing of the bar colour
+// where a number's share is even.
+TEST(ChartsTest, TheBarsOfTheSharesStandWhereTheCountsPutThem) {
+  for (const ChartKind kind : {ChartKind::RangeShares, ChartKind::MapShares}) {
+    ChartInput input = EvenInput();
+    std::vector<std::int64_t>& counts =
+        kind == ChartKind::RangeShares ? input.range_numbers : input.map_numbers;
+    counts[4] = 12000;  // number 5
+    counts[9] = 8000;   // number 10
+    const double total = 10000.0 * static_cast<double>(counts.size());
+    const double even = 1.0 / static_cast<double>(counts.size());
+    const double high = 12000 / total - even;
+    const double low = 8000 / total - even;
+    Drawn drawn(kind, input);
+    EXPECT_EQ(drawn.At({4, high / 2}), kBarRgb);
+    EXPECT_NE(drawn.At({4, -high / 2}), kBarRgb);
+    EXPECT_EQ(drawn.At({9, low / 2}), kBarRgb);
+    EXPECT_NE(drawn.At({9, -low / 2}), kBarRgb);
+    EXPECT_NE(drawn.At({20, high / 2}), kBarRgb);
+    EXPECT_NE(drawn.At({20, low / 2}), kBarRgb);
+  }
+}
+
+// The heat map: red where a cell came out too often, blue too seldom, white on the mark.
+TEST(ChartsTest, TheCellsAreColouredByTheirDeviation) {
+  ChartInput input = EvenInput();
+  input.cells_216[0] = 11000;   // 1-1-1, top left
+  input.cells_216[215] = 9000;  // 6-6-6, bottom right
+  Drawn drawn(ChartKind::Cells216, input);
+  const QColor top_left = QColor::fromRgb(drawn.At({0.5, 5.5}));
+  const QColor bottom_right = QColor::fromRgb(drawn.At({35.5, 0.5}));
+  const QColor middle = QColor::fromRgb(drawn.At({17.5, 3.5}));
+  EXPECT_GT(top_left.red(), 150);
+  EXPECT_LT(top_left.blue(), 80);
+  EXPECT_GT(bottom_right.blue(), 150);
+  EXPECT_LT(bottom_right.red(), 80);
+  EXPECT_GT(middle.red(), 240);
+  EXPECT_GT(middle.green(), 240);
+  EXPECT_GT(middle.blue(), 240);
+}
+
+// Every chart, with counts and without, is a standalone SVG element of a size in pixels, well
+// formed as XML, and a picture of the file size; an empty one says why it is empty.
+TEST(ChartsTest, EveryChartDrawsAsSvgAndPicture) {
+  for (const bool empty : {false, true}) {
+    const ChartInput input = empty ? ChartInput{} : EvenInput();
+    for (const ChartKind kind : kAllCharts) {
+      SCOPED_TRACE(ChartFileName(kind).toStdString() + (empty ? " empty" : ""));
+      const QByteArray svg = ChartSvg(kind, input);
+      ASSERT_TRUE(svg.startsWith("<svg"));
+      EXPECT_TRUE(svg.contains(" width=\"900\" height=\"420\""));
+      EXPECT_FALSE(svg.contains("font-family=\"Sans Serif\""));
+      QXmlStreamReader xml(svg);
+      while (!xml.atEnd()) xml.readNext();
+      EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+      const QImage image = ChartImage(kind, input);
+      EXPECT_EQ(image.size(), kChartFileSize);
+      std::unique_ptr<QChart> chart(MakeChart(kind, input));
+      EXPECT_EQ(chart->title().contains(" yet)"), empty);
+    }
+  }
+}
+
+// Hits that came independently at the run's rate: the reference law's bins add up to one.
+TEST(ChartsTest, TheIndependentGapReferenceIsALaw) {
+  ChartInput input = EvenInput();
+  AddIndependentGapReference(input);
+  ASSERT_EQ(input.gap_reference.size(), 65u);
+  double sum = 0;
+  for (double p : input.gap_reference) sum += p;
+  EXPECT_NEAR(sum, 1.0, 1e-12);
+  const double rate = 20000.0 / (216.0 * 10000.0);
+  EXPECT_NEAR(input.gap_reference[0], rate, 1e-15);
+
+  ChartInput no_hits = EvenInput();
+  no_hits.range_numbers[36] = no_hits.range_numbers[37] = 0;
+  AddIndependentGapReference(no_hits);
+  EXPECT_TRUE(no_hits.gap_reference.empty());
+}
+
+}  // namespace
+}  // namespace vardello

@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The HTML report in a real browser. A seeded run's results become a report; the page must be
+# valid HTML5 (tidy), load in headless chromium with no console message at all (an error, a
+# blocked fetch or script would show there), hold the run's figures in its tables (the DOM as
+# chromium built it), and show the charts: in the screenshot, the bars of the range and map
+# shares stand above or below the even share as the counts say.
+#
+#   browser_test.sh VARDELLO_SIM VARDELLO_REPORT
+#
+# Exits 77 (skipped) only when chromium is missing or cannot start.
+set -euo pipefail
+sim="$1"
+report="$2"
+if ! command -v chromium >/dev/null; then
+  echo "browser_test: skipped: chromium is not installed (scripts/install-deps installs it)"
+  exit 77
+fi
+command -v tidy >/dev/null || { echo "browser_test: tidy is not installed" >&2; exit 1; }
+command -v convert >/dev/null || { echo "browser_test: imagemagick is not installed" >&2; exit 1; }
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+"$sim" --seed 7 --json --no-progress random:200000 >"$scratch/results.json"
+QT_QPA_PLATFORM=offscreen "$report" "$scratch/results.json" -o "$scratch/report.html" \
+  2>"$scratch/report.err" || { cat "$scratch/report.err" >&2; exit 1; }
+
+# Warnings count as failures too: tidy's status is 0 only for a clean page.
+if ! tidy -q -e "$scratch/report.html" 2>"$scratch/tidy.txt"; then
+  echo "browser_test: the report is not clean HTML5:" >&2
+  cat "$scratch/tidy.txt" >&2
+  exit 1
+fi
+
+# Headless, with nothing of the browser's own going to the network, a profile of its own,
+# and no sandbox only for root (which it refuses to run without).
+flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
+       --disable-component-update --disable-sync --enable-logging=stderr --v=0
+       --hide-scrollbars)
+[ "$(id -u)" -eq 0 ] && flags+=(--no-sandbox)
+url="file://$scratch/report.html"
+browse() {
+  local profile
+  profile="$(mktemp -d -p "$scratch")"
+  timeout 60 chromium "${flags[@]}" --user-data-dir="$profile" "$@" "$url"
+}
+if ! browse --dump-dom >"$scratch/dom.html" 2>"$scratch/dom.err" || [ ! -s "$scratch/dom.html" ]; then
+  echo "browser_test: skipped: chromium cannot start here:"
+  tail -5 "$scratch/dom.err"
+  exit 77
+fi
+browse --window-size=1000,5200 --screenshot="$scratch/shot.png" >/dev/null 2>"$scratch/shot.err"
+convert "$scratch/shot.png" -depth 8 ppm:"$scratch/shot.ppm"
+
+python3 - "$scratch" <<'PY'
+import html.parser, json, re, sys
+
+scratch = sys.argv[1]
+results = json.load(open(f"{scratch}/results.json"))
+failures = []
+
+# No console message of any kind while the page loads and is drawn.
+for name in ("dom.err", "shot.err"):
+    for line in open(f"{scratch}/{name}", errors="replace"):
+        if ":CONSOLE" in line:
+            failures.append("console: " + line.strip())
+
+# The tables as the browser's DOM holds them.
+class Tables(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.tables, self.current, self.row, self.cell, self.pre = {}, None, None, None, None
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag == "table":
+            self.current = self.tables.setdefault(attrs.get("id", ""), [])
+        elif tag == "tr" and self.current is not None:
+            self.row = []
+        elif tag in ("td", "th") and self.row is not None:
+            self.cell = ""
+        elif tag == "pre" and attrs.get("id") == "command":
+            self.pre = ""
+    def handle_endtag(self, tag):
+        if tag == "table":
+            self.current = None
+        elif tag == "tr" and self.row is not None:
+            self.current.append(self.row)
+            self.row = None
+        elif tag in ("td", "th") and self.cell is not None:
+            self.row.append(self.cell.strip())
+            self.cell = None
+        elif tag == "pre" and self.pre is not None:
+            self.command, self.pre = self.pre, None
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell += data
+        if self.pre is not None:
+            self.pre += data
+
+dom = Tables()
+dom.feed(open(f"{scratch}/dom.html", encoding="utf-8").read())
+scoreboard = {row[0]: row[1] for row in dom.tables.get("scoreboard", [])[1:]}
+for row in results["scoreboard"]["rows"]:
+    if scoreboard.get(row["name"]) != str(row["count"]):
+        failures.append(f"scoreboard {row['name']}: page {scoreboard.get(row['name'])!r}, "
+                        f"results {row['count']}")
+hits = {row[0]: row[1] for row in dom.tables.get("hits", [])[1:]}
+for key, box in results["hits"].items():
+    if hits.get(box["label"]) != box["text"]:
+        failures.append(f"hits {box['label']}: page {hits.get(box['label'])!r}, "
+                        f"results {box['text']!r}")
+fits = {row[0]: row for row in dom.tables.get("fits", [])[1:]}
+for fit in results["goodness_of_fit"]:
+    row = fits.get(fit["title"])
+    if row is None or row[2] != str(fit["throws"]) or \
+            abs(float(row[5]) - fit["p_value"]) > 1e-5 * max(1.0, fit["p_value"]):
+        failures.append(f"fit {fit['title']}: page {row}")
+if getattr(dom, "command", None) != " ".join(results["command"]):
+    failures.append(f"command: page {getattr(dom, 'command', None)!r}")
+
+# The screenshot: the first two dashed red lines from the top are the even shares of the
+# range and of the map numbers; along each, every bar of a number that came out clearly too
+# often stands above it in the bar colour, and one that came out clearly too seldom below.
+with open(f"{scratch}/shot.ppm", "rb") as f:
+    data = f.read()
+magic, width, height, depth, pixels = re.match(rb"(P6)\s+(\d+)\s+(\d+)\s+(\d+)\s", data).group(
+    1, 2, 3, 4, 0)
+width, height, start = int(width), int(height), len(pixels)
+def rgb(x, y):
+    i = start + 3 * (y * width + x)
+    return data[i], data[i + 1], data[i + 2]
+def near(c, want, tolerance=40):
+    return all(abs(a - b) <= tolerance for a, b in zip(c, want))
+BAR, RED = (0x34, 0x65, 0xA4), (0xCC, 0x00, 0x00)
+
+lines, y = [], 0
+while y < height and len(lines) < 2:
+    reds = [x for x in range(width) if near(rgb(x, y), RED)]
+    if len(reds) > 200:
+        lines.append((y, reds[0], reds[-1]))
+        y += 60  # past this chart's line
+    y += 1
+if len(lines) < 2:
+    failures.append(f"screenshot: found {len(lines)} of the 2 even-share lines")
+for (zero, left, right), counts, name in zip(
+        lines, (results["counts"]["range_numbers"], results["counts"]["map_numbers"]),
+        ("range", "map")):
+    total, n = sum(counts), len(counts)
+    deviations = [c / total - 1 / n for c in counts]
+    largest = max(abs(d) for d in deviations)
+    slot = (right - left) / n
+    checked = 0
+    for i, d in enumerate(deviations):
+        if abs(d) < 0.2 * largest:
+            continue
+        x = int(left + (i + 0.5) * slot)
+        above = near(rgb(x, zero - 5), BAR, 10)
+        below = near(rgb(x, zero + 6), BAR, 10)
+        if (above, below) != (d > 0, d < 0):
+            failures.append(f"screenshot: {name} number {i + 1} (deviation {d:+.6f}): "
+                            f"bar colour above {above}, below {below}")
+        checked += 1
+    if checked < n // 3:
+        failures.append(f"screenshot: only {checked} {name} bars clear enough to check")
+
+if failures:
+    print("browser_test: FAILED")
+    for f in failures:
+        print("  " + f)
+    sys.exit(1)
+print("browser_test: the report loads cleanly, its tables hold the run's figures and its bars "
+      "stand where the counts put them")
+PY
