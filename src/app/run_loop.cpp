@@ -92,11 +92,24 @@ void Vardello::RunTest() {
     form_.Repeat(1).SetEnabled(true);
   }
 
+  RunThrows(TestInHand{dice, throw_number, category});
+}
+
+void Vardello::ContinueTest(const TestInHand& test) {
+  replay_ran_out = false;
+  RunThrows(test);
+}
+
+void Vardello::RunThrows(TestInHand test) {
+  DiceRoll& dice = test.dice;
+  std::int32_t& throw_number = test.throw_number;
+  std::int16_t& category = test.category;
   const bool replay = random_->Replaying();
   // RepeatCount is read before every throw: the repeat buttons may move the end of the test.
   while (throw_number < settings_.RepeatCount) {
     if (!replay && !throw_observer && QuietThrowsAhead(throw_number)) {
       if (ThrowQuietly(dice, throw_number, category)) break;
+      if (between_throws_due && BetweenThrows(test)) break;
       continue;
     }
     if (replay && !settings_.SequentialMode && random_->ReplayAtEnd()) [[unlikely]] {
@@ -117,6 +130,7 @@ void Vardello::RunTest() {
       throw_observer(CountedThrow{throw_number, dice, c, range});
     }
     if (PaceRoll(dice, throw_number, category)) break;
+    if (between_throws_due && BetweenThrows(test)) break;
   }
 
   // A test cut short (Stop, or a replayed list that ran out) shows its last throw, which the
@@ -150,6 +164,17 @@ void Vardello::ReturnToIdle() {
 // as the platform asks. The pacing would decide the same for each of these throws: the
 // cadence (see PaceRoll) refreshes none before its next multiple of a power of ten, nor any
 // before the last ten throws.
+// The runner's own step between two throws (a checkpoint taken there); it may end the test
+// there, as Stop would.
+bool Vardello::BetweenThrows(const TestInHand& test) {
+  between_throws_due = false;
+  if (between_throws && between_throws(test)) {
+    Stop_clk_Click();
+    return true;
+  }
+  return false;
+}
+
 bool Vardello::QuietThrowsAhead(std::int32_t throw_number) const {
   const RunSettings& s = settings_;
   return s.DelayMs < 10 && !s.Paused && !s.StopRequested && throw_number == cadence_.throw_number &&
@@ -210,7 +235,7 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
     cadence_.throw_number = n;
     platform_->DoEvents();
     if (s.Paused || s.StopRequested || s.RepeatCount != repeat_count || s.DelayMs != delay_ms ||
-        s.UpdateExponent != update_exponent || events_in_throw) {
+        s.UpdateExponent != update_exponent || events_in_throw || between_throws_due) {
       throw_number = n;
       return PauseCheck(dice, n, category);
     }

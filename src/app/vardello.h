@@ -40,6 +40,13 @@ struct CountedThrow {
   RangeThrowResult range;
 };
 
+// A test under way, between two throws: what RunTest holds beyond the program's own state.
+struct TestInHand {
+  DiceRoll dice;
+  std::int32_t throw_number = 0;
+  std::int16_t category = 0;
+};
+
 // The program object: the main window's state and every handler of it. The Qt view and the
 // headless runner drive the same object; it talks to the machine only through Platform.
 class Vardello {
@@ -85,6 +92,9 @@ class Vardello {
 
   // The run loop and its steps.
   void RunTest();
+  // Goes on with a test from between two of its throws (a test saved by a checkpoint), to its
+  // end and tear-down, as RunTest would have.
+  void ContinueTest(const TestInHand& test);
   bool PaceRoll(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);
   void RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);
   void ShowUpdateEach();
@@ -102,8 +112,14 @@ class Vardello {
   // test then ended as if Stop had been pressed after its last complete throw (StopRequested
   // is left true, as after a Stop). Cleared when a test starts.
   bool replay_ran_out = false;
+  // Set to have `between_throws` called once, after the current throw is paced and before the
+  // next one starts (costs one test per throw). The call may end the test there, as Stop
+  // would: it returns true for that.
+  bool between_throws_due = false;
+  std::function<bool(const TestInHand&)> between_throws;
 
  private:
+  friend struct ProgramStateAccess;  // the checkpoints save and restore the cadence
   Platform* platform_;
   RandomSource* random_;
   MainForm form_;
@@ -131,6 +147,8 @@ class Vardello {
 
   void ArmTimer();
   void ReturnToIdle();
+  void RunThrows(TestInHand test);
+  bool BetweenThrows(const TestInHand& test);
   bool PauseCheck(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);
   void SetSpeedCaptions(std::string_view slower, std::string_view faster);
 };

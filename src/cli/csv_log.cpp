@@ -1,5 +1,10 @@
 #include "cli/csv_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -13,6 +18,11 @@ constexpr std::size_t kLongestRow = 128;  // twelve short fields and their comma
 
 char* Put(char* out, std::int64_t value) { return std::to_chars(out, out + 24, value).ptr; }
 
+// The log file open now and the length of its whole rows, for the signal handler.
+std::atomic<int> open_log_fd{-1};
+std::atomic<long long> whole_rows_bytes{0};
+static_assert(std::atomic<long long>::is_always_lock_free);
+
 }  // namespace
 
 CsvLog::~CsvLog() {
@@ -21,24 +31,69 @@ CsvLog::~CsvLog() {
 }
 
 bool CsvLog::Open(const std::string& path, std::string& error) {
-  errno = 0;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
     error = path + ": cannot write the log: " + std::strerror(errno);
     return false;
   }
+  fd_ = fd;
   path_ = path;
   buffer_.resize(kBufferBytes);
-  used_ = 0;
   const std::size_t header = std::strlen(kCsvHeader);
   std::memcpy(buffer_.data(), kCsvHeader, header);
   buffer_[header] = '\n';
   used_ = header + 1;
+  open_log_fd.store(fd_);
+  whole_rows_bytes.store(0);
+  return true;
+}
+
+void CsvLog::OpenStream(std::ostream& out) {
+  stream_ = &out;
+  path_ = "standard output";
+  buffer_.resize(kBufferBytes);
+  const std::size_t header = std::strlen(kCsvHeader);
+  std::memcpy(buffer_.data(), kCsvHeader, header);
+  buffer_[header] = '\n';
+  used_ = header + 1;
+}
+
+bool CsvLog::Reopen(const std::string& path, std::uint64_t bytes, std::uint64_t rows,
+                    std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = path + ": cannot reopen the log: " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < bytes) {
+    error = path + ": the log holds fewer bytes than the checkpoint says it did (" +
+            std::to_string(bytes) + "): it is not this run's log";
+    ::close(fd);
+    return false;
+  }
+  // Rows written after the checkpoint (and a torn last row) go: the resumed run writes them
+  // again.
+  if (::ftruncate(fd, static_cast<off_t>(bytes)) != 0 ||
+      ::lseek(fd, static_cast<off_t>(bytes), SEEK_SET) < 0) {
+    error = path + ": cannot cut the log back to the checkpoint: " + std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  path_ = path;
+  buffer_.resize(kBufferBytes);
+  used_ = 0;
+  rows_ = rows;
+  flushed_bytes_ = bytes;
+  open_log_fd.store(fd_);
+  whole_rows_bytes.store(static_cast<long long>(bytes));
   return true;
 }
 
 void CsvLog::Write(int test, const CountedThrow& counted) {
-  if (buffer_.size() - used_ < kLongestRow) Flush();
+  if (failed_) return;
+  if (buffer_.size() - used_ < kLongestRow && !Flush()) return;
   char* out = buffer_.data() + used_;
   out = Put(out, test);
   *out++ = ',';
@@ -63,26 +118,80 @@ void CsvLog::Write(int test, const CountedThrow& counted) {
   *out++ = counted.range.hit ? '1' : '0';
   *out++ = '\n';
   used_ = static_cast<std::size_t>(out - buffer_.data());
+  ++rows_;
 }
 
-void CsvLog::Flush() {
-  if (file_ == nullptr || used_ == 0) return;
-  if (std::fwrite(buffer_.data(), 1, used_, file_) != used_) failed_ = true;
+void CsvLog::Fail(int error) {
+  failed_ = true;
+  error_ = path_ + ": cannot write the log: " + std::strerror(error != 0 ? error : EIO);
   used_ = 0;
+  if (fd_ >= 0) {
+    // What a failed write put in the file may end inside a row: cut it off.
+    if (::ftruncate(fd_, static_cast<off_t>(flushed_bytes_)) == 0) {
+      ::lseek(fd_, static_cast<off_t>(flushed_bytes_), SEEK_SET);
+    }
+  }
+}
+
+bool CsvLog::Flush() {
+  if (failed_) return false;
+  if (used_ == 0) return true;
+  if (stream_ != nullptr) {
+    errno = 0;
+    stream_->write(buffer_.data(), static_cast<std::streamsize>(used_));
+    stream_->flush();
+    if (!*stream_) {
+      Fail(errno);
+      return false;
+    }
+  } else if (fd_ >= 0) {
+    std::size_t done = 0;
+    while (done < used_) {
+      const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        Fail(errno);
+        return false;
+      }
+      if (n == 0) {
+        Fail(ENOSPC);
+        return false;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  } else {
+    return true;
+  }
+  flushed_bytes_ += used_;
+  used_ = 0;
+  whole_rows_bytes.store(static_cast<long long>(flushed_bytes_));
+  return true;
 }
 
 bool CsvLog::Close(std::string& error) {
-  if (file_ == nullptr) return true;
+  if (!IsOpen()) return true;
   Flush();
-  if (std::fflush(file_) != 0 || std::ferror(file_) != 0) failed_ = true;
-  const int saved = errno;
-  if (std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
+  if (fd_ >= 0) {
+    open_log_fd.store(-1);
+    if (::close(fd_) != 0 && !failed_) Fail(errno);
+    fd_ = -1;
+  }
+  stream_ = nullptr;
   if (failed_) {
-    error = path_ + ": writing the log failed: " + std::strerror(saved != 0 ? saved : errno);
+    error = error_;
     return false;
   }
   return true;
+}
+
+void CsvLog::CutBackForExit() {
+  const int fd = open_log_fd.load();
+  if (fd >= 0) {
+    // The header and rows written out are whole; only a write under way can tear a row.
+    if (::ftruncate(fd, static_cast<off_t>(whole_rows_bytes.load())) != 0) {
+      // Nothing more can be done on the way out.
+    }
+  }
 }
 
 }  // namespace vardello

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@ inline constexpr const char* kCsvHeader =
     "test,throw,die1,die2,die3,category,subcategory,map_number,range_number,first,second,hit";
 
 // The --log file: one row per counted throw, written through a large buffer because a long
-// test logs hundreds of millions of rows.
+// test logs hundreds of millions of rows. The buffer holds whole rows only, so the file always
+// ends at a row boundary once the buffer is written out; when a write fails, the file is cut
+// back to the rows written before it.
 class CsvLog {
  public:
   CsvLog() = default;
@@ -23,23 +26,46 @@ class CsvLog {
   // Creates (or truncates) the file and writes the header; false with `error` set when the
   // file cannot be opened.
   bool Open(const std::string& path, std::string& error);
-  bool IsOpen() const { return file_ != nullptr; }
+  // Writes to a stream (standard output) instead.
+  void OpenStream(std::ostream& out);
+  // Opens the file of a resumed run: cut back to `bytes` (what it held at the checkpoint) and
+  // appended to. False with `error` set when it cannot be opened or is shorter than that.
+  bool Reopen(const std::string& path, std::uint64_t bytes, std::uint64_t rows, std::string& error);
+  bool IsOpen() const { return fd_ >= 0 || stream_ != nullptr; }
 
-  // `test` is 1 for the first test action, 2 for the second, ...
+  // `test` is 1 for the first test action, 2 for the second, ... Does nothing once a write
+  // has failed.
   void Write(int test, const CountedThrow& counted);
+
+  // Writes out the buffered rows; false when a write failed (now or before).
+  bool Flush();
+  bool Failed() const { return failed_; }
+  // "PATH: cannot write the log: reason", once a write failed.
+  const std::string& Error() const { return error_; }
+  // Rows so far (the header not counted), and the bytes in the file once flushed.
+  std::uint64_t Rows() const { return rows_; }
+  std::uint64_t FlushedBytes() const { return flushed_bytes_; }
 
   // Writes out what is buffered and closes the file; false with `error` set when any write
   // failed.
   bool Close(std::string& error);
 
- private:
-  void Flush();
+  // For a second interrupt, from the signal handler: cuts the open log file back to the rows
+  // written out whole. Safe to call from a signal handler.
+  static void CutBackForExit();
 
-  std::FILE* file_ = nullptr;
+ private:
+  void Fail(int error);
+
+  int fd_ = -1;
+  std::ostream* stream_ = nullptr;
   std::string path_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
+  std::uint64_t rows_ = 0;
+  std::uint64_t flushed_bytes_ = 0;
   bool failed_ = false;
+  std::string error_;
 };
 
 }  // namespace vardello

@@ -6,6 +6,13 @@
 
 namespace vardello {
 
+std::atomic<bool> HeadlessPlatform::event_pending{false};
+
+void HeadlessPlatform::HandleEvent() {
+  event_pending.store(false, std::memory_order_relaxed);
+  if (on_event) on_event();
+}
+
 void HeadlessPlatform::WaitForEvents(double seconds) {
   if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -13,9 +15,16 @@ class HeadlessPlatform : public Platform {
  public:
   explicit HeadlessPlatform(std::ostream& messages) : messages_(&messages) {}
 
-  // Nothing can be pending without a window.
-  void DoEvents() override {}
-  int ThrowsPerEventCheck() const override { return 1 << 20; }
+  // Without a window the only events are the runner's own (a signal, a checkpoint due, a
+  // failed write): they raise the flag, and the handler runs here, where a click would be
+  // handled.
+  void DoEvents() override {
+    if (event_pending.load(std::memory_order_relaxed)) [[unlikely]] {
+      HandleEvent();
+    }
+  }
+  // A full-speed test looks for those events every 65536 throws, a few milliseconds apart.
+  int ThrowsPerEventCheck() const override { return 1 << 16; }
   // No event can end a wait early, so a wait lasts its whole length.
   void WaitForEvents(double seconds) override;
   void Beep() override {}
@@ -23,7 +32,12 @@ class HeadlessPlatform : public Platform {
   float SecondsSinceMidnight() override;
   double MonotonicSeconds() override;
 
+  // Raised from anywhere (a signal handler too); the handler clears it.
+  static std::atomic<bool> event_pending;
+  std::function<void()> on_event;
+
  private:
+  void HandleEvent();
   std::ostream* messages_;
 };
 

@@ -29,6 +29,16 @@ constexpr const char* kFooter =
   feed[:N]     "Start Direct Random Feed Test" with RepeatCount N (default 10000)
   reset        "Reset Range Tests"
   pop          "Start Most Worst BeginTest" (arms or disarms the Most Worst Pop test)
+  press:NAME[(I)]
+               presses the main window's button NAME (member I of a control array) as a
+               click would, e.g. press:CmdShowPercent(1), press:Cmd216DisplayMode(4),
+               press:Speed(0), press:Help. The button must exist and be visible and
+               enabled at that moment. A start button (Start, Test1, CmdStartRandDistTest)
+               runs its test with the current repeat count. Quote the word in a shell:
+               'press:Speed(0)'.
+  type:NAME[(I)]=TEXT
+               replaces the text of the text box NAME as a user typing would, e.g.
+               type:Hits(19)=1000. Neither press: nor type: refreshes the window.
   With no ACTION: random:10000. N is 1 to 999999990.
 
 SEED: without --seed, S is taken from the clock and named in the report, so that the run
@@ -47,8 +57,36 @@ LOG: CSV with the header
 
 DUMP: one CONTROL.PROPERTY=VALUE line per property, sorted in byte order.
 
-EXIT STATUS: 0 done; 1 an output could not be written; 2 bad arguments or a bad replay
-  file (nothing run); 3 the replay file ran out.
+OUTPUTS: '-' is standard output for --log, --dump and --report (the default for the
+  report); only one of them may use it. The dump, the report and the checkpoint are
+  written whole to a temporary file in the same folder, then renamed over FILE, so FILE
+  holds the old contents or the new, never a part. An output that names an input or
+  another output (the same path or the same file) is refused before anything runs. The
+  first write that fails stops the run as Stop would; the other outputs are still
+  written, and the report names the one that failed.
+
+INTERRUPTS: SIGINT, SIGTERM and SIGHUP press Stop: the test in hand ends after its
+  throw, the remaining actions are not run, and the log, dump, checkpoint and report are
+  written and say "interrupted". A second SIGINT ends the program at once; the log is
+  cut back to its last whole row and no other file is left half-written.
+
+CHECKPOINTS: --checkpoint FILE saves the whole state of the run every --checkpoint-every
+  SECONDS (default 60) and when interrupted; --resume FILE continues that run, with the
+  options it was started with (only --progress or --no-progress may be given beside it),
+  and appends to its log. Resumed any number of times, the run ends with the same log,
+  dump and report as the same run left alone.
+
+EXIT STATUS:
+  0    done: every action ran and every output was written
+  1    an output could not be opened or written (when found before the run, nothing ran;
+       during it, the run stopped at that write)
+  2    bad arguments, a bad replay file, a damaged or foreign checkpoint, outputs that
+       name an input or each other, or a press:/type: of a control that is missing,
+       hidden or disabled; nothing ran, except that a bad line of a piped replay and a
+       control hidden or disabled at its turn stop the run there
+  3    the replay file ran out
+  128+N  interrupted by signal N: 129 SIGHUP, 130 SIGINT, 143 SIGTERM
+  An output that failed gives 1 whatever else happened.
 )";
 
 // Digits only, at most the range of an unsigned 64-bit number.
@@ -73,9 +111,56 @@ bool IsOneLineUtf8(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// NAME or NAME(I): a control of the main window, by the name and index the layout gives it.
+bool ParseControl(std::string_view text, std::string& name, int& index) {
+  const std::size_t open = text.find('(');
+  name = std::string(text.substr(0, open));
+  if (name.empty()) return false;
+  for (char c : name) {
+    const bool ok =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    if (!ok) return false;
+  }
+  index = -1;
+  if (open == std::string_view::npos) return true;
+  if (text.back() != ')') return false;
+  const std::string_view digits = text.substr(open + 1, text.size() - open - 2);
+  std::uint64_t value = 0;
+  if (!ParseUnsigned64(digits, value) || value > 10000) return false;
+  index = static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
 std::optional<Action> ParseAction(std::string_view word, std::string& error) {
   Action action;
   action.text = std::string(word);
+  if (word.rfind("press:", 0) == 0) {
+    action.kind = ActionKind::Press;
+    if (!ParseControl(word.substr(6), action.control, action.index)) {
+      error = "action '" + action.text + "': press:NAME or press:NAME(I) names a button";
+      return std::nullopt;
+    }
+    return action;
+  }
+  if (word.rfind("type:", 0) == 0) {
+    action.kind = ActionKind::Type;
+    const std::size_t equals = word.find('=');
+    if (equals == std::string_view::npos ||
+        !ParseControl(word.substr(5, equals - 5), action.control, action.index)) {
+      error = "action '" + action.text + "': type:NAME=TEXT or type:NAME(I)=TEXT names a text box";
+      return std::nullopt;
+    }
+    action.typed = std::string(word.substr(equals + 1));
+    if (!IsOneLineUtf8(action.typed)) {
+      error = "action '" + action.text + "': the text must be one line of UTF-8 text";
+      return std::nullopt;
+    }
+    return action;
+  }
   const std::size_t colon = word.find(':');
   const std::string_view name = word.substr(0, colon);
   const bool has_count = colon != std::string_view::npos;
@@ -109,7 +194,8 @@ std::optional<Action> ParseAction(std::string_view word, std::string& error) {
     }
   }
   error = "unknown action '" + action.text +
-          "': the actions are random[:N], 216, feed[:N], reset and pop";
+          "': the actions are random[:N], 216, feed[:N], reset, pop, press:NAME[(I)] and "
+          "type:NAME[(I)]=TEXT";
   return std::nullopt;
 }
 
@@ -127,6 +213,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   std::string log_path;
   std::string dump_path;
   std::string html_path;
+  std::string report_path;
+  std::string checkpoint_path;
+  std::string resume_path;
   bool progress = false;
   bool no_progress = false;
   std::vector<std::string> words;
@@ -142,11 +231,20 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--update-exponent", options.update_exponent,
                  "UpdateExponent 0 to 3, by E more presses of \"Faster Speed\"")
       ->type_name("E");
-  app.add_option("--log", log_path, "Write one CSV row per counted throw of every test")
+  app.add_option("--log", log_path, "Write one CSV row per counted throw ('-': stdout)")
       ->type_name("FILE");
-  app.add_option("--dump", dump_path, "Write the window's state at the end ('-': stdout, first)")
+  app.add_option("--dump", dump_path, "Write the window's state at the end ('-': stdout)")
       ->type_name("FILE");
-  app.add_flag("--json", options.json, "Print the report as one JSON document");
+  app.add_option("--report", report_path, "Write the report to FILE (default '-': stdout)")
+      ->type_name("FILE");
+  app.add_flag("--json", options.json, "Write the report as one JSON document");
+  app.add_option("--checkpoint", checkpoint_path, "Save the whole state of the run to FILE")
+      ->type_name("FILE");
+  app.add_option("--checkpoint-every", options.checkpoint_every,
+                 "Seconds between two checkpoints (default 60)")
+      ->type_name("SECONDS");
+  app.add_option("--resume", resume_path, "Continue the run saved in the checkpoint FILE")
+      ->type_name("FILE");
   app.add_option("--html", html_path,
                  "Also write the report as one HTML page with charts (by vardello-report)")
       ->type_name("FILE");
@@ -210,6 +308,58 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (dump_path.empty()) return fail("--dump: the file name is empty");
     options.dump_path = dump_path;
   }
+  if (app.count("--report") > 0) {
+    if (report_path.empty()) return fail("--report: the file name is empty");
+    options.report_path = report_path;
+  }
+  if (app.count("--checkpoint") > 0) {
+    if (checkpoint_path.empty() || checkpoint_path == "-") {
+      return fail("--checkpoint: give a file name (standard output cannot be replaced whole)");
+    }
+    options.checkpoint_path = checkpoint_path;
+  }
+  if (!(options.checkpoint_every >= 0.001 && options.checkpoint_every <= 1e9)) {
+    return fail("--checkpoint-every: SECONDS must be a number from 0.001 to 1000000000");
+  }
+  if (app.count("--checkpoint-every") > 0 && !options.checkpoint_path) {
+    return fail("--checkpoint-every needs --checkpoint FILE");
+  }
+  if (app.count("--resume") > 0) {
+    if (resume_path.empty()) return fail("--resume: the file name is empty");
+    // The run goes on as it was started: its options are in the checkpoint.
+    for (const CLI::Option* option : app.get_options()) {
+      const std::string name = option->get_name();
+      if (option->count() == 0 || name == "--resume" || name == "--progress" ||
+          name == "--no-progress") {
+        continue;
+      }
+      return fail("--resume takes the run's options and actions from the checkpoint; " +
+                  (name.empty() ? std::string("ACTION") : name) + " cannot be given beside it");
+    }
+    options.resume_path = resume_path;
+  }
+  if (options.log_path == "-" && options.checkpoint_path) {
+    return fail("--checkpoint needs a log file that can be cut back on resume, not --log -");
+  }
+  if (options.replay_path && *options.replay_path == "-" && options.checkpoint_path) {
+    return fail(
+        "--checkpoint needs a replay file that can be read again: standard input "
+        "cannot be resumed");
+  }
+  {
+    // One stream cannot carry two documents.
+    std::vector<std::string> on_stdout;
+    if (options.log_path == "-") on_stdout.push_back("--log -");
+    if (options.dump_path == "-") on_stdout.push_back("--dump -");
+    if (!options.report_path || *options.report_path == "-") {
+      on_stdout.push_back(options.report_path ? "--report -" : "the report");
+    }
+    if (on_stdout.size() > 1 && !options.resume_path) {
+      return fail(on_stdout[0] + " and " + on_stdout[1] +
+                  " would both go to standard output; give one of them a file (the report: "
+                  "--report FILE)");
+    }
+  }
   if (progress) options.progress = true;
   if (no_progress) options.progress = false;
 
@@ -219,7 +369,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (!action) return fail(error);
     options.actions.push_back(std::move(*action));
   }
-  if (options.actions.empty()) {
+  if (options.actions.empty() && !options.resume_path) {
     std::string unused;
     options.actions.push_back(*ParseAction("random", unused));
     options.actions.back().text = "random:" + std::to_string(kDefaultTestCount);

@@ -18,6 +18,16 @@ std::string Printf(const char* format, double value) {
   return buffer.data();
 }
 
+// A plain whole number from 100 to 5000, as the queue size box takes it without a word.
+bool IsPlainQueueSize(const std::string& text) {
+  if (text.empty() || text.size() > 4) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  const int value = std::stoi(text);
+  return text[0] != '0' && value >= kSmallestQueueSize && value <= kLargestQueueSize;
+}
+
 std::string Pad(const std::string& text, std::size_t width, bool right) {
   if (text.size() >= width) return text;
   const std::string fill(width - text.size(), ' ');
@@ -33,7 +43,7 @@ std::vector<std::string> RepeatCommand(const RunFacts& run) {
   } else if (run.seed) {
     command.insert(command.end(), {"--seed", std::to_string(*run.seed)});
   }
-  if (run.queue_size) command.insert(command.end(), {"--queue-size", *run.queue_size});
+  if (run.queue_size_text) command.insert(command.end(), {"--queue-size", *run.queue_size_text});
   if (run.update_exponent != 0) {
     command.insert(command.end(), {"--update-exponent", std::to_string(run.update_exponent)});
   }
@@ -45,6 +55,8 @@ SimReport CollectReport(Vardello& app, const RunFacts& run) {
   SimReport report;
   report.run = run;
   report.counts = CollectLifetimeCounts(app);
+  const RangeTestState& state = app.Range().State();
+  if (state.QueueSetUp()) report.queue_size_used = state.QueueSize;
   report.window = ReadWindowResults(app);
   for (const FitCounts& counts : ReadFitCounts(app)) report.fits.push_back(GoodnessOfFit(counts));
   return report;
@@ -70,7 +82,24 @@ std::string ReportText(const SimReport& report) {
   for (const std::string& a : run.actions) out += " " + a;
   out += " (" + std::to_string(run.actions_run) + " of " + std::to_string(run.actions.size()) +
          " run" + (run.replay_ran_out ? "; the replay file ran out" : "") +
-         (run.replay_fault ? "; a bad line in the replay input" : "") + ")\n";
+         (run.replay_fault ? "; a bad line in the replay input" : "");
+  if (run.interruption) {
+    out += "; interrupted after " + std::to_string(run.interruption->throws) +
+           " throws of action " + std::to_string(run.interruption->action);
+  }
+  if (!run.output_failures.empty()) out += "; an output failed";
+  if (run.control_refused) out += "; " + *run.control_refused + " could not be done";
+  out += ")\n";
+  for (const OutputFailure& failure : run.output_failures) {
+    out += "output failed: " + failure.error + "\n";
+  }
+  if (run.queue_size_text && !IsPlainQueueSize(*run.queue_size_text)) {
+    out += "queue size: --queue-size '" + *run.queue_size_text +
+           "' is no whole number from 100 to 5000; ";
+    out += report.queue_size_used
+               ? "the range test took " + std::to_string(*report.queue_size_used) + "\n"
+               : std::string("no test has taken it yet\n");
+  }
   out +=
       "repeat count " + report.window.repeat_count + ", delay " + report.window.delay_time + " s";
   if (!report.window.update_each.empty()) out += ", " + report.window.update_each;
@@ -138,6 +167,32 @@ std::string ReportJson(const SimReport& report) {
   doc["actions_run"] = run.actions_run;
   doc["replay_ran_out"] = run.replay_ran_out;
   doc["replay_fault"] = run.replay_fault ? json(*run.replay_fault) : json(nullptr);
+  doc["interrupted"] = run.interruption.has_value();
+  if (run.interruption) {
+    const Interruption& i = *run.interruption;
+    doc["interruption"] = {{"signal", i.signal_name},
+                           {"signal_number", i.signal},
+                           {"action", i.action},
+                           {"action_text", i.action_text},
+                           {"throws", i.throws}};
+  } else {
+    doc["interruption"] = nullptr;
+  }
+  json failures = json::array();
+  for (const OutputFailure& failure : run.output_failures) {
+    failures.push_back(
+        {{"option", failure.option}, {"path", failure.path}, {"error", failure.error}});
+  }
+  doc["output_failures"] = std::move(failures);
+  doc["control_refused"] = run.control_refused ? json(*run.control_refused) : json(nullptr);
+  if (run.queue_size_text) {
+    doc["queue_size_option"] = {
+        {"text", *run.queue_size_text},
+        {"plain", IsPlainQueueSize(*run.queue_size_text)},
+        {"used", report.queue_size_used ? json(*report.queue_size_used) : json(nullptr)}};
+  } else {
+    doc["queue_size_option"] = nullptr;
+  }
   doc["settings"] = SettingsJson(report.window);
   doc["scoreboard"] = ScoreboardJson(report.window);
   doc["hits"] = HitsJson(report.window);

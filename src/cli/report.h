@@ -12,6 +12,21 @@
 
 namespace vardello {
 
+// An interrupt, and where it found the run: `throws` of action number `action` (from 1).
+struct Interruption {
+  int signal = 0;
+  std::string signal_name;
+  std::size_t action = 0;
+  std::string action_text;
+  std::int64_t throws = 0;
+};
+
+struct OutputFailure {
+  std::string option;  // "--log", "--dump", "--checkpoint"
+  std::string path;
+  std::string error;  // the whole message: path, what and why
+};
+
 // How the run was made, which the window does not show.
 struct RunFacts {
   std::optional<std::uint64_t> seed;
@@ -23,8 +38,11 @@ struct RunFacts {
   std::vector<std::string> actions;
   std::size_t actions_run = 0;
   bool replay_ran_out = false;
-  std::optional<std::string> queue_size;  // as given to --queue-size
+  std::optional<std::string> queue_size_text;  // what --queue-size typed into Hits(19)
   int update_exponent = 0;
+  std::optional<Interruption> interruption;
+  std::vector<OutputFailure> output_failures;
+  std::optional<std::string> control_refused;  // the press:/type: action that could not be done
 };
 
 // The command line that makes the same run again: with a clock seed, the seed it drew.
@@ -32,6 +50,7 @@ std::vector<std::string> RepeatCommand(const RunFacts& run);
 
 struct SimReport {
   RunFacts run;
+  std::optional<int> queue_size_used;  // the queue size of the range test, once set up
   WindowResults window;
   LifetimeCounts counts;  // what the charts draw
   std::vector<FitSection> fits;

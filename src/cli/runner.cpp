@@ -4,20 +4,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "app/vardello.h"
+#include "cli/checkpoint.h"
 #include "cli/csv_log.h"
 #include "cli/headless_platform.h"
 #include "cli/html_report.h"
+#include "cli/outputs.h"
 #include "cli/progress.h"
 #include "cli/report.h"
+#include "cli/signals.h"
 #include "core/random_source.h"
 #include "core/replay_reader.h"
 #include "form/dump.h"
@@ -35,91 +37,137 @@ std::uint64_t SeedFromClock() {
                                     std::chrono::nanoseconds(1));
 }
 
-// A dump file is checked before anything runs, so that a long run does not end in a path
-// that cannot be written; it is written only at the end, and removed again when the run
-// ends without a dump and the file did not exist before.
-class DumpTarget {
- public:
-  bool Check(const std::string& path, std::string& error) {
-    path_ = path;
-    if (path == "-") return true;
-    std::error_code ec;
-    existed_ = std::filesystem::exists(path, ec);
-    if (std::filesystem::is_directory(path, ec)) {
-      error = path + ": is a directory, the dump cannot be written there";
-      return false;
-    }
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    if (f == nullptr) {
-      error = path + ": cannot write the dump: " + std::strerror(errno);
-      return false;
-    }
-    std::fclose(f);
-    return true;
-  }
+bool IsStartButton(std::string_view name) {
+  return name == "Start" || name == "Test1" || name == "CmdStartRandDistTest";
+}
 
-  bool Write(const std::string& text, std::ostream& out, std::string& error) {
-    if (path_ == "-") {
-      out << text << std::flush;
-      return static_cast<bool>(out);
-    }
-    std::ofstream file(path_, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) {
-      error = path_ + ": writing the dump failed";
-      return false;
-    }
-    return true;
-  }
+std::string ControlName(const Action& action) {
+  return action.control + (action.index >= 0 ? "(" + std::to_string(action.index) + ")" : "");
+}
 
-  void Abandon() {
-    if (path_ != "-" && !existed_) {
-      std::error_code ec;
-      std::filesystem::remove(path_, ec);
-    }
-  }
-
- private:
-  std::string path_;
-  bool existed_ = false;
-};
+// Why a run ended before its last action, if it did.
+enum class Ending { Done, ReplayRanOut, ReplayFault, Interrupted, OutputFailed, ControlRefused };
 
 class Runner {
  public:
-  Runner(const SimOptions& options, const SimStreams& streams)
-      : options_(options), streams_(streams) {}
+  Runner(const SimOptions& options, const SimStreams& streams,
+         std::optional<CheckpointResume> resume)
+      : options_(options), streams_(streams), resume_(std::move(resume)) {}
+  ~Runner() { RemoveInterruptHandlers(); }
 
   int Run();
 
  private:
-  bool Prepare();
+  // Everything checked before anything runs; returns the exit status when the run cannot go on.
+  std::optional<int> Prepare();
+  std::optional<int> CheckFiles();
+  std::optional<int> CheckControls();
   void StartUp();
-  // Presses what the action presses and, for a test, runs the armed timer; false when the
-  // replay file ran out.
-  bool Perform(const Action& action);
+  // Presses what the action presses and, for a test, runs the armed timer.
+  void Perform(const Action& action);
   void RunArmedTimer();
+  void Press(const char* button);
+  void OnEvent();
+  bool BetweenThrows(const TestInHand& test);
+  bool WriteCheckpoint(const TestInHand* test);
+  void OutputFailed(const std::string& option, const std::string& path, const std::string& error);
+  void EndRun(Ending ending) {
+    if (ending_ == Ending::Done) ending_ = ending;
+  }
+  bool Ended() const { return ending_ != Ending::Done; }
+  std::int64_t ThrowsOfLastTest() {
+    std::int64_t counted = 0;
+    for (int i = 1; i <= 5; ++i) counted += app_->Stats()(i).Count;
+    return counted;
+  }
   void Notice(const std::string& text) {
     if (progress_) progress_->Finish();
     streams_.err << "vardello-sim: " << text << '\n' << std::flush;
   }
+  std::string Where() {
+    return "in test " + std::to_string(test_) + " (" + action_text_ + ") after its throw " +
+           std::to_string(ThrowsOfLastTest()) + "; that test stopped there" +
+           (action_ + 1 < options_.actions.size() ? " and the remaining actions were not run" : "");
+  }
+  int WriteOutputs(bool write_dump, bool write_report);
 
   const SimOptions& options_;
   const SimStreams& streams_;
   RunFacts facts_;
   std::unique_ptr<ReplayFile> replay_;
   CsvLog log_;
-  std::optional<DumpTarget> dump_;
   std::optional<ProgressLine> progress_;
   std::optional<HeadlessPlatform> platform_;
   std::optional<RandomSource> source_;
   std::unique_ptr<Vardello> app_;
   std::optional<std::string> report_program_;
-  int test_ = 0;  // number of the test action under way, from 1
+  std::size_t action_ = 0;  // index of the action under way
+  std::string action_text_;
+  int test_ = 0;  // number of the test under way, from 1
   int tests_ = 0;
+  Ending ending_ = Ending::Done;
+  bool checkpoint_due_ = false;
+  bool between_actions_ = false;    // the run ended between two actions
+  bool stopped_in_action_ = false;  // a test was stopped before its end
+  std::optional<CheckpointResume> resume_;
 };
 
-bool Runner::Prepare() {
+std::optional<int> Runner::CheckFiles() {
+  std::vector<NamedFile> files;
+  if (options_.replay_path) files.push_back({"--replay", *options_.replay_path, true});
+  if (options_.resume_path) files.push_back({"--resume", *options_.resume_path, true});
+  if (options_.log_path) files.push_back({"--log", *options_.log_path, false});
+  if (options_.dump_path) files.push_back({"--dump", *options_.dump_path, false});
+  if (options_.report_path) files.push_back({"--report", *options_.report_path, false});
+  if (options_.html_path) files.push_back({"--html", *options_.html_path, false});
+  if (options_.checkpoint_path) files.push_back({"--checkpoint", *options_.checkpoint_path, false});
+  std::string error;
+  if (!CheckNoOutputNamesAnother(files, error)) {
+    streams_.err << "vardello-sim: " << error << '\n';
+    return kExitBadArguments;
+  }
+  // Every output is checked now, so that a long run does not end in a path it cannot write.
+  const auto check = [&](const std::optional<std::string>& path, std::string_view what) {
+    if (!path || *path == "-") return true;
+    if (CanWrite(*path, what, error)) return true;
+    streams_.err << "vardello-sim: " << error << '\n';
+    return false;
+  };
+  if (!check(options_.dump_path, "the dump") || !check(options_.report_path, "the report") ||
+      !check(options_.html_path, "the HTML report") ||
+      !check(options_.checkpoint_path, "the checkpoint")) {
+    return kExitFailed;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> Runner::CheckControls() {
+  // A control that the window does not have is a bad argument, found before anything runs;
+  // whether a button is visible and enabled is known only when its action comes.
+  MainForm form;
+  for (const Action& action : options_.actions) {
+    if (action.kind != ActionKind::Press && action.kind != ActionKind::Type) continue;
+    const Control* control = form.Find(action.control, action.index);
+    std::string fault;
+    if (control == nullptr) {
+      fault = "the main window has no control " + ControlName(action);
+    } else if (action.kind == ActionKind::Press && control->Kind() != ControlKind::Button &&
+               control->Kind() != ControlKind::GraphicalButton) {
+      fault = ControlName(action) + " is no button";
+    } else if (action.kind == ActionKind::Type && control->Kind() != ControlKind::TextBox) {
+      fault = ControlName(action) + " is no text box";
+    }
+    if (!fault.empty()) {
+      streams_.err << "vardello-sim: action '" << action.text << "': " << fault << '\n';
+      return kExitBadArguments;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<int> Runner::Prepare() {
+  if (std::optional<int> status = CheckControls()) return status;
+  if (std::optional<int> status = CheckFiles()) return status;
   std::string error;
   if (options_.html_path) {
     // Found before anything runs, so that a long run does not end without its page.
@@ -127,35 +175,50 @@ bool Runner::Prepare() {
     if (!report_program_) {
       streams_.err << "vardello-sim: --html needs vardello-report, which is neither beside this "
                       "program nor on the PATH\n";
-      return false;
+      return kExitBadArguments;
     }
   }
   if (options_.replay_path) {
     replay_ = ReplayFile::Open(*options_.replay_path, streams_.in, error);
     if (!replay_) {
       streams_.err << "vardello-sim: " << error << '\n';
-      return false;
+      return kExitBadArguments;
     }
     facts_.replay_file = *options_.replay_path;
     facts_.replay_total = replay_->TotalThrows();
-  }
-  if (options_.dump_path) {
-    dump_.emplace();
-    if (!dump_->Check(*options_.dump_path, error)) {
-      streams_.err << "vardello-sim: " << error << '\n';
-      return false;
+    if (options_.checkpoint_path && !replay_->CheckedAhead()) {
+      streams_.err << "vardello-sim: --checkpoint needs a replay file that can be read again: "
+                   << *options_.replay_path << " is no regular file\n";
+      return kExitBadArguments;
+    }
+    if (resume_ && resume_->facts.replay_total != replay_->TotalThrows()) {
+      streams_.err << "vardello-sim: " << *options_.replay_path
+                   << ": the replay file is not the one the checkpoint was taken with (it holds "
+                   << (replay_->TotalThrows() ? std::to_string(*replay_->TotalThrows()) : "?")
+                   << " throws)\n";
+      return kExitBadArguments;
     }
   }
-  if (options_.log_path && !log_.Open(*options_.log_path, error)) {
-    streams_.err << "vardello-sim: " << error << '\n';
-    if (dump_) dump_->Abandon();
-    return false;
+  if (options_.log_path) {
+    if (*options_.log_path == "-") {
+      log_.OpenStream(streams_.out);
+    } else if (resume_) {
+      if (!log_.Reopen(*options_.log_path, resume_->position.log_bytes, resume_->position.log_rows,
+                       error)) {
+        streams_.err << "vardello-sim: " << error << '\n';
+        return kExitBadArguments;
+      }
+    } else if (!log_.Open(*options_.log_path, error)) {
+      streams_.err << "vardello-sim: " << error << '\n';
+      return kExitFailed;
+    }
   }
-  return true;
+  return std::nullopt;
 }
 
 void Runner::StartUp() {
   platform_.emplace(streams_.err);
+  platform_->on_event = [this] { OnEvent(); };
   if (options_.replay_path) {
     source_.emplace(RandomSource::FromThrowStream(*replay_));
   } else {
@@ -176,80 +239,268 @@ void Runner::StartUp() {
     app.Click("Speed", 1);
   }
   for (int step = 0; step < options_.update_exponent; ++step) app.Click("Speed", 1);
-  if (options_.queue_size) app.Form().Hits(19).SetTextFromUser(*options_.queue_size);
+  if (options_.queue_size) {
+    app.Form().Hits(19).SetTextFromUser(*options_.queue_size);
+    facts_.queue_size_text = *options_.queue_size;
+  }
 
-  for (const Action& action : options_.actions) tests_ += action.IsTest() ? 1 : 0;
+  for (const Action& action : options_.actions) {
+    const bool starts =
+        action.IsTest() || (action.kind == ActionKind::Press && IsStartButton(action.control));
+    tests_ += starts ? 1 : 0;
+  }
   const bool show_progress = options_.progress.value_or(streams_.err_is_terminal);
   if (show_progress) progress_.emplace(streams_.err, streams_.err_is_terminal);
   // The plain run pays nothing per throw: the observer exists only when something watches.
   if (log_.IsOpen() || progress_) {
     app.throw_observer = [this](const CountedThrow& counted) {
-      if (log_.IsOpen()) log_.Write(test_, counted);
+      if (log_.IsOpen()) {
+        log_.Write(test_, counted);
+        if (log_.Failed()) [[unlikely]] {
+          OutputFailed("--log", *options_.log_path, log_.Error());
+        }
+      }
       if (progress_) progress_->Tick(counted.throw_number, app_->Settings().RepeatCount);
     };
   }
+  app.between_throws = [this](const TestInHand& test) { return BetweenThrows(test); };
+
+  if (resume_) {
+    // The program as the checkpoint saved it (it was loaded once already, so it loads).
+    StateReader in(resume_->program);
+    std::uint64_t used = 0;
+    if (!LoadProgram(in, app, *source_, used) || !source_->SkipReplayed(used)) {
+      throw std::runtime_error("the checkpoint did not load a second time");
+    }
+    facts_ = resume_->facts;
+    test_ = resume_->position.test;
+  }
+}
+
+// The runner's own events, handled where the window would handle a click.
+void Runner::OnEvent() {
+  Vardello& app = *app_;
+  if (const int signal = PendingInterrupt(); signal != 0 && !facts_.interruption) {
+    facts_.interruption = Interruption{signal, SignalName(signal), action_ + 1, action_text_, 0};
+    EndRun(Ending::Interrupted);
+    // Stop is pressed between two throws, after the checkpoint of the throw in hand.
+    app.between_throws_due = true;
+    checkpoint_due_ = options_.checkpoint_path.has_value();
+  }
+  if (TakeCheckpointTick() && options_.checkpoint_path) {
+    checkpoint_due_ = true;
+    app.between_throws_due = true;
+  }
+}
+
+bool Runner::BetweenThrows(const TestInHand& test) {
+  if (checkpoint_due_) {
+    checkpoint_due_ = false;
+    WriteCheckpoint(&test);
+  }
+  // Stop as a click would, after this throw.
+  stopped_in_action_ = stopped_in_action_ || Ended();
+  return Ended();
+}
+
+void Runner::OutputFailed(const std::string& option, const std::string& path,
+                          const std::string& error) {
+  for (const OutputFailure& failure : facts_.output_failures) {
+    if (failure.option == option) return;
+  }
+  facts_.output_failures.push_back(OutputFailure{option, path, error});
+  const bool running = app_ && app_->Form().Stop_clk.Visible();
+  Notice(error + (running ? "; the run stops after the throw in hand" : ""));
+  EndRun(Ending::OutputFailed);
+  if (running) {
+    app_->Stop_clk_Click();
+    stopped_in_action_ = true;
+  }
+}
+
+bool Runner::WriteCheckpoint(const TestInHand* test) {
+  // The log first: the checkpoint names the rows it holds, so they must be in the file.
+  if (log_.IsOpen() && !log_.Flush()) {
+    OutputFailed("--log", *options_.log_path, log_.Error());
+    return false;
+  }
+  CheckpointPosition position;
+  position.action = action_;
+  position.test = test_;
+  position.in_test = test != nullptr;
+  if (test != nullptr) position.test_in_hand = *test;
+  position.log_bytes = log_.FlushedBytes();
+  position.log_rows = log_.Rows();
+  position.replay_consumed = source_->Replaying() ? source_->ReplayConsumed() : 0;
+  const std::string text = CheckpointText(options_, facts_, position, *app_, *source_);
+  std::string error;
+  if (!WriteWhole(*options_.checkpoint_path, text, error)) {
+    OutputFailed("--checkpoint", *options_.checkpoint_path,
+                 *options_.checkpoint_path + ": cannot write the checkpoint: " + error);
+    return false;
+  }
+  return true;
 }
 
 void Runner::RunArmedTimer() {
   Vardello& app = *app_;
   // There is no event loop: the start button armed Timer1, so the runner fires it.
-  while (app.Form().Timer1.Enabled() && app.Form().Timer1.Interval() > 0) app.Timer1_Timer();
+  while (app.Form().Timer1.Enabled() && app.Form().Timer1.Interval() > 0) {
+    ++test_;
+    if (progress_) progress_->BeginTest(test_, tests_, action_text_);
+    app.Timer1_Timer();
+  }
 }
 
-bool Runner::Perform(const Action& action) {
-  Vardello& app = *app_;
-  const char* button = nullptr;
-  switch (action.kind) {
-    case ActionKind::Random:
-      button = "Start";
-      break;
-    case ActionKind::Sequence216:
-      button = "Test1";
-      break;
-    case ActionKind::Feed:
-      button = "CmdStartRandDistTest";
-      break;
-    case ActionKind::Reset:
-      button = "Command1";
-      break;
-    case ActionKind::Pop:
-      button = "CmdStartMostWorstBeginTest";
-      break;
-  }
-  if (action.IsTest()) {
-    ++test_;
-    // The window shows the new count at the test's first refresh.
-    if (action.kind != ActionKind::Sequence216) app.Settings().RepeatCount = action.count;
-    if (progress_) progress_->BeginTest(test_, tests_, action.text);
-  }
-  if (!app.Click(button)) {
+// The buttons of the plain actions are always there between two tests; one that is not is a
+// fault of the runner, not of the command line.
+void Runner::Press(const char* button) {
+  if (!app_->Click(button)) {
     throw std::logic_error(std::string("the button ") + button + " could not be pressed");
   }
-  if (action.IsTest()) RunArmedTimer();
-  return !app.replay_ran_out;
+}
+
+void Runner::Perform(const Action& action) {
+  Vardello& app = *app_;
+  switch (action.kind) {
+    case ActionKind::Random:
+    case ActionKind::Feed:
+      // The window shows the new count at the test's first refresh.
+      app.Settings().RepeatCount = action.count;
+      Press(action.kind == ActionKind::Random ? "Start" : "CmdStartRandDistTest");
+      break;
+    case ActionKind::Sequence216:
+      Press("Test1");
+      break;
+    case ActionKind::Reset:
+      Press("Command1");
+      break;
+    case ActionKind::Pop:
+      Press("CmdStartMostWorstBeginTest");
+      break;
+    case ActionKind::Press: {
+      const Control* control = app.Form().Find(action.control, action.index);
+      const char* fault = !control->Visible()   ? "is hidden"
+                          : !control->Enabled() ? "is disabled"
+                                                : nullptr;
+      if (fault != nullptr || !app.Click(action.control, action.index)) {
+        Notice("action '" + action.text + "': " + ControlName(action) + " " +
+               (fault != nullptr ? fault : "cannot be pressed") +
+               " at this moment; the remaining actions were not run");
+        facts_.control_refused = action.text;
+        EndRun(Ending::ControlRefused);
+        return;
+      }
+      break;
+    }
+    case ActionKind::Type: {
+      Control* control = app.Form().Find(action.control, action.index);
+      const char* fault = !control->Visible()   ? "is hidden"
+                          : !control->Enabled() ? "is disabled"
+                                                : nullptr;
+      if (fault != nullptr) {
+        Notice("action '" + action.text + "': " + ControlName(action) + " " + fault +
+               ": nobody can type into it; the remaining actions were not run");
+        facts_.control_refused = action.text;
+        EndRun(Ending::ControlRefused);
+        return;
+      }
+      control->SetTextFromUser(action.typed);
+      return;
+    }
+  }
+  RunArmedTimer();
+}
+
+int Runner::WriteOutputs(bool write_dump, bool write_report) {
+  std::string error;
+  if (!log_.Close(error)) OutputFailed("--log", *options_.log_path, error);
+  if (options_.dump_path) {
+    const std::string& path = *options_.dump_path;
+    if (write_dump) {
+      const std::string text = DumpText(app_->Form());
+      if (path == "-") {
+        errno = 0;
+        streams_.out << text << std::flush;
+        if (!streams_.out) {
+          OutputFailed("--dump", path,
+                       "standard output: cannot write the dump: " +
+                           std::string(std::strerror(errno != 0 ? errno : EIO)));
+        }
+      } else if (!WriteWhole(path, text, error)) {
+        OutputFailed("--dump", path, path + ": cannot write the dump: " + error);
+      }
+    }
+  }
+  if (write_report) {
+    const SimReport report = CollectReport(*app_, facts_);
+    const std::string text = options_.json ? ReportJson(report) : ReportText(report);
+    if (!options_.report_path || *options_.report_path == "-") {
+      errno = 0;
+      streams_.out << text << std::flush;
+      if (!streams_.out) {
+        Notice("standard output: cannot write the report: " +
+               std::string(std::strerror(errno != 0 ? errno : EIO)));
+        return kExitFailed;
+      }
+    } else if (!WriteWhole(*options_.report_path, text, error)) {
+      Notice(*options_.report_path + ": cannot write the report: " + error);
+      return kExitFailed;
+    }
+    if (options_.html_path &&
+        !WriteHtmlReport(*report_program_, ReportJson(report), *options_.html_path, error)) {
+      OutputFailed("--html", *options_.html_path, error);
+    }
+  }
+  return facts_.output_failures.empty() ? kExitDone : kExitFailed;
 }
 
 int Runner::Run() {
-  if (!Prepare()) return kExitBadArguments;
+  if (std::optional<int> status = Prepare()) return *status;
+  InstallInterruptHandlers();
   StartUp();
+  facts_.actions.clear();
   for (const Action& action : options_.actions) facts_.actions.push_back(action.text);
-  facts_.queue_size = options_.queue_size;
   facts_.update_exponent = options_.update_exponent;
+  if (options_.checkpoint_path) StartCheckpointTimer(options_.checkpoint_every);
 
-  int status = kExitDone;
   bool write_dump = true;
   bool write_report = true;
-  for (const Action& action : options_.actions) {
-    bool complete = false;
+  action_ = resume_ ? resume_->position.action : 0;
+  for (; action_ < options_.actions.size(); ++action_) {
+    const Action& action = options_.actions[action_];
+    action_text_ = action.text;
+    const bool continues_test =
+        resume_ && resume_->position.in_test && action_ == resume_->position.action;
+    // An interrupt between two actions stops before the next one, which is where it found
+    // the run. A test that a resume continues is in hand already: an interrupt stops it after
+    // its next throw, where its checkpoint can be taken.
+    if (!continues_test) OnEvent();
+    if (Ended()) {
+      if (facts_.interruption) {
+        facts_.interruption->action = action_ + 1;
+        facts_.interruption->action_text = action_text_;
+        if (options_.checkpoint_path) WriteCheckpoint(nullptr);
+      }
+      between_actions_ = true;
+      break;
+    }
     try {
-      complete = Perform(action);
+      if (continues_test) {
+        // The test that was under way goes on from the throw the checkpoint saved.
+        if (progress_) progress_->BeginTest(test_, tests_, action_text_);
+        app_->ContinueTest(resume_->position.test_in_hand);
+        RunArmedTimer();
+      } else {
+        Perform(action);
+      }
     } catch (const ReplayExhausted&) {
       if (replay_->Failed()) {
         Notice(replay_->Error() + ": the replay stopped there, during the range test's queue " +
                "fill in test " + std::to_string(test_) + " (" + action.text +
                "); stopped at once, no dump written");
         facts_.replay_fault = replay_->Error();
-        status = kExitBadArguments;
+        EndRun(Ending::ReplayFault);
       } else {
         Notice("the replay file " + *facts_.replay_file +
                " ran out during the range test's queue fill in test " + std::to_string(test_) +
@@ -258,61 +509,64 @@ int Runner::Run() {
                "and the file holds " + std::to_string(source_->ReplayConsumed()) +
                " throws; stopped at once, no dump written");
         facts_.replay_ran_out = true;
-        status = kExitReplayRanOut;
+        EndRun(Ending::ReplayRanOut);
       }
       write_dump = false;
       write_report = false;
       break;
     }
+    if (ending_ == Ending::ControlRefused) break;
     ++facts_.actions_run;
-    if (!complete) {
-      std::int64_t counted = 0;
-      for (int i = 1; i <= 5; ++i) counted += app_->Stats()(i).Count;
-      const std::string where =
-          "in test " + std::to_string(test_) + " (" + action.text + ") after its throw " +
-          std::to_string(counted) + "; that test stopped there" +
-          (facts_.actions_run < options_.actions.size() ? " and the remaining actions were not run"
-                                                        : "");
+    if (app_->replay_ran_out) {
       if (replay_->Failed()) {
-        Notice(replay_->Error() + ": the replay stopped there, " + where);
+        Notice(replay_->Error() + ": the replay stopped there, " + Where());
         facts_.replay_fault = replay_->Error();
-        status = kExitBadArguments;
+        EndRun(Ending::ReplayFault);
       } else {
         Notice("the replay file " + *facts_.replay_file + " ran out after " +
-               std::to_string(source_->ReplayConsumed()) + " throws, " + where);
+               std::to_string(source_->ReplayConsumed()) + " throws, " + Where());
         facts_.replay_ran_out = true;
-        status = kExitReplayRanOut;
+        EndRun(Ending::ReplayRanOut);
       }
       break;
     }
+    if (stopped_in_action_) {
+      // Stopped in the middle of this action: it did not run to its end.
+      --facts_.actions_run;
+      break;
+    }
+    // Otherwise a stop that came as the action ended takes effect before the next one.
   }
+  if (facts_.interruption) {
+    Interruption& interruption = *facts_.interruption;
+    // Stopped inside a test: the throws it made; between two actions: none of the next one.
+    // (The run may also have done its last action as the interrupt came: then its throws.)
+    const bool in_test = stopped_in_action_ || !between_actions_;
+    interruption.throws = in_test ? ThrowsOfLastTest() : 0;
+    Notice("interrupted by " + interruption.signal_name + " after " +
+           std::to_string(interruption.throws) + " throws of action " +
+           std::to_string(interruption.action) + " (" + interruption.action_text + ")");
+  }
+  StartCheckpointTimer(0);
   if (progress_) progress_->Finish();
   if (source_->Replaying()) facts_.replay_read = source_->ReplayConsumed();
 
-  std::string error;
-  if (!log_.Close(error)) {
-    streams_.err << "vardello-sim: " << error << '\n';
-    status = kExitFailed;
-  }
-  if (dump_) {
-    if (!write_dump) {
-      dump_->Abandon();
-    } else if (!dump_->Write(DumpText(app_->Form()), streams_.out, error)) {
-      streams_.err << "vardello-sim: " << error << '\n';
-      status = kExitFailed;
-    }
-  }
-  if (write_report) {
-    const SimReport report = CollectReport(*app_, facts_);
-    streams_.out << (options_.json ? ReportJson(report) : ReportText(report)) << std::flush;
-    if (!streams_.out) {
-      streams_.err << "vardello-sim: writing the report failed\n";
-      status = kExitFailed;
-    }
-    if (options_.html_path &&
-        !WriteHtmlReport(*report_program_, ReportJson(report), *options_.html_path, error)) {
-      streams_.err << "vardello-sim: " << error << '\n';
-      status = kExitFailed;
+  int status = WriteOutputs(write_dump, write_report);
+  if (status == kExitDone) {
+    switch (ending_) {
+      case Ending::Done:
+      case Ending::OutputFailed:
+        break;
+      case Ending::ReplayRanOut:
+        status = kExitReplayRanOut;
+        break;
+      case Ending::ReplayFault:
+      case Ending::ControlRefused:
+        status = kExitBadArguments;
+        break;
+      case Ending::Interrupted:
+        status = 128 + facts_.interruption->signal;
+        break;
     }
   }
   return status;
@@ -321,7 +575,22 @@ int Runner::Run() {
 }  // namespace
 
 int RunSimWith(const SimOptions& options, const SimStreams& streams) {
-  Runner runner(options, streams);
+  if (!options.resume_path) {
+    Runner runner(options, streams, std::nullopt);
+    return runner.Run();
+  }
+  CheckpointResume resume;
+  std::string error;
+  if (!ReadCheckpoint(*options.resume_path, resume, error)) {
+    streams.err << "vardello-sim: " << error << "; nothing was run or written\n";
+    return kExitBadArguments;
+  }
+  // The run goes on with the options it was started with; only the progress line is this
+  // command's own.
+  SimOptions resumed = resume.options;
+  resumed.progress = options.progress;
+  resumed.resume_path = options.resume_path;
+  Runner runner(resumed, streams, std::move(resume));
   return runner.Run();
 }
 

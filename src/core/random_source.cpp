@@ -77,6 +77,14 @@ DiceRoll RandomSource::NextThrow() {
   return throws_[next_throw_++];
 }
 
+bool RandomSource::SkipReplayed(std::uint64_t count) {
+  for (std::uint64_t i = 0; i < count; ++i) {
+    if (ReplayAtEnd()) return false;
+    static_cast<void>(NextThrow());
+  }
+  return true;
+}
+
 bool RandomSource::ReplayAtEnd() {
   if (stream_ == nullptr) return next_throw_ >= throws_.size();
   if (!ahead_) {

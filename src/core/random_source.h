@@ -54,8 +54,12 @@ class RandomSource {
   // Replay only: true when no throw is left. A source read as it goes looks one throw ahead.
   bool ReplayAtEnd();
   std::size_t ReplayConsumed() const { return next_throw_; }
+  // Replay only: uses up `count` throws unseen (a resumed run catching up with its file);
+  // false when fewer are left.
+  bool SkipReplayed(std::uint64_t count);
 
  private:
+  friend struct ProgramStateAccess;  // the checkpoints save and restore the generator
   explicit RandomSource(Kind kind) : kind_(kind) {}
   std::uint32_t NextBits() { return generator_(); }
 

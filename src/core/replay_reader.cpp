@@ -1,5 +1,6 @@
 #include "core/replay_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -177,26 +178,27 @@ void ReplayReader::Take(unsigned char byte) {
 
 bool ReplayReader::Finish(DiceRoll& roll) {
   Line& l = line_;
-  const std::string at = name_ + ":" + std::to_string(line_number_) + ": ";
+  // Made only for a fault: most files have none, and a line costs no allocation.
+  const auto at = [this] { return name_ + ":" + std::to_string(line_number_) + ": "; };
   bool got = false;
   if (l.nul) {
-    error_ = at + "a NUL byte" + kNotText;
+    error_ = at() + "a NUL byte" + kNotText;
   } else if (!l.control_fault.empty()) {
-    error_ = at + l.control_fault;
+    error_ = at() + l.control_fault;
   } else if (l.not_utf8 || l.utf8_left > 0) {
-    error_ = at + "bytes that are not UTF-8 text" + kNotText;
+    error_ = at() + "bytes that are not UTF-8 text" + kNotText;
   } else if (l.first_non_blank != 0 && l.first_non_blank != '#') {
     // The limit is on what stands before the line ending; a CRLF's CR may come on top.
     const std::size_t body = l.length - (l.pending_cr ? 1 : 0);
     if (body > kMaxThrowLineBytes) {
-      error_ = at + "a throw line longer than " + std::to_string(kMaxThrowLineBytes) + " bytes" +
+      error_ = at() + "a throw line longer than " + std::to_string(kMaxThrowLineBytes) + " bytes" +
                kNotText;
     } else {
       std::string_view text(l.head.data(), body);
       std::array<std::int16_t, 3> dice{};
       const std::string fault = ParseThrow(text, dice);
       if (!fault.empty()) {
-        error_ = at + fault;
+        error_ = at() + fault;
       } else {
         for (int k = 1; k <= 3; ++k) roll(k) = dice[static_cast<std::size_t>(k - 1)];
         ++throws_read_;
@@ -226,6 +228,27 @@ bool ReplayReader::Next(DiceRoll& roll) {
     }
     const char* data = buffer_->data();
     while (begin_ < end_) {
+      // Plain text (printable ASCII and tabs) needs none of the checks of Take: it goes into
+      // the line in one piece, up to the next byte that needs a look.
+      if (!line_.pending_cr && line_.utf8_left == 0) {
+        std::size_t run = begin_;
+        char first = line_.first_non_blank;
+        while (run < end_) {
+          const char c = data[run];
+          if ((c < 0x20 && c != '\t') || c > 0x7E) break;
+          if (first == 0 && c != ' ' && c != '\t') first = c;
+          ++run;
+        }
+        if (run > begin_) {
+          line_.first_non_blank = first;
+          const std::size_t room =
+              kMaxThrowLineBytes + 1 - std::min(line_.head.size(), kMaxThrowLineBytes + 1);
+          line_.head.append(data + begin_, std::min(room, run - begin_));
+          line_.length += run - begin_;
+          begin_ = run;
+          if (begin_ == end_) break;
+        }
+      }
       const auto byte = static_cast<unsigned char>(data[begin_++]);
       if (byte == '\n') {
         if (Finish(roll)) return true;

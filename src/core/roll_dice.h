@@ -66,6 +66,7 @@ class DiceRoller {
   RandomSource& Source() { return *source_; }
 
  private:
+  friend struct ProgramStateAccess;  // the checkpoints restore the built table
   void BuildSequence216();
   void RollReplayed(DiceRoll& dice);
 

@@ -11,6 +11,7 @@
 
 #include "app/throw_source.h"
 #include "app/vardello.h"
+#include "gui/close_on_signal.h"
 #include "gui/command_line.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
@@ -169,6 +170,7 @@ int main(int argc, char** argv) {
 
   vardello::MainWindow window(program, platform);
   window.SetSourceNote(source.Describe());
+  vardello::CloseOnSignals(window);
   new vardello::WindowMenu(window, program, platform, source);  // owned by the window
   FirstFrameReporter reporter;
   if (qEnvironmentVariableIntValue("VARDELLO_REPORT_FIRST_FRAME") == 1) {

@@ -107,6 +107,12 @@ std::string WindowResultsJson(Vardello& program, ThrowSource& source,
   doc["actions_run"] = actions.size();
   doc["replay_ran_out"] = replay_ran_out && !(file && file->Failed());
   doc["replay_fault"] = file && file->Failed() ? json(file->Error()) : json(nullptr);
+  // The window is neither interrupted nor scripted: a save shows the window as it stands.
+  doc["interrupted"] = false;
+  doc["interruption"] = nullptr;
+  doc["output_failures"] = json::array();
+  doc["control_refused"] = nullptr;
+  doc["queue_size_option"] = nullptr;
   const WindowResults window = ReadWindowResults(program);
   doc["settings"] = SettingsJson(window);
   doc["scoreboard"] = ScoreboardJson(window);

@@ -124,6 +124,7 @@ class RangeExperiment {
                           WorstStat* records);
   void MostWorstPopLook(int worst, std::int32_t cur_index);
 
+  friend struct ProgramStateAccess;  // the checkpoints save and restore the state
   RangeTestContext context_;
   EventPump pump_;
   RangeTestState state_;

@@ -94,6 +94,7 @@ class RollQueue {
 
   // Entry n holds, for each die 1 to 3, the sum of that die over the first n throws (index 0
   // kept at zero so that a colour of 0 sums to nothing).
+  friend struct ProgramStateAccess;  // the checkpoints save and restore the ring
   std::array<Sums, kRing> running_{};
   std::uint64_t count_ = 0;
 };

@@ -33,6 +33,7 @@ class StatsTable {
   friend void TallyThrow(StatsTable& table, int primary, int sub);
   friend void SettleStats(StatsTable& table);
   friend void ClearStats(StatsTable& table, MainForm& form);
+  friend struct ProgramStateAccess;  // the checkpoints save and restore the records
 
   std::array<CategoryStats, 13> records_{};  // record 0 unused
   // Throws counted by cell and not yet in the records, and the cell of the latest of them

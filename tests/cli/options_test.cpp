@@ -65,9 +65,28 @@ TEST(ParseCommandLineTest, DefaultsToOneRandomTest) {
 }
 
 TEST(ParseCommandLineTest, ReadsEveryOption) {
-  const ParsedCommandLine parsed =
-      Parse({"--seed", "18446744073709551615", "--queue-size", "500", "--update-exponent", "3",
-             "--log", "l.csv", "--dump", "-", "--json", "--no-progress", "216", "random:5"});
+  const ParsedCommandLine parsed = Parse({"--seed",
+                                          "18446744073709551615",
+                                          "--queue-size",
+                                          "500",
+                                          "--update-exponent",
+                                          "3",
+                                          "--log",
+                                          "l.csv",
+                                          "--dump",
+                                          "-",
+                                          "--report",
+                                          "r.json",
+                                          "--json",
+                                          "--checkpoint",
+                                          "c",
+                                          "--checkpoint-every",
+                                          "2.5",
+                                          "--no-progress",
+                                          "216",
+                                          "random:5",
+                                          "press:Speed(0)",
+                                          "type:Hits(19)=1 000"});
   ASSERT_TRUE(parsed.options) << parsed.err;
   const SimOptions& o = *parsed.options;
   EXPECT_EQ(o.seed, 18446744073709551615ull);
@@ -75,10 +94,21 @@ TEST(ParseCommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(o.update_exponent, 3);
   EXPECT_EQ(o.log_path, "l.csv");
   EXPECT_EQ(o.dump_path, "-");
+  EXPECT_EQ(o.report_path, "r.json");
+  EXPECT_EQ(o.checkpoint_path, "c");
+  EXPECT_EQ(o.checkpoint_every, 2.5);
   EXPECT_TRUE(o.json);
   EXPECT_EQ(o.progress, false);
-  ASSERT_EQ(o.actions.size(), 2u);
+  ASSERT_EQ(o.actions.size(), 4u);
   EXPECT_EQ(o.actions[1].count, 5);
+  EXPECT_EQ(o.actions[2].kind, ActionKind::Press);
+  EXPECT_EQ(o.actions[2].control, "Speed");
+  EXPECT_EQ(o.actions[2].index, 0);
+  EXPECT_EQ(o.actions[3].kind, ActionKind::Type);
+  EXPECT_EQ(o.actions[3].control, "Hits");
+  EXPECT_EQ(o.actions[3].index, 19);
+  EXPECT_EQ(o.actions[3].typed, "1 000");
+  EXPECT_EQ(Parse({"--resume", "c", "--no-progress"}).options->resume_path, "c");
   EXPECT_EQ(Parse({"--progress"}).options->progress, true);
   EXPECT_EQ(Parse({"--replay", "-"}).options->replay_path, "-");
 }
@@ -98,6 +128,25 @@ TEST(ParseCommandLineTest, BadArgumentsGiveStatusTwo) {
       {"--log", ""},
       {"random:0"},
       {"random", "jump"},
+      // Two documents on standard output, and what cannot be resumed.
+      {"--dump", "-"},
+      {"--log", "-", "--dump", "-", "--report", "r"},
+      {"--json", "--log", "-"},
+      {"--checkpoint", "-"},
+      {"--checkpoint-every", "5"},
+      {"--checkpoint", "c", "--checkpoint-every", "0"},
+      {"--checkpoint", "c", "--replay", "-"},
+      {"--checkpoint", "c", "--log", "-", "--report", "r"},
+      {"--resume", "c", "--seed", "1"},
+      {"--resume", "c", "random:5"},
+      // press: and type: need a control name.
+      {"press:"},
+      {"press:Speed(x)"},
+      {"press:Speed(1"},
+      {"press:Sp eed"},
+      {"type:Hits(19)"},
+      {"type:=5"},
+      {"type:Hits(19)=a\tb"},
   };
   for (const auto& args : cases) {
     const ParsedCommandLine parsed = Parse(args);

@@ -358,11 +358,23 @@ TEST(SimEndToEndTest, AReplayFileIsReadInConstantMemory) {
     for (long i = 0; i < lines / 1000; ++i) file << block;
     return dir.File(name);
   };
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer keeps freed memory back and runs the reader many times slower: a shorter
+  // file, and no measure of memory.
+  constexpr long kLines = 2'000'000;
+  constexpr bool kMeasure = false;
+#else
+  constexpr long kLines = 20'000'000;
+  constexpr bool kMeasure = true;
+#endif
   const SimResult small = RunSimBinary({"--replay", write("small", 10'000), "random:1000"});
-  const SimResult large = RunSimBinary({"--replay", write("large", 20'000'000), "random:1000"});
+  const SimResult large = RunSimBinary({"--replay", write("large", kLines), "random:1000"});
   ASSERT_EQ(small.status, 0) << small.err;
   ASSERT_EQ(large.status, 0) << large.err;
-  EXPECT_NE(large.out.find("(6000 of 20000000 throws read)"), std::string::npos) << large.out;
+  EXPECT_NE(large.out.find("(6000 of " + std::to_string(kLines) + " throws read)"),
+            std::string::npos)
+      << large.out;
+  if (!kMeasure) return;
   EXPECT_LT(large.peak_kilobytes, small.peak_kilobytes + 8 * 1024)
       << small.peak_kilobytes << " kB for 10^4 lines, " << large.peak_kilobytes
       << " kB for 2 * 10^7";
@@ -411,17 +423,15 @@ TEST(SimEndToEndTest, AReplayThatRunsOutStopsWithStatusThree) {
 
 TEST(SimEndToEndTest, TheDumpIsSortedAndWrittenInItsFormats) {
   ScratchDir dir;
-  const SimResult r = RunSimBinary({"--seed", "3", "--dump", "-", "216"});
+  const SimResult r =
+      RunSimBinary({"--seed", "3", "--dump", "-", "--report", dir.File("report"), "216"});
   ASSERT_EQ(r.status, 0) << r.err;
-  // The dump comes first on standard output, then the report.
-  std::vector<std::string> lines;
-  for (const std::string& line : Lines(r.out)) {
-    if (line.find('=') == std::string::npos) break;
-    lines.push_back(line);
-  }
+  // Standard output holds the dump alone.
+  const std::vector<std::string> lines = Lines(r.out);
   ASSERT_GT(lines.size(), 1000u);
   EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
   EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end());
+  EXPECT_EQ(ReadFile(dir.File("report")).rfind("seed: 3\n", 0), 0u);
 
   for (const std::string& line : lines) {
     ASSERT_TRUE(IsDumpLine(line)) << line;
@@ -440,7 +450,7 @@ TEST(SimEndToEndTest, TheDumpIsSortedAndWrittenInItsFormats) {
     EXPECT_NE(line.rfind("Picture1.", 0), 0u) << line;
     EXPECT_NE(line.rfind("Help_1.", 0), 0u) << line;
   }
-  const auto dump = DumpMap(r.out.substr(0, r.out.find("seed:")));
+  const auto dump = DumpMap(r.out);
   EXPECT_EQ(dump.at("Vardello.Caption"), "Vardello V2 - 3-Dice mapping into 1 to 38 range");
   EXPECT_EQ(dump.count("Vardello.Visible"), 0u);
   EXPECT_EQ(dump.at("Cmd216DisplayMode(0).BackColor"), "&H00C0FFC0");

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -38,11 +39,11 @@ std::string SchemaErrors(const std::string& document) {
   return status == 0 ? std::string() : said;
 }
 
-SimResult RunSimBinary(const std::vector<std::string>& args, const std::string& input) {
-  ScratchDir scratch;
-  const std::string in_path = scratch.Write("stdin", input);
-  const std::string out_path = scratch.File("stdout");
-  const std::string err_path = scratch.File("stderr");
+RunningSim::RunningSim(const std::vector<std::string>& args, const std::string& input)
+    : scratch_(new ScratchDir()), args_(args) {
+  const std::string in_path = scratch_->Write("stdin", input);
+  const std::string out_path = scratch_->File("stdout");
+  const std::string err_path = scratch_->File("stderr");
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -61,20 +62,40 @@ SimResult RunSimBinary(const std::vector<std::string>& args, const std::string& 
   const int rc = posix_spawn(&pid, VARDELLO_SIM, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw std::runtime_error("cannot start " VARDELLO_SIM);
+  pid_ = pid;
+}
+
+RunningSim::~RunningSim() {
+  if (!waited_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  delete scratch_;
+}
+
+void RunningSim::Signal(int signal) { kill(pid_, signal); }
+
+SimResult RunningSim::Wait() {
   int wstatus = 0;
   rusage usage{};
-  wait4(pid, &wstatus, 0, &usage);
+  wait4(pid_, &wstatus, 0, &usage);
+  waited_ = true;
 
   SimResult result;
   result.peak_kilobytes = usage.ru_maxrss;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  result.out = ReadFile(out_path);
-  result.err = ReadFile(err_path);
-  const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
+  result.out = ReadFile(scratch_->File("stdout"));
+  result.err = ReadFile(scratch_->File("stderr"));
+  const bool json = std::find(args_.begin(), args_.end(), "--json") != args_.end();
   if (json && !result.out.empty() && result.out.front() == '{') {
     EXPECT_EQ(SchemaErrors(result.out), "") << "the JSON of vardello-sim with its arguments";
   }
   return result;
+}
+
+SimResult RunSimBinary(const std::vector<std::string>& args, const std::string& input) {
+  RunningSim sim(args, input);
+  return sim.Wait();
 }
 
 SimResult RunSimInProcess(const std::vector<std::string>& args, const std::string& input) {

@@ -40,6 +40,26 @@ class ScratchDir {
   std::string path_;
 };
 
+// The built vardello-sim started with `args` (standard input empty), running on its own until
+// it is waited for; killed at the end if nobody waited.
+class RunningSim {
+ public:
+  explicit RunningSim(const std::vector<std::string>& args, const std::string& input = "");
+  ~RunningSim();
+  RunningSim(const RunningSim&) = delete;
+  RunningSim& operator=(const RunningSim&) = delete;
+
+  int pid() const { return pid_; }
+  void Signal(int signal);
+  SimResult Wait();
+
+ private:
+  ScratchDir* scratch_;
+  std::vector<std::string> args_;
+  int pid_ = -1;
+  bool waited_ = false;
+};
+
 std::string ReadFile(const std::string& path);
 std::vector<std::string> Lines(const std::string& text);
 

@@ -1,0 +1,245 @@
+#include "cli/checkpoint.h"
+
+#include <array>
+#include <boost/crc.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/program_state.h"
+#include "cli/headless_platform.h"
+#include "core/state_io.h"
+
+namespace vardello {
+
+namespace {
+
+constexpr const char* kMagic = "vardello-sim checkpoint";
+constexpr int kFormatVersion = 1;
+// A checkpoint is a few hundred kilobytes; anything far larger is no checkpoint.
+constexpr std::uint64_t kLargestBody = 64ull << 20;
+
+std::string Crc(std::string_view text) {
+  boost::crc_32_type crc;
+  crc.process_bytes(text.data(), text.size());
+  std::array<char, 16> hex{};
+  std::snprintf(hex.data(), hex.size(), "%08x", static_cast<unsigned>(crc.checksum()));
+  return hex.data();
+}
+
+void SaveOptional(StateWriter& out, std::string_view name, const std::optional<std::string>& v) {
+  out.Bool(std::string(name) + "_given", v.has_value());
+  out.Text(name, v.value_or(""));
+}
+
+bool LoadOptional(StateReader& in, std::string_view name, std::optional<std::string>& v) {
+  bool given = false;
+  std::string text;
+  if (!in.Bool(std::string(name) + "_given", given) || !in.Text(name, text)) return false;
+  v = given ? std::optional<std::string>(text) : std::nullopt;
+  return true;
+}
+
+// A path as any folder reads it, so that a run can be resumed from elsewhere.
+std::optional<std::string> Absolute(const std::optional<std::string>& path) {
+  if (!path || *path == "-") return path;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(*path, ec);
+  return ec ? path : std::optional<std::string>(absolute.string());
+}
+
+void SaveOptions(StateWriter& out, const SimOptions& given) {
+  SimOptions o = given;
+  for (std::optional<std::string>* path : {&o.replay_path, &o.log_path, &o.dump_path,
+                                           &o.report_path, &o.html_path, &o.checkpoint_path}) {
+    *path = Absolute(*path);
+  }
+  out.Bool("seed_given", o.seed.has_value());
+  out.Unsigned("seed", o.seed.value_or(0));
+  SaveOptional(out, "replay", o.replay_path);
+  SaveOptional(out, "queue_size", o.queue_size);
+  out.Int("update_exponent", o.update_exponent);
+  SaveOptional(out, "log", o.log_path);
+  SaveOptional(out, "dump", o.dump_path);
+  SaveOptional(out, "report", o.report_path);
+  SaveOptional(out, "html", o.html_path);
+  out.Bool("json", o.json);
+  SaveOptional(out, "checkpoint", o.checkpoint_path);
+  out.Real("checkpoint_every", o.checkpoint_every);
+  out.Unsigned("actions", o.actions.size());
+  for (const Action& a : o.actions) out.Text("action", a.text);
+}
+
+bool LoadOptions(StateReader& in, SimOptions& o) {
+  bool seed_given = false;
+  std::uint64_t seed = 0;
+  std::uint64_t actions = 0;
+  if (!in.Bool("seed_given", seed_given) || !in.Unsigned("seed", seed) ||
+      !LoadOptional(in, "replay", o.replay_path) || !LoadOptional(in, "queue_size", o.queue_size) ||
+      !in.IntAs("update_exponent", o.update_exponent) || !LoadOptional(in, "log", o.log_path) ||
+      !LoadOptional(in, "dump", o.dump_path) || !LoadOptional(in, "report", o.report_path) ||
+      !LoadOptional(in, "html", o.html_path) || !in.Bool("json", o.json) ||
+      !LoadOptional(in, "checkpoint", o.checkpoint_path) ||
+      !in.Real("checkpoint_every", o.checkpoint_every) || !in.Unsigned("actions", actions)) {
+    return false;
+  }
+  if (seed_given) o.seed = seed;
+  if (actions > 1000000) return in.Fail("actions", "too many");
+  for (std::uint64_t i = 0; i < actions; ++i) {
+    std::string text;
+    std::string error;
+    if (!in.Text("action", text)) return false;
+    std::optional<Action> action = ParseAction(text, error);
+    if (!action) return in.Fail("action", error);
+    o.actions.push_back(std::move(*action));
+  }
+  return true;
+}
+
+void SaveFacts(StateWriter& out, const RunFacts& f) {
+  out.Bool("fact_seed_given", f.seed.has_value());
+  out.Unsigned("fact_seed", f.seed.value_or(0));
+  out.Bool("seed_from_clock", f.seed_from_clock);
+  // The replay file as the command line named it, for the report.
+  SaveOptional(out, "replay_file", f.replay_file);
+  out.Bool("replay_total_known", f.replay_total.has_value());
+  out.Unsigned("replay_total", f.replay_total.value_or(0));
+  SaveOptional(out, "queue_size_text", f.queue_size_text);
+  out.Unsigned("actions_run", f.actions_run);
+}
+
+bool LoadFacts(StateReader& in, RunFacts& f) {
+  bool seed_given = false;
+  std::uint64_t seed = 0;
+  bool total_known = false;
+  std::uint64_t total = 0;
+  std::uint64_t actions_run = 0;
+  if (!in.Bool("fact_seed_given", seed_given) || !in.Unsigned("fact_seed", seed) ||
+      !in.Bool("seed_from_clock", f.seed_from_clock) ||
+      !LoadOptional(in, "replay_file", f.replay_file) ||
+      !in.Bool("replay_total_known", total_known) || !in.Unsigned("replay_total", total) ||
+      !LoadOptional(in, "queue_size_text", f.queue_size_text) ||
+      !in.Unsigned("actions_run", actions_run)) {
+    return false;
+  }
+  if (seed_given) f.seed = seed;
+  if (total_known) f.replay_total = total;
+  f.actions_run = actions_run;
+  return true;
+}
+
+void SavePosition(StateWriter& out, const CheckpointPosition& p) {
+  out.Unsigned("action_in_hand", p.action);
+  out.Int("tests_started", p.test);
+  out.Bool("in_test", p.in_test);
+  SaveTestInHand(out, p.test_in_hand);
+  out.Unsigned("log_bytes", p.log_bytes);
+  out.Unsigned("log_rows", p.log_rows);
+  out.Unsigned("replay_consumed", p.replay_consumed);
+}
+
+bool LoadPosition(StateReader& in, CheckpointPosition& p) {
+  std::uint64_t action = 0;
+  if (!in.Unsigned("action_in_hand", action) || !in.IntAs("tests_started", p.test) ||
+      !in.Bool("in_test", p.in_test) || !LoadTestInHand(in, p.test_in_hand) ||
+      !in.Unsigned("log_bytes", p.log_bytes) || !in.Unsigned("log_rows", p.log_rows) ||
+      !in.Unsigned("replay_consumed", p.replay_consumed)) {
+    return false;
+  }
+  p.action = action;
+  return true;
+}
+
+}  // namespace
+
+std::string CheckpointText(const SimOptions& options, const RunFacts& facts,
+                           const CheckpointPosition& position, Vardello& app,
+                           const RandomSource& random) {
+  StateWriter body;
+  body.Text("program_version", SimVersion());
+  SaveOptions(body, options);
+  SaveFacts(body, facts);
+  SavePosition(body, position);
+  SaveProgram(body, app, random);
+  std::string text = std::string(kMagic) + " " + std::to_string(kFormatVersion) + "\n" + "length " +
+                     std::to_string(body.Result().size()) + "\n" + body.Result();
+  text += "crc32 " + Crc(text) + "\n";
+  return text;
+}
+
+bool ReadCheckpoint(const std::string& path, CheckpointResume& resume, std::string& error) {
+  const auto fail = [&](const std::string& what) {
+    error = path + ": " + what;
+    return false;
+  };
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return fail(std::string("cannot open the checkpoint: ") + std::strerror(errno));
+  std::string first;
+  std::getline(file, first);
+  const std::string magic = std::string(kMagic) + " ";
+  if (first.rfind(magic, 0) != 0) return fail("not a checkpoint of vardello-sim");
+  if (first != magic + std::to_string(kFormatVersion)) {
+    return fail("a checkpoint of another format (" + first.substr(magic.size()) +
+                "; this program reads " + std::to_string(kFormatVersion) + ")");
+  }
+  std::string length_line;
+  std::getline(file, length_line);
+  std::uint64_t length = 0;
+  if (length_line.rfind("length ", 0) != 0 ||
+      std::sscanf(length_line.c_str() + 7, "%20lu", &length) != 1 || length > kLargestBody) {
+    return fail("the checkpoint is damaged (its length line)");
+  }
+  std::string body(length, '\0');
+  file.read(body.data(), static_cast<std::streamsize>(length));
+  if (static_cast<std::uint64_t>(file.gcount()) != length) {
+    return fail("the checkpoint is cut off");
+  }
+  std::string crc_line;
+  std::getline(file, crc_line);
+  if (crc_line.rfind("crc32 ", 0) != 0 || crc_line.size() < 14 || file.eof()) {
+    return fail("the checkpoint is cut off");
+  }
+  const std::string head = first + "\n" + length_line + "\n" + body;
+  if (crc_line.substr(6) != Crc(head)) {
+    return fail("the checkpoint is damaged (its checksum does not match)");
+  }
+  if (file.peek() != std::char_traits<char>::eof()) {
+    return fail("the checkpoint is damaged (bytes after its end)");
+  }
+
+  StateReader in(body);
+  std::string version;
+  if (!in.Text("program_version", version)) return fail("the checkpoint is damaged");
+  if (version != SimVersion()) {
+    return fail("a checkpoint of vardello-sim " + version + "; this is " +
+                std::string(SimVersion()));
+  }
+  resume = CheckpointResume{};
+  if (!LoadOptions(in, resume.options) || !LoadFacts(in, resume.facts) ||
+      !LoadPosition(in, resume.position)) {
+    return fail("the checkpoint does not read: " + in.Error());
+  }
+  resume.program = std::string(body.substr(body.size() - in.Rest().size()));
+  // Loaded once into a scratch program now, so that a checkpoint that does not load is refused
+  // before any output is touched.
+  std::ostringstream nowhere;
+  HeadlessPlatform platform(nowhere);
+  RandomSource random =
+      resume.options.replay_path ? RandomSource::FromThrows({}) : RandomSource::FromSeed(0);
+  Vardello scratch(platform, random);
+  scratch.Form().decimal_separator = '.';
+  scratch.Form_Load();
+  if (!LoadProgram(in, scratch, random, resume.replay_used) || !in.AtEnd()) {
+    return fail("the checkpoint does not read: " +
+                (in.Failed() ? in.Error() : std::string("more fields than this program saves")));
+  }
+  if (resume.position.action >= resume.options.actions.size()) {
+    return fail("the checkpoint does not read: its action is past the last one");
+  }
+  return true;
+}
+
+}  // namespace vardello

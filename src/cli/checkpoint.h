@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/vardello.h"
+#include "cli/options.h"
+#include "cli/report.h"
+#include "core/random_source.h"
+
+namespace vardello {
+
+// Where a run stood when its checkpoint was taken: between two actions, or between two throws
+// of the test of action `action`.
+struct CheckpointPosition {
+  std::size_t action = 0;  // index of the action in hand (or the next one)
+  int test = 0;            // tests started so far
+  bool in_test = false;
+  TestInHand test_in_hand;
+  std::uint64_t log_bytes = 0;  // what the log file held, whole rows
+  std::uint64_t log_rows = 0;
+  std::uint64_t replay_consumed = 0;
+};
+
+// A checkpoint read back: the run's options and facts, where it stood, and the saved program,
+// already checked to load.
+struct CheckpointResume {
+  SimOptions options;
+  RunFacts facts;
+  CheckpointPosition position;
+  std::string program;  // the program's state, for LoadProgram
+  std::uint64_t replay_used = 0;
+};
+
+// The checkpoint file: a first line naming the format and its version, the length of the body,
+// the body (the options, the facts, the position and the program, field by field) and a
+// CRC-32 of all before it.
+std::string CheckpointText(const SimOptions& options, const RunFacts& facts,
+                           const CheckpointPosition& position, Vardello& app,
+                           const RandomSource& random);
+
+// Reads and checks a checkpoint: false with `error` set ("FILE: what is wrong") for a file that
+// cannot be read, is cut off or damaged, or is no checkpoint of this program.
+bool ReadCheckpoint(const std::string& path, CheckpointResume& resume, std::string& error);
+
+}  // namespace vardello

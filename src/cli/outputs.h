@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vardello {
+
+// A file the run reads or writes, by the option that names it.
+struct NamedFile {
+  std::string option;  // "--log", "--replay", ...
+  std::string path;    // "-": standard input or output
+  bool input = false;
+};
+
+// Refuses, before anything runs, an output that names an input or another output: the same
+// path, or (for files that exist) the same file by device and inode. A character device such as
+// /dev/null may take any number of outputs. Two names of the one checkpoint (--checkpoint and
+// --resume) are the one file on purpose. False with `error` set.
+bool CheckNoOutputNamesAnother(const std::vector<NamedFile>& files, std::string& error);
+
+// Checks that `path` can take the output `what` ("the dump", "the report"): its folder takes a
+// new file, or it is a device that opens for writing. Nothing is left behind. False with
+// `error` set as "PATH: cannot write WHAT: reason".
+bool CanWrite(const std::string& path, std::string_view what, std::string& error);
+
+// Writes `text` to `path` whole or not at all: into a temporary file in the same folder, synced,
+// then renamed over `path` (over the file a symbolic link names, keeping the link). Something
+// that is no regular file (a device, a pipe) cannot be replaced and is written in place. False
+// with `error` set to the reason.
+bool WriteWhole(const std::string& path, std::string_view text, std::string& error);
+
+// The temporary file WriteWhole is writing, if any, so that a second interrupt can remove it.
+// Safe to call from a signal handler.
+void RemoveUnfinishedOutput();
+
+}  // namespace vardello

@@ -1,0 +1,90 @@
+#include "cli/signals.h"
+
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+
+#include "cli/csv_log.h"
+#include "cli/headless_platform.h"
+#include "cli/outputs.h"
+
+namespace vardello {
+
+namespace {
+
+std::atomic<int> first_interrupt{0};
+std::atomic<bool> checkpoint_tick{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnInterrupt(int signal) {
+  int expected = 0;
+  if (!first_interrupt.compare_exchange_strong(expected, signal)) {
+    // The second: no more waiting for the throw in hand.
+    CsvLog::CutBackForExit();
+    RemoveUnfinishedOutput();
+    _exit(128 + signal);
+  }
+  HeadlessPlatform::event_pending.store(true);
+}
+
+extern "C" void OnAlarm(int) {
+  checkpoint_tick.store(true);
+  HeadlessPlatform::event_pending.store(true);
+}
+
+void Handle(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // Interrupted reads and writes go on: a signal is an event, never a failed write.
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void InstallInterruptHandlers() {
+  first_interrupt.store(0);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) Handle(signal, OnInterrupt);
+}
+
+void RemoveInterruptHandlers() {
+  StartCheckpointTimer(0);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+}
+
+int PendingInterrupt() { return first_interrupt.load(); }
+
+void StartCheckpointTimer(double seconds) {
+  if (seconds > 0) Handle(SIGALRM, OnAlarm);
+  itimerval timer{};
+  const auto whole = static_cast<long>(seconds);
+  timer.it_value.tv_sec = whole;
+  timer.it_value.tv_usec = static_cast<long>((seconds - static_cast<double>(whole)) * 1e6);
+  if (seconds > 0 && timer.it_value.tv_sec == 0 && timer.it_value.tv_usec == 0) {
+    timer.it_value.tv_usec = 1;
+  }
+  timer.it_interval = timer.it_value;
+  setitimer(ITIMER_REAL, &timer, nullptr);
+  checkpoint_tick.store(false);
+}
+
+bool TakeCheckpointTick() { return checkpoint_tick.exchange(false); }
+
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "a signal";
+  }
+}
+
+}  // namespace vardello

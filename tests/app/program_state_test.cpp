@@ -1,0 +1,176 @@
+// A program saved between two throws and loaded into a fresh one goes on exactly as the saved
+// one would have: every throw after it, and the whole window at the end, are the same. A field
+// that the save misses shows here as a difference somewhere later in the run.
+#include "app/program_state.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+
+namespace vardello {
+namespace {
+
+// One step of the script: a click, or a test started by a click and run to its end.
+struct Step {
+  const char* button;
+  int index;
+  std::int32_t repeat_count;  // for a test: RepeatCount before the start; 0: leave it
+};
+
+// Display modes, a queue size typed and changed, the Most Worst Pop watch, a reset, the three
+// kinds of test and a faster cadence, so that most of the state is in play.
+const std::vector<Step> kScript = {
+    {"Cmd216DisplayMode", 4, 0},
+    {"CmdShowPercent", 1, 0},
+    {"Start", -1, 2500},
+    {"Cmd216DisplayMode2", 2, 0},
+    {"CmdStartRandDistTest", -1, 1200},
+    {"CmdQueueSize", 3, 0},
+    {"Command1", -1, 0},
+    {"CmdStartMostWorstBeginTest", -1, 0},
+    {"Speed", 1, 0},
+    {"Test1", -1, 0},
+    {"Cmd216DisplayMode3", 1, 0},
+    {"Start", -1, 3000},
+};
+
+// Everything the window shows, control by control.
+std::vector<std::string> WindowLines(Vardello& app) {
+  std::vector<std::string> lines;
+  for (const Control& c : app.Form().Controls()) {
+    lines.push_back(std::string(c.Name()) + "(" + std::to_string(c.Index()) + ") " + c.Text() +
+                    " | " + c.ToolTipText() + " | " + std::to_string(c.BackColor()) + " " +
+                    std::to_string(c.Visible()) + std::to_string(c.Enabled()));
+  }
+  return lines;
+}
+
+std::string ThrowRow(const CountedThrow& t) {
+  return std::to_string(t.throw_number) + ":" + std::to_string(t.dice(1)) +
+         std::to_string(t.dice(2)) + std::to_string(t.dice(3)) + " " +
+         std::to_string(t.category.primary) + "/" + std::to_string(t.category.sub) + " " +
+         std::to_string(t.range.map_number) + "/" + std::to_string(t.range.range_number) +
+         (t.range.first ? "F" : "") + (t.range.second ? "S" : "") + (t.range.hit ? "H" : "");
+}
+
+struct Saved {
+  std::string program;
+  TestInHand test;
+  std::size_t step = 0;
+};
+
+// Thrown to leave a program at the moment it was saved, as a kill would.
+struct Killed {};
+
+struct Recording {
+  std::vector<std::string> rows;
+  std::vector<std::string> window;
+  std::string state;
+};
+
+// Runs the script from step `from` on; when `save_at` is set, saves the program after that
+// throw of step `save_step` and stops there.
+void RunScript(LoadedApp& t, std::size_t from, Recording& out,
+               std::optional<std::pair<std::size_t, std::int32_t>> save_at,
+               std::optional<Saved>& saved) {
+  std::size_t step = from;
+  t.app.throw_observer = [&](const CountedThrow& counted) {
+    out.rows.push_back(ThrowRow(counted));
+    if (save_at && step == save_at->first && counted.throw_number == save_at->second) {
+      t.app.between_throws_due = true;
+    }
+  };
+  t.app.between_throws = [&](const TestInHand& test) -> bool {
+    StateWriter writer;
+    SaveProgram(writer, t.app, t.random);
+    saved = Saved{writer.Result(), test, step};
+    throw Killed{};
+  };
+  for (; step < kScript.size(); ++step) {
+    const Step& s = kScript[step];
+    if (s.repeat_count > 0) t.app.Settings().RepeatCount = s.repeat_count;
+    ASSERT_TRUE(t.app.Click(s.button, s.index)) << s.button;
+    while (t.app.Form().Timer1.Enabled() && t.app.Form().Timer1.Interval() > 0) {
+      t.app.Timer1_Timer();
+    }
+  }
+  out.window = WindowLines(t.app);
+  StateWriter end;
+  SaveProgram(end, t.app, t.random);
+  out.state = end.Result();
+}
+
+TEST(ProgramStateTest, ASavedProgramGoesOnAsTheOneLeftAlone) {
+  LoadedApp alone(RandomSource::FromSeed(77));
+  alone.FullSpeed();
+  Recording reference;
+  std::optional<Saved> none;
+  RunScript(alone, 0, reference, std::nullopt, none);
+  ASSERT_FALSE(none);
+  ASSERT_GT(reference.rows.size(), 6000u);
+
+  // In the first throws of a test, just after the queue fill, in the feed test, in the 216
+  // test, and near the end.
+  const std::pair<std::size_t, std::int32_t> points[] = {
+      {2, 1}, {2, 1234}, {4, 600}, {9, 100}, {11, 2990}};
+  for (const auto& point : points) {
+    SCOPED_TRACE("saved after throw " + std::to_string(point.second) + " of step " +
+                 std::to_string(point.first));
+    LoadedApp first(RandomSource::FromSeed(77));
+    first.FullSpeed();
+    Recording before;
+    std::optional<Saved> saved;
+    EXPECT_THROW(RunScript(first, 0, before, point, saved), Killed);
+    ASSERT_TRUE(saved);
+
+    LoadedApp second(RandomSource::FromSeed(1));  // another seed: the load brings the state
+    StateReader in(saved->program);
+    std::uint64_t replay_used = 0;
+    ASSERT_TRUE(LoadProgram(in, second.app, second.random, replay_used)) << in.Error();
+    EXPECT_TRUE(in.AtEnd());
+    // Every field saved is loaded: saving the loaded program gives the same text.
+    StateWriter again;
+    SaveProgram(again, second.app, second.random);
+    EXPECT_EQ(again.Result(), saved->program);
+    Recording after = before;
+    second.app.throw_observer = [&](const CountedThrow& counted) {
+      after.rows.push_back(ThrowRow(counted));
+    };
+    second.app.ContinueTest(saved->test);
+    std::optional<Saved> unused;
+    RunScript(second, saved->step + 1, after, std::nullopt, unused);
+
+    EXPECT_EQ(after.rows, reference.rows);
+    EXPECT_EQ(after.window, reference.window);
+    EXPECT_EQ(after.state, reference.state);
+  }
+}
+
+TEST(ProgramStateTest, AStateOfAnotherShapeIsRefused) {
+  LoadedApp t;
+  StateWriter writer;
+  SaveProgram(writer, t.app, t.random);
+  const std::string good = writer.Result();
+  // A field missing, a field renamed, a number out of its range, the end cut off.
+  const std::string cut = good.substr(0, good.size() / 2);
+  std::string renamed = good;
+  renamed.replace(renamed.find("DelayMs"), 7, "DelayMx");
+  std::string out_of_range = good;
+  const std::size_t at = out_of_range.find("UpdateExponent ");
+  out_of_range.replace(at, out_of_range.find('\n', at) - at, "UpdateExponent 99999");
+  for (const std::string& text : {cut, renamed, out_of_range, std::string()}) {
+    LoadedApp target;
+    StateReader in(text);
+    std::uint64_t used = 0;
+    EXPECT_FALSE(LoadProgram(in, target.app, target.random, used));
+    EXPECT_FALSE(in.Error().empty());
+  }
+}
+
+}  // namespace
+}  // namespace vardello

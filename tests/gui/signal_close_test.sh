@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# SIGINT and SIGTERM close the window as its close button does: the program ends with status
+# 0 instead of being killed by the signal. Usage: signal_close_test.sh VARDELLO
+set -u
+program=$1
+export QT_QPA_PLATFORM=offscreen
+failed=0
+for signal in INT TERM; do
+  "$program" &
+  pid=$!
+  sleep 1
+  kill -s "$signal" "$pid"
+  # A hang guard only: the program should be gone at once.
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "SIG$signal: the window did not close"
+    kill -9 "$pid"
+    failed=1
+  fi
+  wait "$pid"
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "SIG$signal: status $status, expected 0"
+    failed=1
+  fi
+done
+exit $failed
