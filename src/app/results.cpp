@@ -93,15 +93,6 @@ json OptionalNumber(const std::optional<std::string>& text, char separator) {
   return text ? NumberIn(*text, separator) : json(nullptr);
 }
 
-template <std::size_t N, typename T>
-std::vector<std::int64_t> Counts(const std::array<T, N>& counts, std::size_t first,
-                                 std::size_t cells) {
-  std::vector<std::int64_t> out;
-  out.reserve(cells);
-  for (std::size_t i = first; i < first + cells; ++i) out.push_back(counts[i]);
-  return out;
-}
-
 }  // namespace
 
 WindowResults ReadWindowResults(Vardello& app) {
@@ -135,9 +126,10 @@ WindowResults ReadWindowResults(Vardello& app) {
   return results;
 }
 
-std::vector<FitCounts> ReadFitCounts(Vardello& app) {
-  const StatsTable& stats = app.Stats();
-  const auto count = [&stats](int category) -> std::int64_t { return stats(category).Count; };
+std::vector<FitCounts> FitCountsFrom(const FitCountsSource& source) {
+  const auto count = [&source](int category) -> std::int64_t {
+    return source.categories[static_cast<std::size_t>(category - 1)];
+  };
   std::vector<FitCounts> fits;
 
   FitGroup primary;
@@ -155,21 +147,34 @@ std::vector<FitCounts> ReadFitCounts(Vardello& app) {
   fits.push_back(
       {"sub_categories", "sub-categories", "last test", {std::move(pairs), std::move(singles)}});
 
-  const RangeTestState& state = app.Range().State();
-  std::vector<std::int64_t> cells;
-  cells.reserve(216);
-  for (const auto& cell : state.CellCounts) cells.push_back(cell[kCellAll]);
   fits.push_back(
-      {"cells_216", "216 cells", "all tests", {{std::move(cells), std::vector<double>(216, 1.0)}}});
-  fits.push_back({"map_numbers",
-                  "map numbers 1-36",
-                  "all tests",
-                  {{Counts(state.MapIndexCounts, 1, 36), std::vector<double>(36, 1.0)}}});
+      {"cells_216",
+       "216 cells",
+       "all tests",
+       {{{source.cells_216.begin(), source.cells_216.end()}, std::vector<double>(216, 1.0)}}});
+  fits.push_back(
+      {"map_numbers",
+       "map numbers 1-36",
+       "all tests",
+       {{{source.map_numbers.begin(), source.map_numbers.end()}, std::vector<double>(36, 1.0)}}});
   fits.push_back({"range_numbers",
                   "range numbers 1-38",
                   "all tests",
-                  {{Counts(state.Range38Counts, 1, 38), std::vector<double>(38, 1.0)}}});
+                  {{{source.range_numbers.begin(), source.range_numbers.end()},
+                    std::vector<double>(38, 1.0)}}});
   return fits;
+}
+
+std::vector<FitCounts> ReadFitCounts(Vardello& app) {
+  const StatsTable& stats = app.Stats();
+  const RangeTestState& state = app.Range().State();
+  std::array<std::int64_t, 12> categories{};
+  for (int i = 1; i <= 12; ++i) categories[static_cast<std::size_t>(i - 1)] = stats(i).Count;
+  std::array<std::int64_t, 216> cells{};
+  for (std::size_t c = 0; c < 216; ++c) cells[c] = state.CellCounts[c][kCellAll];
+  return FitCountsFrom({categories, cells,
+                        std::span<const std::int64_t, 36>(state.MapIndexCounts.data() + 1, 36),
+                        std::span<const std::int64_t, 38>(state.Range38Counts.data() + 1, 38)});
 }
 
 json SettingsJson(const WindowResults& results) {

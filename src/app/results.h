@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,16 @@ WindowResults ReadWindowResults(Vardello& app);
 // The counts that the goodness-of-fit tests weigh: the categories of the last test (each test
 // clears the table) and the range experiment's counts over every test since start-up.
 std::vector<FitCounts> ReadFitCounts(Vardello& app);
+
+// The same fits over plain counts (of one program, or summed over many): the counts of the 12
+// scoreboard rows, of the 216 cells, and of the map numbers 1 to 36 and range numbers 1 to 38.
+struct FitCountsSource {
+  std::span<const std::int64_t, 12> categories;
+  std::span<const std::int64_t, 216> cells_216;
+  std::span<const std::int64_t, 36> map_numbers;
+  std::span<const std::int64_t, 38> range_numbers;
+};
+std::vector<FitCounts> FitCountsFrom(const FitCountsSource& source);
 
 // The sections of the results JSON that come from the window: "settings", "scoreboard" and
 // "hits". Every value is typed: a box that holds no number of its type gives null, and its

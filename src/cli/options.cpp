@@ -57,6 +57,17 @@ LOG: CSV with the header
 
 DUMP: one CONTROL.PROPERTY=VALUE line per property, sorted in byte order.
 
+REPLICATIONS: --replications R runs the actions R times, each time on a fresh program (as
+  a new window) with its own random stream of seed S; replication 1 is the plain run with
+  --seed S. The report gives the counts summed over the replications with their fits, and
+  how the replications vary: each fit's p-values with a Kolmogorov-Smirnov test of their
+  uniformity, and each share's mean with its standard error and 95% interval. The outputs
+  are the same for any --jobs and any number of MPI processes (mpirun -n P vardello-sim
+  ...). --replication-range A-B runs replications A to B only, for the jobs of an array;
+  'vardello-sim merge FILE.json ...' joins their --json outputs into the report of one run.
+  --dump writes the first replication's window, --dump-dir DIR every replication's
+  (DIR/replication-NNNNNN.txt), --log-dir DIR every replication's log (.csv).
+
 OUTPUTS: '-' is standard output for --log, --dump and --report (the default for the
   report); only one of them may use it. The dump, the report and the checkpoint are
   written whole to a temporary file in the same folder, then renamed over FILE, so FILE
@@ -219,6 +230,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   bool progress = false;
   bool no_progress = false;
   std::vector<std::string> words;
+  std::string replications_text;
+  std::string range_text;
+  std::string jobs_text;
+  std::string dump_dir;
+  std::string log_dir;
 
   // Exclusions and ranges are checked after parsing, so that the help stays plain.
   app.add_option("--seed", seed_text, "Seed the random source once from the unsigned 64-bit S")
@@ -251,6 +267,17 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_flag("--progress", progress, "Show a progress line on standard error");
   app.add_flag("--no-progress", no_progress,
                "Show none (default: a line only when standard error is a terminal)");
+  app.add_option("--replications", replications_text,
+                 "Run the actions R times, each on a fresh program with its own stream")
+      ->type_name("R");
+  app.add_option("--jobs", jobs_text, "Run J replications at once (default: every processor)")
+      ->type_name("J");
+  app.add_option("--replication-range", range_text,
+                 "Run only replications A to B of the seed (one job of an array)")
+      ->type_name("A-B");
+  app.add_option("--dump-dir", dump_dir, "Write every replication's dump into DIR")
+      ->type_name("DIR");
+  app.add_option("--log-dir", log_dir, "Write every replication's log into DIR")->type_name("DIR");
   app.add_option("ACTION", words, "What to press, in order (see ACTIONS)")->type_name("");
 
   try {
@@ -359,6 +386,71 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                   " would both go to standard output; give one of them a file (the report: "
                   "--report FILE)");
     }
+  }
+  if (app.count("--replications") > 0) {
+    std::uint64_t r = 0;
+    if (!ParseUnsigned64(replications_text, r) || r < 1 ||
+        r > static_cast<std::uint64_t>(kMaxReplications)) {
+      return fail("--replications: R must be a whole number from 1 to " +
+                  std::to_string(kMaxReplications));
+    }
+    options.replication_last = static_cast<std::int64_t>(r);
+  }
+  if (app.count("--replication-range") > 0) {
+    if (app.count("--replications") > 0) {
+      return fail(
+          "--replications and --replication-range exclude each other: A-B names the "
+          "replications to run");
+    }
+    const std::size_t dash = range_text.find('-');
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    if (dash == std::string::npos || !ParseUnsigned64(range_text.substr(0, dash), a) ||
+        !ParseUnsigned64(range_text.substr(dash + 1), b) || a < 1 || b < a ||
+        b > static_cast<std::uint64_t>(kMaxReplications)) {
+      return fail("--replication-range: '" + range_text +
+                  "' is not A-B with 1 <= A <= B <= " + std::to_string(kMaxReplications));
+    }
+    options.replication_first = static_cast<std::int64_t>(a);
+    options.replication_last = static_cast<std::int64_t>(b);
+    options.replication_range_given = true;
+  }
+  if (app.count("--jobs") > 0) {
+    std::uint64_t j = 0;
+    if (!ParseUnsigned64(jobs_text, j) || j < 1 || j > static_cast<std::uint64_t>(kMaxJobs)) {
+      return fail("--jobs: J must be a whole number from 1 to " + std::to_string(kMaxJobs));
+    }
+    options.jobs = static_cast<int>(j);
+  }
+  if (app.count("--dump-dir") > 0) {
+    if (dump_dir.empty()) return fail("--dump-dir: the folder name is empty");
+    options.dump_dir = dump_dir;
+  }
+  if (app.count("--log-dir") > 0) {
+    if (log_dir.empty()) return fail("--log-dir: the folder name is empty");
+    options.log_dir = log_dir;
+  }
+  if (options.Replicated() && options.replay_path) {
+    return fail(
+        "--replay runs one program on the recorded throws: it takes no --replications "
+        "or --replication-range");
+  }
+  if (options.Replicated() && options.log_path) {
+    return fail(
+        "--log writes one program's throws: with replications give --log-dir DIR for "
+        "a log per replication");
+  }
+  if (options.Replicated() && options.checkpoint_path) {
+    return fail(
+        "--checkpoint saves one program's run; a run of replications that is interrupted names "
+        "the replications it did not count: run those with --replication-range and merge");
+  }
+  if (options.Replicated() && options.html_path) {
+    return fail("--html reports one program's run, not a run of replications");
+  }
+  if (!options.Replicated() && (options.log_dir || options.dump_dir)) {
+    return fail(std::string(options.log_dir ? "--log-dir" : "--dump-dir") +
+                " needs replications: --replications R above 1, or --replication-range A-B");
   }
   if (progress) options.progress = true;
   if (no_progress) options.progress = false;

@@ -43,7 +43,21 @@ struct SimOptions {
   std::optional<std::string> resume_path;  // the run's options come from the checkpoint
   std::optional<bool> progress;            // unset: on when standard error is a terminal
   std::vector<Action> actions;             // never empty after parsing
+
+  // Replications: replication_first to replication_last of seed S, each a fresh program.
+  std::int64_t replication_first = 1;
+  std::int64_t replication_last = 1;
+  bool replication_range_given = false;  // --replication-range (a share of a larger run)
+  std::optional<int> jobs;               // unset: every processor this process may use
+  std::optional<std::string> dump_dir;   // one dump per replication
+  std::optional<std::string> log_dir;    // one log per replication
+
+  // True when the run is one of many replications rather than the plain single run.
+  bool Replicated() const { return replication_range_given || replication_last > 1; }
 };
+
+inline constexpr std::int64_t kMaxReplications = 1000000000;
+inline constexpr int kMaxJobs = 4096;
 
 // The outcome of reading the command line: either options to run with, or an exit right away
 // (--help and --version with status 0 and their text for standard output; a bad argument with

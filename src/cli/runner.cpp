@@ -6,18 +6,23 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/program_state.h"
 #include "app/vardello.h"
+#include "batch/replication_counts.h"
 #include "cli/checkpoint.h"
 #include "cli/csv_log.h"
 #include "cli/headless_platform.h"
 #include "cli/html_report.h"
+#include "cli/merge.h"
 #include "cli/outputs.h"
 #include "cli/progress.h"
+#include "cli/replications.h"
 #include "cli/report.h"
 #include "cli/signals.h"
 #include "core/random_source.h"
@@ -48,12 +53,25 @@ std::string ControlName(const Action& action) {
 // Why a run ended before its last action, if it did.
 enum class Ending { Done, ReplayRanOut, ReplayFault, Interrupted, OutputFailed, ControlRefused };
 
+// A replication of a run of many: the runner drives a fresh program on the replication's
+// random stream, and hands back its counts (and its dump) in place of a report. Several run at
+// once on threads, so a replication leaves the signals to the run of many, which sets the stop
+// flag that every replication looks at.
+struct ReplicationJob {
+  std::int64_t replication = 1;
+  bool keep_dump = false;
+  ReplicationControl* control = nullptr;
+  ReplicationResult result;
+};
+
 class Runner {
  public:
   Runner(const SimOptions& options, const SimStreams& streams,
-         std::optional<CheckpointResume> resume)
-      : options_(options), streams_(streams), resume_(std::move(resume)) {}
-  ~Runner() { RemoveInterruptHandlers(); }
+         std::optional<CheckpointResume> resume, ReplicationJob* job = nullptr)
+      : options_(options), streams_(streams), resume_(std::move(resume)), job_(job) {}
+  ~Runner() {
+    if (!job_) RemoveInterruptHandlers();
+  }
 
   int Run();
 
@@ -110,6 +128,9 @@ class Runner {
   bool between_actions_ = false;    // the run ended between two actions
   bool stopped_in_action_ = false;  // a test was stopped before its end
   std::optional<CheckpointResume> resume_;
+  ReplicationJob* job_ = nullptr;
+  std::int64_t throws_before_ = 0;  // throws of the tests before the one under way
+  bool stopped_ = false;            // the run's stop flag pressed Stop
 };
 
 std::optional<int> Runner::CheckFiles() {
@@ -225,7 +246,8 @@ void Runner::StartUp() {
     facts_.seed = options_.seed ? *options_.seed : SeedFromClock();
     facts_.seed_from_clock = !options_.seed;
     // Seeded once: a seeded source ignores the reseeding at every test start.
-    source_.emplace(RandomSource::FromSeed(*facts_.seed));
+    source_.emplace(job_ ? RandomSource::FromSeedReplication(*facts_.seed, job_->replication)
+                         : RandomSource::FromSeed(*facts_.seed));
   }
   app_ = std::make_unique<Vardello>(*platform_, *source_);
   Vardello& app = *app_;
@@ -264,6 +286,16 @@ void Runner::StartUp() {
     };
   }
   app.between_throws = [this](const TestInHand& test) { return BetweenThrows(test); };
+  if (job_) {
+    // A replication looks at the run's stop flag and reports how far it is at every refresh,
+    // which costs nothing per throw.
+    app.refresh_observer = [this](std::int32_t throw_number) {
+      job_->control->throws_in_hand.store(throws_before_ + throw_number, std::memory_order_relaxed);
+      if (!stopped_ && job_->control->stop.load(std::memory_order_relaxed)) {
+        stopped_ = app_->Click("Stop_clk");
+      }
+    };
+  }
 
   if (resume_) {
     // The program as the checkpoint saved it (it was loaded once already, so it loads).
@@ -349,6 +381,7 @@ void Runner::RunArmedTimer() {
     ++test_;
     if (progress_) progress_->BeginTest(test_, tests_, action_text_);
     app.Timer1_Timer();
+    throws_before_ += app.Settings().RollNumber;
   }
 }
 
@@ -457,7 +490,7 @@ int Runner::WriteOutputs(bool write_dump, bool write_report) {
 
 int Runner::Run() {
   if (std::optional<int> status = Prepare()) return *status;
-  InstallInterruptHandlers();
+  if (!job_) InstallInterruptHandlers();
   StartUp();
   facts_.actions.clear();
   for (const Action& action : options_.actions) facts_.actions.push_back(action.text);
@@ -517,6 +550,11 @@ int Runner::Run() {
     }
     if (ending_ == Ending::ControlRefused) break;
     ++facts_.actions_run;
+    // A stopped replication runs none of its remaining actions.
+    if (job_ && (stopped_ || job_->control->stop.load(std::memory_order_relaxed))) {
+      stopped_ = stopped_ || action_ + 1 < options_.actions.size();
+      break;
+    }
     if (app_->replay_ran_out) {
       if (replay_->Failed()) {
         Notice(replay_->Error() + ": the replay stopped there, " + Where());
@@ -547,10 +585,24 @@ int Runner::Run() {
            std::to_string(interruption.throws) + " throws of action " +
            std::to_string(interruption.action) + " (" + interruption.action_text + ")");
   }
-  StartCheckpointTimer(0);
+  if (!job_) StartCheckpointTimer(0);
   if (progress_) progress_->Finish();
   if (source_->Replaying()) facts_.replay_read = source_->ReplayConsumed();
 
+  if (job_) {
+    std::string error;
+    int status = kExitDone;
+    if (!log_.Close(error)) {
+      streams_.err << "vardello-sim: " << error << '\n';
+      status = kExitFailed;
+    }
+    if (!facts_.output_failures.empty()) status = kExitFailed;
+    if (status == kExitDone && ending_ == Ending::ControlRefused) status = kExitBadArguments;
+    job_->result.finished = !stopped_ && status == kExitDone && ending_ == Ending::Done;
+    job_->result.counts = CountsOf(*app_);
+    if (job_->keep_dump) job_->result.dump = DumpText(app_->Form());
+    return status;
+  }
   int status = WriteOutputs(write_dump, write_report);
   if (status == kExitDone) {
     switch (ending_) {
@@ -594,11 +646,42 @@ int RunSimWith(const SimOptions& options, const SimStreams& streams) {
   return runner.Run();
 }
 
-int RunSim(int argc, const char* const* argv, const SimStreams& streams) {
+ReplicationResult RunReplication(const SimOptions& options, std::int64_t replication,
+                                 bool keep_dump, ReplicationControl& control) {
+  std::istringstream no_input;
+  std::ostringstream no_output;
+  std::ostringstream messages;
+  const SimStreams streams{no_input, no_output, messages, false};
+  ReplicationJob job;
+  job.replication = replication;
+  job.keep_dump = keep_dump;
+  job.control = &control;
+  Runner runner(options, streams, std::nullopt, &job);
+  const int status = runner.Run();
+  // A replication that could not start (its log could not be opened) comes back unfinished,
+  // with the reason in its messages.
+  job.result.replication = replication;
+  job.result.status = status;
+  job.result.messages = messages.str();
+  return std::move(job.result);
+}
+
+int RunSim(int argc, const char* const* argv, const SimStreams& streams, MpiSession* mpi) {
+  if (argc >= 2 && std::string_view(argv[1]) == "merge") {
+    // Merging reads files and writes one report: the other processes of a job have no part.
+    if (mpi != nullptr && mpi->Rank() != 0) return kExitDone;
+    return RunMerge(argc - 1, argv + 1, streams);
+  }
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
-  streams.out << parsed.out;
-  streams.err << parsed.err;
+  const bool writer = mpi == nullptr || mpi->Rank() == 0;
+  if (writer) {
+    streams.out << parsed.out;
+    streams.err << parsed.err;
+  }
   if (!parsed.options) return parsed.exit_status;
+  if (parsed.options->Replicated()) return RunReplicatedWith(*parsed.options, streams, mpi);
+  // One program is one process's work: under mpirun the first runs it as it would alone.
+  if (!writer) return kExitDone;
   return RunSimWith(*parsed.options, streams);
 }
 

@@ -3,6 +3,8 @@
 #include <istream>
 #include <ostream>
 
+#include "batch/mpi_session.h"
+#include "batch/replication_pool.h"
 #include "cli/options.h"
 
 namespace vardello {
@@ -25,7 +27,15 @@ inline constexpr int kExitReplayRanOut = 3;
 // The whole program: reads the command line, runs the actions on a fresh program object and
 // writes the log, dump and report. Every run keeps its state in its own objects, so runs can
 // follow one another (or the tests can run it) in one process.
-int RunSim(int argc, const char* const* argv, const SimStreams& streams);
+// Under MPI (`mpi` set) every process reads the same command line; only rank 0 writes.
+int RunSim(int argc, const char* const* argv, const SimStreams& streams, MpiSession* mpi = nullptr);
+
+// One replication of a run of many (the options carry the seed): a fresh program on
+// replication `replication`'s random stream, driven exactly as a plain run is; its counts,
+// and its window's dump when `keep_dump`, come back in place of a report. A plain run with
+// --seed S and replication 1 of seed S throw the same dice.
+ReplicationResult RunReplication(const SimOptions& options, std::int64_t replication,
+                                 bool keep_dump, ReplicationControl& control);
 
 // As RunSim, with the command line already read.
 int RunSimWith(const SimOptions& options, const SimStreams& streams);

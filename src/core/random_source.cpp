@@ -44,6 +44,18 @@ RandomSource RandomSource::FromSeed(std::uint64_t seed) {
   return source;
 }
 
+std::uint64_t RandomSource::ReplicationStream(std::uint64_t replication) {
+  // pcg32's increment is 2 * stream + 1, and only the low 63 bits of the stream count.
+  constexpr std::uint64_t kDefaultStream = 1442695040888963407ull >> 1;
+  return (kDefaultStream + (replication - 1)) & (~std::uint64_t{0} >> 1);
+}
+
+RandomSource RandomSource::FromSeedReplication(std::uint64_t seed, std::uint64_t replication) {
+  RandomSource source(Kind::Seeded);
+  source.generator_.seed(seed, ReplicationStream(replication));
+  return source;
+}
+
 RandomSource RandomSource::FromThrows(std::vector<DiceRoll> throws) {
   RandomSource source(Kind::Replay);
   source.throws_ = std::move(throws);

@@ -34,6 +34,12 @@ class RandomSource {
 
   static RandomSource FromClock();
   static RandomSource FromSeed(std::uint64_t seed);
+  // Replication r (from 1) of seed S: the generator seeded with S on a stream of its own.
+  // Replication 1 takes the generator's default stream, so it throws exactly what
+  // FromSeed(seed) throws; streams of one seed never overlap.
+  static RandomSource FromSeedReplication(std::uint64_t seed, std::uint64_t replication);
+  // The stream number of replication r (from 1).
+  static std::uint64_t ReplicationStream(std::uint64_t replication);
   static RandomSource FromThrows(std::vector<DiceRoll> throws);
   // Replays the throws of `source`, which must outlive this object.
   static RandomSource FromThrowStream(ThrowStream& source);

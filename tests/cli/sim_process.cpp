@@ -25,9 +25,12 @@ namespace vardello::testing {
 std::string SchemaErrors(const std::string& document) {
   ScratchDir scratch;
   const std::string path = scratch.Write("document.json", document);
+  // Runs of many replications write a document of their own kind.
+  const bool replications =
+      document.find("\"schema\": \"vardello-sim-replications/1\"") != std::string::npos;
+  const std::string schema = replications ? VARDELLO_REPLICATIONS_SCHEMA : VARDELLO_SCHEMA;
   const std::string command = std::string("python3 '") + VARDELLO_CLI_TESTS +
-                              "/check_json_schema.py' '" + VARDELLO_SCHEMA + "' '" + path +
-                              "' 2>&1";
+                              "/check_json_schema.py' '" + schema + "' '" + path + "' 2>&1";
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return "cannot run the schema check";
   std::string said;

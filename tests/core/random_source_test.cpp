@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace vardello {
@@ -22,6 +23,25 @@ TEST(RandomSource, SameSeedSameDrawsAndReseedingIsIgnored) {
   EXPECT_EQ(Draws(b, 50), first);
   RandomSource other = RandomSource::FromSeed(2025);
   EXPECT_NE(Draws(other, 50), first);
+}
+
+TEST(RandomSource, ReplicationOneIsThePlainSeedAndOtherReplicationsDiffer) {
+  RandomSource plain = RandomSource::FromSeed(77);
+  RandomSource first = RandomSource::FromSeedReplication(77, 1);
+  const std::vector<float> expected = Draws(plain, 200);
+  EXPECT_EQ(Draws(first, 200), expected);
+  // Neighbouring streams, and the same stream of a neighbouring seed, are other sequences;
+  // a later replication does not start where an earlier one is partway through either.
+  std::vector<std::vector<float>> seen{expected};
+  for (const auto& [seed, replication] :
+       std::vector<std::pair<std::uint64_t, std::uint64_t>>{{77, 2}, {77, 3}, {78, 1}, {78, 2}}) {
+    RandomSource source = RandomSource::FromSeedReplication(seed, replication);
+    const std::vector<float> draws = Draws(source, 200);
+    for (const std::vector<float>& other : seen) EXPECT_NE(draws, other);
+    seen.push_back(draws);
+  }
+  EXPECT_NE(RandomSource::ReplicationStream(1), RandomSource::ReplicationStream(2));
+  EXPECT_LT(RandomSource::ReplicationStream(100000), std::uint64_t{1} << 63);
 }
 
 TEST(RandomSource, DrawsLieInTheUnitInterval) {

@@ -58,6 +58,11 @@ struct MenuProgram {
   void Press(std::string_view name, int index = -1, int times = 1) {
     for (int i = 0; i < times; ++i) QTest::mouseClick(Widget(name, index), Qt::LeftButton);
   }
+  // What a box holds in the window model: in the middle of a test the widgets show it only at
+  // the view's next push, which may come after a check made from inside the test's events.
+  QString ModelText(std::string_view name, int index = -1) {
+    return QString::fromStdString(std::string(program.Form().Find(name, index)->Text()));
+  }
   bool Idle() { return Widget("Start")->isEnabled(); }
   // Full speed, then one random test of the default 10000 throws, run to its end.
   void RunFullSpeedTest() {
@@ -388,15 +393,15 @@ class WindowMenuTest : public QObject {
       QCOMPARE(drawn.gaps.size(), std::size_t{65});
       for (int i = 0; i < 38; ++i) {
         QCOMPARE(QString::number(drawn.range_numbers[static_cast<std::size_t>(i)]),
-                 p.Text("Txt_4_1", i));
+                 p.ModelText("Txt_4_1", i));
       }
       for (int i = 0; i < 36; ++i) {
         QCOMPARE(QString::number(drawn.map_numbers[static_cast<std::size_t>(i)]),
-                 p.Text("Txt_3_3", i));
+                 p.ModelText("Txt_3_3", i));
       }
       for (int i = 0; i < 65; ++i) {
         QCOMPARE(QString::number(drawn.gaps[static_cast<std::size_t>(i)]),
-                 p.Text("Txt_4_1_delta", i));
+                 p.ModelText("Txt_4_1_delta", i));
       }
     };
     p.RunFullSpeedTest();

@@ -1,0 +1,109 @@
+#include "batch/replication_counts.h"
+
+#include <cstddef>
+
+#include "core/number_text.h"
+
+namespace vardello {
+
+namespace {
+
+template <std::size_t N>
+void AddArray(std::array<std::int64_t, N>& into, const std::array<std::int64_t, N>& from) {
+  for (std::size_t i = 0; i < N; ++i) into[i] += from[i];
+}
+
+// The families in a fixed order, so packing and unpacking agree.
+template <typename Counts, typename Visit>
+void ForEachNumber(Counts& counts, Visit visit) {
+  visit(counts.throws);
+  for (auto& v : counts.categories) visit(v);
+  for (auto& v : counts.cells_216) visit(v);
+  for (auto& v : counts.map_numbers) visit(v);
+  for (auto& v : counts.range_numbers) visit(v);
+  for (auto& v : counts.gaps) visit(v);
+  visit(counts.hits);
+  visit(counts.first);
+  visit(counts.second);
+  visit(counts.both);
+}
+
+constexpr std::size_t kHeaderNumbers = 6;
+
+}  // namespace
+
+void ReplicationCounts::Add(const ReplicationCounts& other) {
+  throws += other.throws;
+  AddArray(categories, other.categories);
+  AddArray(cells_216, other.cells_216);
+  AddArray(map_numbers, other.map_numbers);
+  AddArray(range_numbers, other.range_numbers);
+  AddArray(gaps, other.gaps);
+  hits += other.hits;
+  first += other.first;
+  second += other.second;
+  both += other.both;
+}
+
+ReplicationCounts CountsOf(Vardello& app) {
+  ReplicationCounts counts;
+  for (int i = 1; i <= 12; ++i)
+    counts.categories[static_cast<std::size_t>(i - 1)] = app.Stats()(i).Count;
+  const RangeTestState& state = app.Range().State();
+  for (std::size_t c = 0; c < 216; ++c) counts.cells_216[c] = state.CellCounts[c][kCellAll];
+  for (std::size_t n = 0; n < 36; ++n) counts.map_numbers[n] = state.MapIndexCounts[n + 1];
+  for (std::size_t n = 0; n < 38; ++n) {
+    counts.range_numbers[n] = state.Range38Counts[n + 1];
+    counts.throws += state.Range38Counts[n + 1];
+  }
+  for (std::size_t g = 0; g < counts.gaps.size(); ++g) counts.gaps[g] = state.DeltaHistogram[g];
+  counts.hits = state.HitCount;
+  // First, Second and Both are kept by the window only as the numbers in their boxes: a whole
+  // number as a rule, or whatever text was typed into the box, read as the window reads it.
+  MainForm& form = app.Form();
+  const auto counter = [&](int slot) -> std::int64_t {
+    const HitsSlotValue& value = state.HitsPanel[static_cast<std::size_t>(slot)];
+    if (value.form == HitsSlotValue::kInteger) return value.integer;
+    if (value.form == HitsSlotValue::kEmpty) return 0;
+    return static_cast<std::int64_t>(ReadNumber(form.Hits(slot).Text(), form.decimal_separator));
+  };
+  counts.first = counter(kSlotFirst);
+  counts.second = counter(kSlotSecond);
+  counts.both = counter(kSlotBoth);
+  return counts;
+}
+
+std::vector<std::int64_t> PackNumbers(const ReplicationResult& result) {
+  std::vector<std::int64_t> numbers{result.replication,
+                                    result.run ? 1 : 0,
+                                    result.finished ? 1 : 0,
+                                    result.status,
+                                    static_cast<std::int64_t>(result.dump.size()),
+                                    static_cast<std::int64_t>(result.messages.size())};
+  ReplicationCounts counts = result.counts;
+  ForEachNumber(counts, [&numbers](std::int64_t& v) { numbers.push_back(v); });
+  return numbers;
+}
+
+std::string PackTexts(const ReplicationResult& result) { return result.dump + result.messages; }
+
+bool UnpackResult(const std::vector<std::int64_t>& numbers, const std::string& texts,
+                  ReplicationResult& result) {
+  std::size_t expected = kHeaderNumbers;
+  ForEachNumber(result.counts, [&expected](std::int64_t&) { ++expected; });
+  if (numbers.size() != expected) return false;
+  const auto dump_size = static_cast<std::size_t>(numbers[4]);
+  const auto messages_size = static_cast<std::size_t>(numbers[5]);
+  if (numbers[4] < 0 || numbers[5] < 0 || dump_size + messages_size != texts.size()) return false;
+  result.replication = numbers[0];
+  result.run = numbers[1] != 0;
+  result.finished = numbers[2] != 0;
+  result.status = static_cast<int>(numbers[3]);
+  result.dump = texts.substr(0, dump_size);
+  result.messages = texts.substr(dump_size);
+  std::size_t next = kHeaderNumbers;
+  ForEachNumber(result.counts, [&](std::int64_t& v) { v = numbers[next++]; });
+  return true;
+}
+
+}  // namespace vardello

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/vardello.h"
+
+namespace vardello {
+
+// Every count one replication adds to the whole run, as the program holds it after its last
+// action. Counts of the same family add up over replications; the shares and fits of the run
+// are taken from the sums.
+struct ReplicationCounts {
+  std::int64_t throws = 0;                    // throws the range test counted, over every test
+  std::array<std::int64_t, 12> categories{};  // StatsTable rows 1 to 12 of the last test
+  std::array<std::int64_t, 216> cells_216{};  // every throw by its ordered cell
+  std::array<std::int64_t, 36> map_numbers{};
+  std::array<std::int64_t, 38> range_numbers{};
+  std::array<std::int64_t, 65> gaps{};  // gaps of 1 to 64 throws, then longer ones
+  std::int64_t hits = 0;
+  std::int64_t first = 0;
+  std::int64_t second = 0;
+  std::int64_t both = 0;
+
+  void Add(const ReplicationCounts& other);
+  friend bool operator==(const ReplicationCounts&, const ReplicationCounts&) = default;
+};
+
+// The counts of a program after its actions.
+ReplicationCounts CountsOf(Vardello& app);
+
+// What one replication gave back.
+struct ReplicationResult {
+  std::int64_t replication = 0;  // from 1
+  bool run = false;              // false: stopped before it began
+  bool finished = false;         // every action ran to its end
+  ReplicationCounts counts;
+  std::string dump;      // the window's dump, when asked for
+  std::string messages;  // what the program said on standard error
+  int status = 0;        // the runner's exit status for this replication
+};
+
+// A result as whole numbers and bytes, for carrying between processes.
+std::vector<std::int64_t> PackNumbers(const ReplicationResult& result);
+std::string PackTexts(const ReplicationResult& result);
+// False when the numbers are not a packed result.
+bool UnpackResult(const std::vector<std::int64_t>& numbers, const std::string& texts,
+                  ReplicationResult& result);
+
+}  // namespace vardello

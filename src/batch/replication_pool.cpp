@@ -1,0 +1,107 @@
+#include "batch/replication_pool.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace vardello {
+
+ReplicationPool::ReplicationPool(ReplicationShare share, int jobs, ReplicationWork work,
+                                 const std::atomic<bool>& stop)
+    : share_(share),
+      work_(std::move(work)),
+      stop_(stop),
+      window_(2 * static_cast<std::int64_t>(std::max(jobs, 1)) + 2) {
+  const auto threads =
+      static_cast<std::size_t>(std::clamp<std::int64_t>(share_.count, 0, std::max(jobs, 1)));
+  in_hand_ = std::make_unique<std::atomic<std::int64_t>[]>(std::max<std::size_t>(threads, 1));
+  workers_.reserve(threads);
+  for (std::size_t w = 0; w < threads; ++w) workers_.emplace_back([this, w] { Work(w); });
+}
+
+ReplicationPool::~ReplicationPool() {
+  {
+    // Nothing more starts; replications in hand finish (or stop, with the stop flag).
+    std::lock_guard lock(mutex_);
+    next_start_ = share_.count;
+  }
+  may_take_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void ReplicationPool::Work(std::size_t worker) {
+  std::atomic<std::int64_t>& in_hand = in_hand_[worker];
+  for (;;) {
+    std::int64_t position = 0;
+    {
+      std::unique_lock lock(mutex_);
+      may_take_.wait(lock, [this] {
+        return next_start_ >= share_.count || next_start_ < taken_out_ + window_;
+      });
+      if (next_start_ >= share_.count) return;
+      position = next_start_++;
+    }
+    ReplicationResult result;
+    result.replication = share_.At(position);
+    std::exception_ptr failure;
+    if (!stop_.load(std::memory_order_relaxed)) {
+      try {
+        ReplicationControl control{stop_, in_hand};
+        result = work_(share_.At(position), control);
+        result.run = true;
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    in_hand.store(0, std::memory_order_relaxed);
+    {
+      std::lock_guard lock(mutex_);
+      if (failure && !failure_) failure_ = failure;
+      finished_.emplace(position, std::move(result));
+    }
+    ready_.notify_all();
+  }
+}
+
+std::optional<ReplicationResult> ReplicationPool::Next(std::chrono::milliseconds wait) {
+  std::unique_lock lock(mutex_);
+  const bool ready = ready_.wait_for(
+      lock, wait, [this] { return failure_ != nullptr || finished_.count(taken_out_) > 0; });
+  if (failure_) std::rethrow_exception(failure_);
+  if (!ready) return std::nullopt;
+  auto node = finished_.extract(taken_out_);
+  ++taken_out_;
+  lock.unlock();
+  may_take_.notify_all();
+  return std::move(node.mapped());
+}
+
+ReplicationResult ReplicationPool::Next() {
+  for (;;) {
+    if (std::optional<ReplicationResult> result = Next(std::chrono::hours(1))) {
+      return std::move(*result);
+    }
+  }
+}
+
+std::int64_t ReplicationPool::ThrowsInHand() const {
+  std::int64_t sum = 0;
+  for (std::size_t w = 0; w < workers_.size(); ++w) {
+    sum += in_hand_[w].load(std::memory_order_relaxed);
+  }
+  return sum;
+}
+
+int AvailableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return count;
+  }
+  const unsigned hardware = std::thread::hardware_concurrency();
+  return hardware > 0 ? static_cast<int>(hardware) : 1;
+}
+
+}  // namespace vardello

@@ -1,0 +1,48 @@
+#include "batch/run_replications.h"
+
+#include <chrono>
+#include <optional>
+#include <utility>
+
+namespace vardello {
+
+namespace {
+constexpr std::chrono::milliseconds kTickEvery(200);
+}
+
+void RunReplications(const ReplicationPlan& plan, const ReplicationSink& sink,
+                     const ReplicationTick& tick) {
+  const std::int64_t total = plan.last >= plan.first ? plan.last - plan.first + 1 : 0;
+  const int ranks = plan.mpi ? plan.mpi->Size() : 1;
+  const int rank = plan.mpi ? plan.mpi->Rank() : 0;
+  ReplicationShare share;
+  share.first = plan.first + rank;
+  share.step = ranks;
+  share.count = total > rank ? (total - rank + ranks - 1) / ranks : 0;
+  ReplicationPool pool(share, plan.jobs, plan.work, *plan.stop);
+
+  if (rank != 0) {
+    while (!pool.Exhausted()) plan.mpi->Send(pool.Next());
+    return;
+  }
+  for (std::int64_t r = plan.first; r <= plan.last; ++r) {
+    const int owner = static_cast<int>((r - plan.first) % ranks);
+    for (;;) {
+      if (owner == 0) {
+        if (std::optional<ReplicationResult> result = pool.Next(kTickEvery)) {
+          sink(std::move(*result));
+          break;
+        }
+      } else {
+        ReplicationResult result;
+        if (plan.mpi->Receive(owner, result, kTickEvery)) {
+          sink(std::move(result));
+          break;
+        }
+      }
+      if (tick) tick(pool.ThrowsInHand());
+    }
+  }
+}
+
+}  // namespace vardello

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "batch/mpi_session.h"
+#include "batch/replication_pool.h"
+
+namespace vardello {
+
+struct ReplicationPlan {
+  std::int64_t first = 1;  // replications first to last, from 1
+  std::int64_t last = 1;
+  int jobs = 1;  // worker threads of each process
+  ReplicationWork work;
+  const std::atomic<bool>* stop = nullptr;
+  MpiSession* mpi = nullptr;  // none: this process runs them all
+};
+
+// Called on the writing process (rank 0, or the only one) with every result in replication
+// order.
+using ReplicationSink = std::function<void(ReplicationResult&&)>;
+// Called a few times a second while the writing process waits, with the throws counted so far
+// by its own replications in hand.
+using ReplicationTick = std::function<void(std::int64_t throws_in_hand)>;
+
+// Runs the replications of the plan. Under MPI, replication r goes to rank (r - first) mod P,
+// each rank runs its share on its own threads, and rank 0 takes the results in replication
+// order from itself and the others; the other ranks return once they have sent theirs. So
+// the sink sees the same results in the same order for any number of threads and ranks.
+void RunReplications(const ReplicationPlan& plan, const ReplicationSink& sink,
+                     const ReplicationTick& tick);
+
+}  // namespace vardello

@@ -1,0 +1,429 @@
+#include "cli/replication_report.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "app/results.h"
+#include "cli/fits.h"
+#include "evidence/uniformity.h"
+#include "form/form.h"
+
+namespace vardello {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// The scoreboard row of the Total: the program keeps no count in it.
+constexpr std::size_t kTotalRow = 6;
+
+struct ShareKey {
+  std::string family;  // JSON key of the family
+  std::string index;   // JSON name of the share within it
+  std::string label;   // as the text report names it
+};
+
+const std::vector<ShareKey>& ShareKeys() {
+  static const std::vector<ShareKey> keys = [] {
+    std::vector<ShareKey> out;
+    const MainForm form;
+    // Row 6 is the Total, which is no share.
+    for (int i = 1; i <= 12; ++i) {
+      if (i != kTotalRow) {
+        out.push_back({"categories", std::to_string(i), form.LabDesc(i - 1).Caption()});
+      }
+    }
+    for (int c = 1; c <= 216; ++c) {
+      out.push_back({"cells_216", std::to_string(c), "216 cell " + std::to_string(c)});
+    }
+    for (int n = 1; n <= 36; ++n) {
+      out.push_back({"map_numbers", std::to_string(n), "map number " + std::to_string(n)});
+    }
+    for (int n = 1; n <= 38; ++n) {
+      out.push_back({"range_numbers", std::to_string(n), "range number " + std::to_string(n)});
+    }
+    for (int g = 1; g <= 65; ++g) {
+      out.push_back({"gaps", std::to_string(g),
+                     g <= 64 ? "gap of " + std::to_string(g) : std::string("gap above 64")});
+    }
+    for (const char* name : {"hits", "first", "second", "both"}) {
+      out.push_back({"hits", name, std::string(name) + " per throw"});
+    }
+    return out;
+  }();
+  return keys;
+}
+
+std::string Printf(const char* format, double value) {
+  std::array<char, 64> buffer{};
+  std::snprintf(buffer.data(), buffer.size(), format, value);
+  return buffer.data();
+}
+
+std::string Pad(const std::string& text, std::size_t width, bool right) {
+  if (text.size() >= width) return text;
+  const std::string fill(width - text.size(), ' ');
+  return right ? fill + text : text + fill;
+}
+
+template <std::size_t N>
+json Array(const std::array<std::int64_t, N>& values) {
+  json out = json::array();
+  for (std::int64_t v : values) out.push_back(v);
+  return out;
+}
+
+json CountsJson(const ReplicationCounts& counts) {
+  return json{{"throws", counts.throws},
+              {"categories", Array(counts.categories)},
+              {"cells_216", Array(counts.cells_216)},
+              {"map_numbers", Array(counts.map_numbers)},
+              {"range_numbers", Array(counts.range_numbers)},
+              {"gaps", Array(counts.gaps)},
+              {"hits", counts.hits},
+              {"first", counts.first},
+              {"second", counts.second},
+              {"both", counts.both}};
+}
+
+std::string RangesText(const std::vector<std::pair<std::int64_t, std::int64_t>>& ranges) {
+  std::string out;
+  for (const auto& [a, b] : ranges) {
+    if (!out.empty()) out += ", ";
+    out += a == b ? std::to_string(a) : std::to_string(a) + "-" + std::to_string(b);
+  }
+  return out;
+}
+
+// Shares the text report lists; the JSON has every share.
+bool ShownInText(const ShareKey& key) {
+  return key.family == "categories" || key.family == "range_numbers" || key.family == "hits";
+}
+
+}  // namespace
+
+std::vector<FitSection> CountFits(const ReplicationCounts& counts) {
+  std::vector<FitSection> fits;
+  for (const FitCounts& fit : FitCountsFrom(
+           {counts.categories, counts.cells_216, counts.map_numbers, counts.range_numbers})) {
+    fits.push_back(GoodnessOfFit(fit));
+  }
+  return fits;
+}
+
+std::vector<double> SharesOf(const ReplicationCounts& counts) {
+  // A share whose total is 0 is no figure: NaN, left out of the mean.
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  const auto share = [](std::int64_t part, std::int64_t whole) {
+    return whole > 0 ? static_cast<double>(part) / static_cast<double>(whole) : kNone;
+  };
+  std::vector<double> out;
+  out.reserve(ShareKeys().size());
+  std::int64_t last_test = 0;
+  for (std::size_t i = 0; i < 5; ++i) last_test += counts.categories[i];
+  for (std::size_t i = 0; i < counts.categories.size(); ++i) {
+    if (i + 1 != kTotalRow) out.push_back(share(counts.categories[i], last_test));
+  }
+  std::int64_t cells = 0;
+  for (std::int64_t c : counts.cells_216) cells += c;
+  for (std::int64_t c : counts.cells_216) out.push_back(share(c, cells));
+  std::int64_t mapped = 0;
+  for (std::int64_t c : counts.map_numbers) mapped += c;
+  for (std::int64_t c : counts.map_numbers) out.push_back(share(c, mapped));
+  for (std::int64_t c : counts.range_numbers) out.push_back(share(c, counts.throws));
+  std::int64_t gaps = 0;
+  for (std::int64_t c : counts.gaps) gaps += c;
+  for (std::int64_t c : counts.gaps) out.push_back(share(c, gaps));
+  for (std::int64_t c : {counts.hits, counts.first, counts.second, counts.both}) {
+    out.push_back(share(c, counts.throws));
+  }
+  return out;
+}
+
+std::string RowJson(std::int64_t replication, const ReplicationCounts& counts,
+                    const std::vector<FitSection>& fits) {
+  // Written by hand: a long run writes a row per replication, and these are whole numbers
+  // only. The text is the one nlohmann::json would write for the same object.
+  std::string out;
+  out.reserve(2048);
+  const auto number = [&out](std::int64_t value) {
+    std::array<char, 24> digits{};
+    const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    out.append(digits.data(), end);
+  };
+  const auto field = [&](const char* key, std::int64_t value) {
+    out += ",\"";
+    out += key;
+    out += "\":";
+    number(value);
+  };
+  const auto list = [&](const char* key, const auto& values) {
+    out += ",\"";
+    out += key;
+    out += "\":[";
+    bool first = true;
+    for (std::int64_t v : values) {
+      if (!first) out += ',';
+      first = false;
+      number(v);
+    }
+    out += ']';
+  };
+  out += "{\"replication\":";
+  number(replication);
+  field("throws", counts.throws);
+  list("categories", counts.categories);
+  list("cells_216", counts.cells_216);
+  list("map_numbers", counts.map_numbers);
+  list("range_numbers", counts.range_numbers);
+  list("gaps", counts.gaps);
+  field("hits", counts.hits);
+  field("first", counts.first);
+  field("second", counts.second);
+  field("both", counts.both);
+  // The replication's own p-values, the figures the uniformity tests look at.
+  out += ",\"p_values\":{";
+  for (std::size_t f = 0; f < fits.size(); ++f) {
+    if (f > 0) out += ',';
+    out += '"' + fits[f].key + "\":";
+    if (fits[f].skipped || fits[f].degrees_of_freedom <= 0) {
+      out += "null";
+    } else {
+      std::array<char, 32> digits{};
+      const auto [end, ec] =
+          std::to_chars(digits.data(), digits.data() + digits.size(), fits[f].p_value);
+      out.append(digits.data(), end);
+    }
+  }
+  out += "}}";
+  return out;
+}
+
+ReplicationReport::ReplicationReport(ReplicationSettings settings, std::int64_t first,
+                                     std::int64_t last, bool keep_rows)
+    : settings_(std::move(settings)),
+      first_(first),
+      last_(last),
+      p_values_(CountFits(ReplicationCounts{}).size()),
+      shares_(ShareKeys().size()),
+      keep_rows_(keep_rows) {
+  if (keep_rows_) {
+    rows_ = std::tmpfile();
+    rows_failed_ = rows_ == nullptr;
+  }
+}
+
+ReplicationReport::~ReplicationReport() {
+  if (rows_ != nullptr) std::fclose(rows_);
+}
+
+void ReplicationReport::Missing(std::int64_t replication) {
+  if (!missing_.empty() && missing_.back().second + 1 == replication) {
+    missing_.back().second = replication;
+  } else {
+    missing_.emplace_back(replication, replication);
+  }
+}
+
+void ReplicationReport::Add(std::int64_t replication, const ReplicationCounts& counts) {
+  ++counted_;
+  sums_.Add(counts);
+  const std::vector<FitSection> fits = CountFits(counts);
+  for (std::size_t f = 0; f < fits.size(); ++f) {
+    if (!fits[f].skipped && fits[f].degrees_of_freedom > 0) {
+      p_values_[f].push_back(fits[f].p_value);
+    }
+  }
+  const std::vector<double> shares = SharesOf(counts);
+  for (std::size_t s = 0; s < shares.size(); ++s) {
+    if (!std::isnan(shares[s])) shares_[s].Add(shares[s]);
+  }
+  if (rows_ != nullptr && !rows_failed_) {
+    const std::string line =
+        (counted_ > 1 ? ",\n    " : "    ") + RowJson(replication, counts, fits);
+    rows_failed_ = std::fwrite(line.data(), 1, line.size(), rows_) != line.size();
+  }
+}
+
+std::string ReplicationReport::Text() const {
+  std::string out;
+  out += "seed: " + std::to_string(settings_.seed);
+  if (settings_.seed_from_clock) {
+    out += " (from the clock; --seed " + std::to_string(settings_.seed) + " repeats this run)";
+  }
+  out += "\nactions:";
+  for (const std::string& a : settings_.actions) out += " " + a;
+  out += " (on a fresh program in every replication)\n";
+  if (settings_.queue_size) out += "queue size typed: " + *settings_.queue_size + "\n";
+  out += "update exponent " + std::to_string(settings_.update_exponent) + "\n";
+  out += "replications " + std::to_string(first_) + "-" + std::to_string(last_) + ": " +
+         std::to_string(counted_) + " counted";
+  if (!missing_.empty()) out += "; not counted: " + RangesText(missing_);
+  out += "\n\n";
+
+  const std::vector<FitSection> fits = CountFits(sums_);
+  out += "Counts summed over the replications (" + std::to_string(sums_.throws) +
+         " throws in the range numbers)\n";
+  std::int64_t last_test = 0;
+  for (std::size_t i = 0; i < 5; ++i) last_test += sums_.categories[i];
+  const std::vector<ShareKey>& keys = ShareKeys();
+  out += "  " + Pad("Category (last test)", 22, false) + Pad("Count", 14, true) +
+         Pad("Share", 12, true) + "\n";
+  const MainForm form;
+  for (std::size_t i = 0; i < 12; ++i) {
+    const std::int64_t count = i + 1 == kTotalRow ? last_test : sums_.categories[i];
+    out += "  " + Pad(form.LabDesc(static_cast<int>(i)).Caption(), 22, false) +
+           Pad(std::to_string(count), 14, true) +
+           Pad(last_test > 0 && i + 1 != kTotalRow
+                   ? Printf("%.6f", static_cast<double>(count) / static_cast<double>(last_test))
+                   : "",
+               12, true);
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    out += "\n";
+  }
+  out += "  Hits " + std::to_string(sums_.hits) + ", First " + std::to_string(sums_.first) +
+         ", Second " + std::to_string(sums_.second) + ", Both " + std::to_string(sums_.both) +
+         "\n\n";
+
+  out += "Goodness of fit of the sums (chi-square)\n";
+  out += "  " + Pad("Counts", 32, false) + Pad("Throws", 14, true) + Pad("Chi-square", 13, true) +
+         Pad("df", 5, true) + Pad("p-value", 11, true) + "\n";
+  for (const FitSection& fit : fits) {
+    out += "  " + Pad(fit.title + " (" + fit.scope + ")", 32, false) +
+           Pad(std::to_string(fit.total), 14, true);
+    if (fit.skipped) {
+      out += "  nothing counted\n";
+      continue;
+    }
+    out += Pad(Printf("%.4f", fit.statistic), 13, true) +
+           Pad(std::to_string(fit.degrees_of_freedom), 5, true) +
+           Pad(Printf("%.4g", fit.p_value), 11, true) + "\n";
+  }
+  out += "\n";
+
+  out += "Across the replications: each fit's p-values against an even spread on 0 to 1\n";
+  out += "(Kolmogorov-Smirnov)\n";
+  out += "  " + Pad("Counts", 32, false) + Pad("Fits", 10, true) + Pad("D", 10, true) +
+         Pad("p-value", 11, true) + "\n";
+  for (std::size_t f = 0; f < fits.size(); ++f) {
+    const UniformityTest test = KolmogorovSmirnovUniform(p_values_[f]);
+    out += "  " + Pad(fits[f].title + " (" + fits[f].scope + ")", 32, false) +
+           Pad(std::to_string(test.count), 10, true);
+    if (test.count < 2) {
+      out += "  too few\n";
+      continue;
+    }
+    out += Pad(Printf("%.4f", test.statistic), 10, true) +
+           Pad(Printf("%.4g", test.p_value), 11, true) + "\n";
+  }
+  out += "\n";
+
+  out += "Across the replications: each share's mean, its standard error and 95% interval\n";
+  out += "(Student's t); --json gives every share of every family\n";
+  out += "  " + Pad("Share", 22, false) + Pad("Mean", 12, true) + Pad("Std error", 12, true) +
+         Pad("95% interval", 26, true) + "\n";
+  for (std::size_t s = 0; s < keys.size(); ++s) {
+    if (!ShownInText(keys[s])) continue;
+    const MeanEstimate m = EstimateMean(shares_[s]);
+    out += "  " + Pad(keys[s].label, 22, false);
+    if (m.count == 0) {
+      while (out.back() == ' ') out.pop_back();
+      out += "\n";
+      continue;
+    }
+    out += Pad(Printf("%.6f", m.mean), 12, true);
+    if (m.has_interval) {
+      out += Pad(Printf("%.6f", m.standard_error), 12, true) +
+             Pad(Printf("%.6f", m.low) + " to " + Printf("%.6f", m.high), 26, true);
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+bool ReplicationReport::WriteJson(std::ostream& out, std::string& error) const {
+  json doc;
+  doc["schema"] = kReplicationsSchema;
+  doc["program"] = "vardello-sim";
+  doc["version"] = settings_.version;
+  doc["seed"] = settings_.seed;
+  doc["seed_from_clock"] = settings_.seed_from_clock;
+  doc["actions"] = settings_.actions;
+  doc["queue_size"] = settings_.queue_size ? json(*settings_.queue_size) : json(nullptr);
+  doc["update_exponent"] = settings_.update_exponent;
+  json missing = json::array();
+  for (const auto& [a, b] : missing_) missing.push_back({a, b});
+  doc["replications"] = {
+      {"first", first_}, {"last", last_}, {"counted", counted_}, {"missing", missing}};
+  doc["sums"] = CountsJson(sums_);
+
+  const std::vector<FitSection> fits = CountFits(sums_);
+  json fit_rows = json::array();
+  json uniformity = json::array();
+  for (std::size_t f = 0; f < fits.size(); ++f) {
+    const FitSection& fit = fits[f];
+    fit_rows.push_back(FitJson(fit));
+    const UniformityTest test = KolmogorovSmirnovUniform(p_values_[f]);
+    const bool enough = test.count >= 2;
+    uniformity.push_back({{"name", fit.key},
+                          {"fits", test.count},
+                          {"ks_statistic", enough ? json(test.statistic) : json(nullptr)},
+                          {"ks_p_value", enough ? json(test.p_value) : json(nullptr)}});
+  }
+  doc["goodness_of_fit"] = std::move(fit_rows);
+
+  json shares = json::object();
+  const std::vector<ShareKey>& keys = ShareKeys();
+  for (std::size_t s = 0; s < keys.size(); ++s) {
+    const MeanEstimate m = EstimateMean(shares_[s]);
+    json share = {{"name", keys[s].index}, {"replications", m.count}};
+    share["mean"] = m.count > 0 ? json(m.mean) : json(nullptr);
+    share["standard_error"] = m.has_interval ? json(m.standard_error) : json(nullptr);
+    share["low_95"] = m.has_interval ? json(m.low) : json(nullptr);
+    share["high_95"] = m.has_interval ? json(m.high) : json(nullptr);
+    if (!shares.contains(keys[s].family)) shares[keys[s].family] = json::array();
+    shares[keys[s].family].push_back(std::move(share));
+  }
+  doc["across_replications"] = {{"p_value_uniformity", std::move(uniformity)},
+                                {"shares", std::move(shares)}};
+  doc["rows"] = json::array();
+
+  // The rows, one line each, go where the empty array stands, straight from their file.
+  std::string text = doc.dump(2);
+  const std::string empty_rows = "\"rows\": []\n}";
+  if (text.size() < empty_rows.size() ||
+      text.compare(text.size() - empty_rows.size(), empty_rows.size(), empty_rows) != 0) {
+    error = "internal error: the report's rows have no place";
+    return false;
+  }
+  text.resize(text.size() - empty_rows.size());
+  out << text << "\"rows\": [";
+  if (keep_rows_ && counted_ > 0) {
+    if (rows_failed_ || rows_ == nullptr || std::fflush(rows_) != 0) {
+      error = "keeping the replications' rows in a temporary file failed";
+      return false;
+    }
+    out << "\n";
+    std::rewind(rows_);
+    std::array<char, 1 << 16> buffer{};
+    std::size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), rows_)) > 0) {
+      out.write(buffer.data(), static_cast<std::streamsize>(got));
+    }
+    const bool read_failed = std::ferror(rows_) != 0;
+    std::fseek(rows_, 0, SEEK_END);
+    if (read_failed) {
+      error = "reading back the replications' rows failed";
+      return false;
+    }
+    out << "\n  ";
+  }
+  out << "]\n}\n";
+  return true;
+}
+
+}  // namespace vardello

@@ -1,0 +1,310 @@
+#include "cli/replications.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "batch/run_replications.h"
+#include "cli/outputs.h"
+#include "cli/replication_report.h"
+
+namespace vardello {
+
+namespace {
+
+// The signal that asked the run to stop, 0 while none did. A handler may only store into a
+// lock-free atomic; the workers see it at their next refresh and press Stop.
+std::atomic<int> stop_signal{0};
+std::atomic<bool> stop_requested{false};
+
+extern "C" void OnStopSignal(int signal) {
+  if (stop_requested.exchange(true)) {
+    // A second signal ends the program at once, as it would without a handler.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return;
+  }
+  stop_signal.store(signal);
+}
+
+// Installs the stop handlers for the life of a replicated run.
+class StopSignals {
+ public:
+  StopSignals() {
+    stop_signal.store(0);
+    stop_requested.store(false);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+      previous_[i] = std::signal(kSignals[i], OnStopSignal);
+    }
+  }
+  ~StopSignals() {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) std::signal(kSignals[i], previous_[i]);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+  std::array<void (*)(int), 3> previous_{};
+};
+
+std::uint64_t SeedFromClock() {
+  return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch() /
+                                    std::chrono::nanoseconds(1));
+}
+
+// Throws one replication counts, from its actions.
+double ThrowsPerReplication(const SimOptions& options) {
+  double throws = 0;
+  for (const Action& action : options.actions) {
+    if (action.kind == ActionKind::Sequence216) {
+      throws += 216;
+    } else if (action.IsTest()) {
+      throws += action.count;
+    }
+  }
+  return throws;
+}
+
+bool CheckFolder(const char* option, const std::string& folder, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    error = std::string(option) + ": " + folder + " is not a folder";
+    return false;
+  }
+  return true;
+}
+
+bool CheckWritable(const std::string& path, std::string& error) {
+  if (path == "-") return true;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": is a directory, the dump cannot be written there";
+    return false;
+  }
+  const bool existed = std::filesystem::exists(path, ec);
+  std::FILE* f = std::fopen(path.c_str(), "ab");
+  if (f == nullptr) {
+    error = path + ": cannot write the dump: " + std::strerror(errno);
+    return false;
+  }
+  std::fclose(f);
+  if (!existed) std::filesystem::remove(path, ec);
+  return true;
+}
+
+// The progress line of the whole run: throws done of the total, throughput and time left.
+class RunProgress {
+ public:
+  // In doubles: many long actions times many replications can pass 2^63 throws.
+  RunProgress(std::ostream& err, bool terminal, double total)
+      : err_(&err), terminal_(terminal), total_(total) {
+    start_ = std::chrono::steady_clock::now();
+    next_ = start_ + std::chrono::milliseconds(500);
+  }
+  void Show(double done) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) return;
+    next_ = now + std::chrono::milliseconds(250);
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    const double rate = seconds > 0 ? done / seconds : 0;
+    std::array<char, 160> line{};
+    const double left = rate > 0 ? (total_ - done) / rate : 0;
+    std::snprintf(line.data(), line.size(),
+                  "vardello-sim: %.0f of %.0f throws (%d%%), %.1f M throws/s, %.0f s left", done,
+                  total_, total_ > 0 ? static_cast<int>(100.0 * done / total_) : 0, rate / 1e6,
+                  left);
+    std::string text = line.data();
+    if (terminal_) {
+      if (text.size() < width_) text.append(width_ - text.size(), ' ');
+      width_ = text.size();
+      *err_ << '\r' << text << std::flush;
+    } else {
+      *err_ << text << '\n' << std::flush;
+    }
+  }
+  void Finish() {
+    if (terminal_ && width_ > 0) *err_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
+    width_ = 0;
+  }
+
+ private:
+  std::ostream* err_;
+  bool terminal_;
+  double total_;
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point next_;
+  std::size_t width_ = 0;
+};
+
+}  // namespace
+
+std::string ReplicationFile(const std::string& folder, std::int64_t replication,
+                            const char* extension) {
+  std::array<char, 32> name{};
+  std::snprintf(name.data(), name.size(), "replication-%06lld.%s",
+                static_cast<long long>(replication), extension);
+  return (std::filesystem::path(folder) / name.data()).string();
+}
+
+int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiSession* mpi) {
+  const bool writer = mpi == nullptr || mpi->Rank() == 0;
+  std::string error;
+  bool ready = true;
+  if (writer) {
+    const bool report_file = options.report_path && *options.report_path != "-";
+    ready = (!options.dump_path || CheckWritable(*options.dump_path, error)) &&
+            (!report_file || CanWrite(*options.report_path, "the report", error)) &&
+            (!options.dump_dir || CheckFolder("--dump-dir", *options.dump_dir, error)) &&
+            (!options.log_dir || CheckFolder("--log-dir", *options.log_dir, error));
+    if (!ready) streams.err << "vardello-sim: " << error << '\n';
+  }
+  if (mpi) ready = mpi->Broadcast(ready ? 1 : 0) != 0;
+  if (!ready) return kExitBadArguments;
+
+  std::uint64_t seed = options.seed ? *options.seed : SeedFromClock();
+  // Every rank throws from the seed rank 0 chose.
+  if (mpi) seed = mpi->Broadcast(seed);
+
+  SimOptions base = options;
+  base.seed = seed;
+  base.json = false;
+  base.progress = false;
+  base.dump_path.reset();
+  base.log_path.reset();
+  base.report_path.reset();
+  const std::int64_t first = options.replication_first;
+  const bool dump_every = options.dump_dir.has_value();
+  const bool dump_first = options.dump_path.has_value();
+
+  StopSignals signals;
+  ReplicationPlan plan;
+  plan.first = first;
+  plan.last = options.replication_last;
+  plan.jobs = options.jobs ? *options.jobs : AvailableProcessors();
+  plan.stop = &stop_requested;
+  plan.mpi = mpi;
+  plan.work = [&](std::int64_t replication, ReplicationControl& control) {
+    SimOptions own = base;
+    if (options.log_dir) own.log_path = ReplicationFile(*options.log_dir, replication, "csv");
+    return RunReplication(own, replication, dump_every || (dump_first && replication == first),
+                          control);
+  };
+
+  ReplicationSettings settings;
+  settings.version = std::string(SimVersion());
+  settings.seed = seed;
+  settings.seed_from_clock = !options.seed;
+  for (const Action& action : options.actions) settings.actions.push_back(action.text);
+  settings.queue_size = options.queue_size;
+  settings.update_exponent = options.update_exponent;
+  ReplicationReport report(settings, first, options.replication_last, options.json);
+
+  const double per_replication = ThrowsPerReplication(options);
+  std::optional<RunProgress> progress;
+  if (writer && options.progress.value_or(streams.err_is_terminal)) {
+    progress.emplace(streams.err, streams.err_is_terminal,
+                     per_replication * static_cast<double>(options.replication_last - first + 1));
+  }
+  int status = kExitDone;
+  std::int64_t delivered = 0;
+  const auto sink = [&](ReplicationResult&& result) {
+    ++delivered;
+    if (!result.messages.empty()) {
+      if (progress) progress->Finish();
+      streams.err << result.messages << std::flush;
+    }
+    if (result.status != kExitDone && status == kExitDone) status = result.status;
+    if (!result.run || !result.finished) {
+      report.Missing(result.replication);
+      return;
+    }
+    report.Add(result.replication, result.counts);
+    std::string failure;
+    bool written = true;
+    if (dump_every) {
+      const std::string path = ReplicationFile(*options.dump_dir, result.replication, "txt");
+      written = WriteWhole(path, result.dump, failure);
+      if (!written) failure = path + ": cannot write the dump: " + failure;
+    }
+    if (written && dump_first && result.replication == first) {
+      if (*options.dump_path == "-") {
+        streams.out << result.dump << std::flush;
+        written = static_cast<bool>(streams.out);
+        if (!written) failure = "writing the dump to standard output failed";
+      } else {
+        written = WriteWhole(*options.dump_path, result.dump, failure);
+        if (!written) failure = *options.dump_path + ": cannot write the dump: " + failure;
+      }
+    }
+    if (!written) {
+      if (progress) progress->Finish();
+      streams.err << "vardello-sim: " << failure << '\n';
+      status = kExitFailed;
+    }
+  };
+  const auto tick = [&](std::int64_t in_hand) {
+    if (progress) progress->Show(delivered * per_replication + static_cast<double>(in_hand));
+  };
+  RunReplications(plan, sink, tick);
+  if (!writer) return kExitDone;
+  if (progress) progress->Finish();
+
+  const int signal = stop_signal.load();
+  if (signal != 0) {
+    streams.err << "vardello-sim: interrupted by signal " << signal << ": " << report.Counted()
+                << " replications counted";
+    if (!report.MissingRanges().empty()) {
+      streams.err << "; not counted:";
+      for (const auto& [a, b] : report.MissingRanges()) {
+        streams.err << ' ' << a;
+        if (b != a) streams.err << '-' << b;
+      }
+    }
+    streams.err << '\n';
+  }
+  // The report goes to standard output, or whole into its file: written beside it, then
+  // renamed over it. The JSON's rows come straight from their temporary file, not through
+  // memory.
+  const bool to_file = options.report_path && *options.report_path != "-";
+  const std::string path = to_file ? *options.report_path : std::string();
+  const std::string temporary = path + ".part";
+  std::ofstream file;
+  if (to_file) file.open(temporary, std::ios::binary | std::ios::trunc);
+  std::ostream& out = to_file ? static_cast<std::ostream&>(file) : streams.out;
+  bool written = !to_file || file.is_open();
+  if (written && options.json) {
+    written = report.WriteJson(out, error);
+  } else if (written) {
+    out << report.Text();
+  }
+  out << std::flush;
+  written = written && static_cast<bool>(out);
+  if (to_file) {
+    file.close();
+    std::error_code ec;
+    if (written && file) std::filesystem::rename(temporary, path, ec);
+    if (!written || !file || ec) {
+      std::filesystem::remove(temporary, ec);
+      streams.err << "vardello-sim: " << path << ": cannot write the report"
+                  << (error.empty() ? std::string() : ": " + error) << '\n';
+      status = kExitFailed;
+    }
+  } else if (!written) {
+    streams.err << "vardello-sim: "
+                << (error.empty() ? std::string("writing the report failed") : error) << '\n';
+    status = kExitFailed;
+  }
+  if (signal != 0) return 128 + signal;
+  return status;
+}
+
+}  // namespace vardello

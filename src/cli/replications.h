@@ -1,0 +1,17 @@
+#pragma once
+
+#include "batch/mpi_session.h"
+#include "cli/options.h"
+#include "cli/runner.h"
+
+namespace vardello {
+
+// A run of replications: every replication a fresh program on the worker threads of every
+// process of the job; rank 0 (or the only process) writes the dumps and the report.
+int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiSession* mpi);
+
+// The file of replication r in a --dump-dir or --log-dir folder.
+std::string ReplicationFile(const std::string& folder, std::int64_t replication,
+                            const char* extension);
+
+}  // namespace vardello

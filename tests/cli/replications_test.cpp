@@ -1,0 +1,323 @@
+// Replicated runs of the built vardello-sim: the same outputs for any number of threads, the
+// first replication as the plain run, array jobs merged into one run, flat memory.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/sim_process.h"
+
+extern char** environ;
+
+namespace vardello {
+namespace {
+
+using nlohmann::json;
+using testing::ReadFile;
+using testing::RunSimBinary;
+using testing::ScratchDir;
+using testing::SimResult;
+
+// Every file of a folder by name, with its bytes.
+std::map<std::string, std::string> Folder(const std::string& path) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(path)) {
+    files[entry.path().filename().string()] = ReadFile(entry.path().string());
+  }
+  return files;
+}
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// Several actions, so a replication is a whole program state carried from test to test.
+const std::vector<std::string> kActions = {"random:2500", "216", "reset", "feed:400"};
+
+TEST(ReplicationsTest, OneJobAndSevenJobsGiveTheSameBytes) {
+  std::map<int, SimResult> text;
+  std::map<int, SimResult> json_out;
+  std::map<int, std::map<std::string, std::string>> dumps;
+  std::map<int, std::map<std::string, std::string>> logs;
+  for (int jobs : {1, 7}) {
+    ScratchDir scratch;
+    std::filesystem::create_directory(scratch.File("dumps"));
+    std::filesystem::create_directory(scratch.File("logs"));
+    const std::vector<std::string> run =
+        With({"--seed", "3", "--replications", "9", "--jobs", std::to_string(jobs)}, kActions);
+    text[jobs] = RunSimBinary(run);
+    json_out[jobs] = RunSimBinary(With(
+        run, {"--json", "--dump-dir", scratch.File("dumps"), "--log-dir", scratch.File("logs")}));
+    ASSERT_EQ(text[jobs].status, 0) << text[jobs].err;
+    ASSERT_EQ(json_out[jobs].status, 0) << json_out[jobs].err;
+    dumps[jobs] = Folder(scratch.File("dumps"));
+    logs[jobs] = Folder(scratch.File("logs"));
+  }
+  EXPECT_EQ(text[1].out, text[7].out);
+  // --report FILE holds what standard output would.
+  {
+    ScratchDir scratch;
+    const SimResult to_file = RunSimBinary(With(
+        {"--seed", "3", "--replications", "9", "--report", scratch.File("report.txt")}, kActions));
+    EXPECT_EQ(to_file.status, 0) << to_file.err;
+    EXPECT_EQ(to_file.out, "");
+    EXPECT_EQ(ReadFile(scratch.File("report.txt")), text[1].out);
+  }
+  EXPECT_EQ(json_out[1].out, json_out[7].out);
+  EXPECT_EQ(dumps[1], dumps[7]);
+  EXPECT_EQ(logs[1], logs[7]);
+  EXPECT_EQ(dumps[1].size(), 9u);
+  EXPECT_EQ(logs[1].size(), 9u);
+  EXPECT_TRUE(dumps[1].count("replication-000009.txt"));
+
+  const json doc = json::parse(json_out[1].out);
+  EXPECT_EQ(doc["replications"]["counted"], 9);
+  ASSERT_EQ(doc["rows"].size(), 9u);
+  // The sums are the rows added up. Each row is a whole program, whose range numbers count
+  // the throws of the random and 216 tests (a feed test hands its pools to the bare tests).
+  std::int64_t throws = 0;
+  for (const json& row : doc["rows"]) {
+    EXPECT_EQ(row["throws"], 2500 + 216);
+    throws += row["throws"].get<std::int64_t>();
+  }
+  EXPECT_EQ(doc["sums"]["throws"], throws);
+  // Nine p-values per fit, and an interval for every share.
+  for (const json& test : doc["across_replications"]["p_value_uniformity"]) {
+    EXPECT_EQ(test["fits"], 9) << test["name"];
+    EXPECT_TRUE(test["ks_p_value"].is_number());
+  }
+  EXPECT_EQ(doc["across_replications"]["shares"]["range_numbers"].size(), 38u);
+  EXPECT_LT(doc["across_replications"]["shares"]["range_numbers"][0]["low_95"].get<double>(),
+            doc["across_replications"]["shares"]["range_numbers"][0]["high_95"].get<double>());
+}
+
+TEST(ReplicationsTest, ReplicationOneIsThePlainSeededRun) {
+  ScratchDir scratch;
+  std::filesystem::create_directory(scratch.File("logs"));
+  std::filesystem::create_directory(scratch.File("dumps"));
+  const SimResult plain = RunSimBinary(With(
+      {"--seed", "41", "--dump", scratch.File("plain.txt"), "--log", scratch.File("plain.csv")},
+      kActions));
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const SimResult replicated = RunSimBinary(With(
+      {"--seed", "41", "--replications", "3", "--jobs", "3", "--dump", scratch.File("first.txt"),
+       "--dump-dir", scratch.File("dumps"), "--log-dir", scratch.File("logs")},
+      kActions));
+  ASSERT_EQ(replicated.status, 0) << replicated.err;
+  const std::string plain_dump = ReadFile(scratch.File("plain.txt"));
+  EXPECT_EQ(ReadFile(scratch.File("first.txt")), plain_dump);
+  EXPECT_EQ(ReadFile(scratch.File("dumps/replication-000001.txt")), plain_dump);
+  EXPECT_EQ(ReadFile(scratch.File("logs/replication-000001.csv")),
+            ReadFile(scratch.File("plain.csv")));
+  // The others throw dice of their own.
+  EXPECT_NE(ReadFile(scratch.File("dumps/replication-000002.txt")), plain_dump);
+  EXPECT_NE(ReadFile(scratch.File("logs/replication-000002.csv")),
+            ReadFile(scratch.File("logs/replication-000003.csv")));
+
+  // The counts of replication 1 are those of the plain run's report.
+  const json plain_json = json::parse(RunSimBinary(With({"--seed", "41", "--json"}, kActions)).out);
+  const json rows = json::parse(
+      RunSimBinary(With({"--seed", "41", "--replication-range", "1-1", "--json"}, kActions))
+          .out)["rows"];
+  ASSERT_EQ(rows.size(), 1u);
+  for (const json& fit : plain_json["goodness_of_fit"]) {
+    if (fit["name"] == "range_numbers") {
+      EXPECT_EQ(fit["throws"], rows[0]["throws"]);
+    }
+    // Each fit of the replication is the plain run's fit.
+    EXPECT_EQ(rows[0]["p_values"][fit["name"].get<std::string>()], fit["p_value"]) << fit["name"];
+  }
+  for (const json& row : plain_json["scoreboard"]["rows"]) {
+    const int category = row["category"];
+    if (category != 6 && row["count"].is_number()) {
+      EXPECT_EQ(row["count"], rows[0]["categories"][category - 1]) << category;
+    }
+  }
+}
+
+TEST(ReplicationsTest, ArrayJobsMergeIntoOneRunAndMismatchesAreRefused) {
+  ScratchDir scratch;
+  const std::vector<std::string> settings = With({"--seed", "8", "--json"}, kActions);
+  const auto job = [&](const std::string& name, const std::vector<std::string>& more,
+                       const std::vector<std::string>& base) {
+    const SimResult r = RunSimBinary(With(more, base));
+    EXPECT_EQ(r.status, 0) << r.err;
+    return scratch.Write(name, r.out);
+  };
+  const std::string a = job("a.json", {"--replication-range", "1-3"}, settings);
+  const std::string b = job("b.json", {"--replication-range", "4-4", "--jobs", "1"}, settings);
+  const std::string c = job("c.json", {"--replication-range", "5-8", "--jobs", "3"}, settings);
+  const SimResult whole_json = RunSimBinary(With({"--replications", "8"}, settings));
+  const SimResult whole_text = RunSimBinary(With({"--seed", "8", "--replications", "8"}, kActions));
+
+  // In any order of the files.
+  const SimResult merged_json = RunSimBinary({"merge", "--json", c, a, b});
+  ASSERT_EQ(merged_json.status, 0) << merged_json.err;
+  EXPECT_EQ(merged_json.out, whole_json.out);
+  const SimResult merged_text = RunSimBinary({"merge", b, c, a});
+  ASSERT_EQ(merged_text.status, 0) << merged_text.err;
+  EXPECT_EQ(merged_text.out, whole_text.out);
+
+  const std::string other_seed =
+      job("seed.json", {"--replication-range", "4-4", "--seed", "9", "--json"}, kActions);
+  const std::string other_actions =
+      job("actions.json", {"--replication-range", "4-4", "--seed", "8", "--json"}, {"216"});
+  const std::string other_queue =
+      job("queue.json", {"--replication-range", "4-4", "--queue-size", "700"}, settings);
+  const std::string overlapping = job("overlap.json", {"--replication-range", "3-4"}, settings);
+  const std::string plain =
+      scratch.Write("plain.json", RunSimBinary({"--seed", "8", "--json", "random:100"}).out);
+  const std::string broken = scratch.Write("broken.json", "{\"program\": \"vardello-sim\", ");
+
+  struct Refusal {
+    std::vector<std::string> files;
+    std::string says;
+  };
+  const std::vector<Refusal> refusals = {
+      {{a, other_seed}, "seed"},
+      {{a, other_actions}, "actions"},
+      {{a, other_queue}, "queue size"},
+      {{a, overlapping}, "overlap"},
+      {{a, a}, "overlap"},
+      {{a, c}, "missing (4)"},
+      {{a, plain}, "not the --json output of a run with replications"},
+      {{a, broken}, "not a JSON document"},
+      {{a, scratch.File("none.json")}, "cannot be read"},
+  };
+  for (const Refusal& refusal : refusals) {
+    const SimResult r = RunSimBinary(With({"merge"}, refusal.files));
+    EXPECT_EQ(r.status, 2) << refusal.says;
+    EXPECT_EQ(r.out, "") << refusal.says;
+    EXPECT_NE(r.err.find(refusal.says), std::string::npos) << r.err;
+  }
+
+  // An interrupted run counts fewer replications than its range; another run of the ones it
+  // did not count completes it. (Made here by taking replication 2 out of a run of 1-3.)
+  json interrupted = json::parse(ReadFile(a));
+  interrupted["rows"].erase(1);
+  interrupted["replications"]["counted"] = 2;
+  interrupted["replications"]["missing"] = json::array({json::array({2, 2})});
+  const std::string cut = scratch.Write("cut.json", interrupted.dump(2));
+  const std::string rest = job("rest.json", {"--replication-range", "2-2"}, settings);
+  const SimResult completed = RunSimBinary({"merge", "--json", cut, rest, b, c});
+  EXPECT_EQ(completed.status, 0) << completed.err;
+  EXPECT_EQ(completed.out, whole_json.out);
+
+  // With --allow-gaps the gap is named, and the rest is merged.
+  const SimResult gappy = RunSimBinary({"merge", "--allow-gaps", a, c});
+  EXPECT_EQ(gappy.status, 0) << gappy.err;
+  EXPECT_NE(gappy.out.find("replications 1-8: 7 counted; not counted: 4\n"), std::string::npos)
+      << gappy.out;
+}
+
+TEST(ReplicationsTest, OptionsThatCannotGoTogetherAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {{"--replications", "2", "--replay", "-"}, "--replay"},
+      {{"--replication-range", "2-3", "--replay", "-"}, "--replay"},
+      {{"--replications", "2", "--log", "x.csv"}, "--log-dir"},
+      {{"--log-dir", "."}, "needs replications"},
+      {{"--replications", "1", "--dump-dir", "."}, "needs replications"},
+      {{"--replications", "0"}, "--replications"},
+      {{"--replications", "2x"}, "--replications"},
+      {{"--replication-range", "5-3"}, "--replication-range"},
+      {{"--replication-range", "0-3"}, "--replication-range"},
+      {{"--replication-range", "4"}, "--replication-range"},
+      {{"--replications", "4", "--replication-range", "1-2"}, "exclude each other"},
+      {{"--replications", "2", "--jobs", "0"}, "--jobs"},
+      {{"--replications", "2", "--dump-dir", "/nonexistent/folder"}, "is not a folder"},
+      {{"--replications", "2", "--checkpoint", "run.ckpt"}, "--replication-range and merge"},
+      {{"--replications", "2", "--html", "report.html"}, "--html"},
+  };
+  for (const Case& c : cases) {
+    const SimResult r = RunSimBinary(With(c.args, {"random:10"}));
+    EXPECT_EQ(r.status, 2) << c.says;
+    EXPECT_EQ(r.out, "") << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
+TEST(ReplicationsTest, AReplicationWhoseLogCannotBeOpenedIsNamedAndNotCounted) {
+  ScratchDir scratch;
+  std::filesystem::create_directories(scratch.File("logs/replication-000002.csv"));
+  const SimResult r = RunSimBinary(
+      {"--seed", "1", "--replications", "3", "--log-dir", scratch.File("logs"), "random:100"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("replication-000002.csv"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("replications 1-3: 2 counted; not counted: 2\n"), std::string::npos)
+      << r.out;
+}
+
+TEST(ReplicationsTest, AnInterruptReportsTheFinishedReplicationsAndNamesTheOthers) {
+  ScratchDir scratch;
+  const std::string out_path = scratch.File("out");
+  const std::string err_path = scratch.File("err");
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, out_path.c_str(), O_WRONLY | O_CREAT, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, err_path.c_str(), O_WRONLY | O_CREAT, 0644);
+  std::vector<std::string> words = {VARDELLO_SIM, "--seed", "4",          "--replications", "30",
+                                    "--jobs",     "2",      "--progress", "random:20000000"};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, VARDELLO_SIM, &files, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&files);
+  // Once the progress line shows, the run is under way.
+  for (int i = 0; i < 600 && ReadFile(err_path).find("throws/s") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGINT);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 128 + SIGINT);
+  const std::string out = ReadFile(out_path);
+  const std::string err = ReadFile(err_path);
+  EXPECT_NE(err.find("interrupted by signal 2"), std::string::npos) << err;
+  // The two replications in hand stopped as Stop stops them, and are not counted; none after
+  // them started. So at most the first few of the thirty are counted.
+  EXPECT_NE(out.find("; not counted: "), std::string::npos) << out;
+  EXPECT_NE(out.find("-30\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Goodness of fit of the sums"), std::string::npos);
+}
+
+TEST(ReplicationsTest, MemoryStaysFlatInTheNumberOfReplications) {
+  // Were the programs kept, a thousand of them would take far more than the run of ten.
+  // Under AddressSanitizer freed memory waits in a quarantine, which would look like growth.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string kept = sanitizer ? sanitizer : "";
+  setenv("ASAN_OPTIONS", (kept + (kept.empty() ? "" : ":") + "quarantine_size_mb=0").c_str(), 1);
+  const SimResult few =
+      RunSimBinary({"--seed", "2", "--replications", "10", "--jobs", "2", "--json", "random:1000"});
+  const SimResult many = RunSimBinary(
+      {"--seed", "2", "--replications", "1000", "--jobs", "2", "--json", "random:1000"});
+  ASSERT_EQ(few.status, 0) << few.err;
+  ASSERT_EQ(many.status, 0) << many.err;
+  EXPECT_EQ(json::parse(many.out)["rows"].size(), 1000u);
+  if (sanitizer) {
+    setenv("ASAN_OPTIONS", kept.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
+  EXPECT_LT(many.peak_kilobytes, few.peak_kilobytes + 8 * 1024)
+      << few.peak_kilobytes << " KB for 10, " << many.peak_kilobytes << " KB for 1000";
+}
+
+}  // namespace
+}  // namespace vardello
