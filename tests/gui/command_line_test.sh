@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the window program as a user would from a shell with no display: --help and --version
 # answer with status 0, a mistake in the options with status 2 and one line, and a plain start
 # with status 1 and one line saying that a display is missing, never an abort.

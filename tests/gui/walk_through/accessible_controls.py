@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Lists the controls of a running program as a screen reader finds them, by AT-SPI.
 
     accessible_controls.py APPLICATION [SECONDS]

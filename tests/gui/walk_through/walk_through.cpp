@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A walk through the real program as a person takes it: on an X server with a window manager,
 // by the mouse, reading what the window shows from screenshots. It starts a test at the
 // start-up delay, pauses, resumes and stops it, runs one at full speed and pauses that, runs

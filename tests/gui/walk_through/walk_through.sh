@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the walk through the real window (walk_through.cpp) on a virtual X display of its own,
 # with the openbox window manager, as a person's desktop would have it.
 #
