@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the window costs a running test, side by side with the same program without one: a
 // full-speed random test of ten million throws in the real window against the headless
 // platform in the same process; how long a click on Stop takes to end that test; how long

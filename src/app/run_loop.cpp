@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <algorithm>
 #include <type_traits>
 
@@ -139,6 +142,16 @@ void Vardello::RunThrows(TestInHand test) {
   if (settings_.StopRequested && throw_number > 0 && refreshed_throw_ != throw_number) {
     RefreshScoreboard(dice, throw_number, category);
   }
+  ReturnToIdle();
+}
+
+void Vardello::ReplayRanOutMidThrow() {
+  replay_ran_out = true;
+  settings_.StopRequested = true;
+  ReturnToIdle();
+}
+
+void Vardello::ReturnToIdle() {
   form_.Vardello.SetBackColor(kIdleBackColor);
   form_.Pause.SetVisible(false);
   form_.Stop_clk.SetVisible(false);

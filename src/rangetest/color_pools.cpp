@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The per-throw engine of the range experiment, the parts that run seldom: setting up the
 // queue, the reset, the hit logic and the map lookup of the first throw. The throw itself is
 // ColorTest in range_experiment.h.

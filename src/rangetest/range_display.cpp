@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The range-test display: the hits panel, the gap boxes, the 216 grid and the two blocks of
 // range counters, with the worst-number statistics that the Most Worst Pop test reads.
 //

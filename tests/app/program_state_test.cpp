@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A program saved between two throws and loaded into a fresh one goes on exactly as the saved
 // one would have: every throw after it, and the whole window at the end, are the same. A field
 // that the save misses shows here as a difference somewhere later in the run.
