@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the statistics of the random throws cost a long run: the same seeded random test of
 // 10^8 throws with nothing watching, with the batch means and the final report's tests, and
 // with the tests taken again at every doubling. The three run in turn within each iteration

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The cost of the statistics of the random throws, in instructions (callgrind), so that a busy
 # machine does not blur it: one run of 2^22 throws with nothing watching, with the report's
 # statistics, and with the checkpoints too. The per-throw part and the fixed part are told

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The power table of the tests against loaded dice (see scripts/power-table)."""
 import argparse
 import concurrent.futures

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tests of the range experiment, run on the experiment itself with fair dice.
 #include <gtest/gtest.h>
 
