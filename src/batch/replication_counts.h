@@ -16,7 +16,8 @@ namespace vardello {
 // action. Counts of the same family add up over replications; the shares and fits of the run
 // are taken from the sums.
 struct ReplicationCounts {
-  std::int64_t throws = 0;                    // throws the range test counted, over every test
+  // The range experiment's counts (throws to gaps and hits) are of the random tests' throws.
+  std::int64_t throws = 0;
   std::array<std::int64_t, 12> categories{};  // StatsTable rows 1 to 12 of the last test
   std::array<std::int64_t, 216> cells_216{};  // every throw by its ordered cell
   std::array<std::int64_t, 36> map_numbers{};

@@ -649,6 +649,16 @@ int Runner::Run() {
     if (status == kExitDone && ending_ == Ending::ControlRefused) status = kExitBadArguments;
     job_->result.finished = !stopped_ && status == kExitDone && ending_ == Ending::Done;
     job_->result.counts = CountsOf(*app_);
+    // The range experiment's counts of the random throws only, as the plain report tests
+    // them: a 216 Test's enumeration is no sample. (First, Second and Both stay the boxes'.)
+    ReplicationCounts& counts = job_->result.counts;
+    const RangeCounts& random = random_throws_.Total();
+    counts.throws = random.throws;
+    counts.hits = random.hits;
+    counts.cells_216 = random.cells;
+    counts.map_numbers = random.map_numbers;
+    counts.range_numbers = random.range_numbers;
+    counts.gaps = random.gaps;
     if (job_->keep_dump) job_->result.dump = DumpText(app_->Form());
     return status;
   }

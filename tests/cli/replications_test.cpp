@@ -87,11 +87,11 @@ TEST(ReplicationsTest, OneJobAndSevenJobsGiveTheSameBytes) {
   const json doc = json::parse(json_out[1].out);
   EXPECT_EQ(doc["replications"]["counted"], 9);
   ASSERT_EQ(doc["rows"].size(), 9u);
-  // The sums are the rows added up. Each row is a whole program, whose range numbers count
-  // the throws of the random and 216 tests (a feed test hands its pools to the bare tests).
+  // The sums are the rows added up. The range numbers of each row count the throws of its
+  // random test only: the 216 Test is an enumeration and the feed test counts none.
   std::int64_t throws = 0;
   for (const json& row : doc["rows"]) {
-    EXPECT_EQ(row["throws"], 2500 + 216);
+    EXPECT_EQ(row["throws"], 2500);
     throws += row["throws"].get<std::int64_t>();
   }
   EXPECT_EQ(doc["sums"]["throws"], throws);
@@ -134,10 +134,15 @@ TEST(ReplicationsTest, ReplicationOneIsThePlainSeededRun) {
       RunSimBinary(With({"--seed", "41", "--replication-range", "1-1", "--json"}, kActions))
           .out)["rows"];
   ASSERT_EQ(rows.size(), 1u);
+  // The range experiment's counts are of the random throws, as the plain report tests them:
+  // the 216 Test and the feed test among the actions are not in them.
+  const json& random = plain_json["random_throws"]["counts"];
+  EXPECT_EQ(random["throws"], 2500);
+  EXPECT_EQ(rows[0]["throws"], random["throws"]);
+  for (const char* family : {"range_numbers", "map_numbers", "cells_216", "gaps"}) {
+    EXPECT_EQ(rows[0][family], random[family]) << family;
+  }
   for (const json& fit : plain_json["goodness_of_fit"]) {
-    if (fit["name"] == "range_numbers") {
-      EXPECT_EQ(fit["throws"], rows[0]["throws"]);
-    }
     // Each fit of the replication is the plain run's fit.
     EXPECT_EQ(rows[0]["p_values"][fit["name"].get<std::string>()], fit["p_value"]) << fit["name"];
   }
