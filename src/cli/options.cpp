@@ -440,11 +440,6 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         "--log writes one program's throws: with replications give --log-dir DIR for "
         "a log per replication");
   }
-  if (options.Replicated() && options.checkpoint_path) {
-    return fail(
-        "--checkpoint saves one program's run; a run of replications that is interrupted names "
-        "the replications it did not count: run those with --replication-range and merge");
-  }
   if (options.Replicated() && options.html_path) {
     return fail("--html reports one program's run, not a run of replications");
   }
