@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a throw costs when the whole program runs it at full speed, side by side with the least
 // any throw can cost; and what one scoreboard refresh costs, written into the window model.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the charts window costs a full-speed test: a random test of 10^8 throws in the
 // window with the charts window open against the same test with it closed, side by side in
 // one process, alternating, five of each; the medians and their ratio. And what one redraw

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a throw costs in the run loop, against the least any throw can cost: three draws of
 // the generator made into dice and counted.
 #include <benchmark/benchmark.h>

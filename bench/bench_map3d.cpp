@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cost of the three-dice map: one lookup per throw in the run loop, and the one-off build that
 // the first throw of the first test pays.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cost of the range experiment: ColorTest once per throw at the smallest, the default and the
 // largest queue, and one DisplayColorTest refresh into the window model.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the window costs a running test, side by side with the same program without one: a
 // full-speed random test of ten million throws in the real window against the headless
 // platform in the same process; how long a click on Stop takes to end that test; how long
@@ -218,7 +221,8 @@ void BM_PausedTest(benchmark::State& state) {
     WindowProgram p;
     p.Press("Speed", 1, 10);
     p.Press("CmdShowPercent", 2);
-    p.program.Settings().RepeatCount = kFullSpeedThrows * 10;
+    // Far longer than the bench runs it: the test is paused, then stopped, however fast it is.
+    p.program.Settings().RepeatCount = kFullSpeedThrows * 100;
     int paused_refreshes = 0;
     bool counting = false;
     p.program.refresh_observer = [&](std::int32_t) {

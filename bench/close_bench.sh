@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How long the program takes to end once its window is closed, as a user closes it: through
 # the window manager (openbox, `wmctrl -c`) on a virtual display. From the close request to
 # the end of the process, several runs per case, side by side: idle, during a full-speed test,

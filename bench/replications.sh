@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Replications side by side in one run:
 #  1. total throughput of one vardello-sim running J replications on J threads, against J
 #     independent single-job vardello-sim processes running at once (the machine's own limit),

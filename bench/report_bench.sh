@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The HTML report of a 10^8-throw run: how long vardello-report takes over the run's results
 # (median of five) against the run itself, the cost of --html on the whole run side by side
 # with --json, and the size of the page.

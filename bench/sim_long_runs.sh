@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What surviving long runs costs, side by side in one run:
 # - a seeded run of THROWS throws with a checkpoint every second against the same run without,
 #   interleaved, median of ROUNDS rounds each (the target: within 1.05x);

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The headless runner against the floor, side by side in one run: how much a throw of the whole
 # program costs beyond three draws of the generator made into dice and counted in 216 cells,
 # and how much memory it needs (which must not grow with the number of throws).

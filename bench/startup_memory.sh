@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up time and memory of the idle window, on a virtual display. Not a test: it prints
 # what it measured next to the targets (first frame within 0.5 s, at most 80 MB resident).
 #

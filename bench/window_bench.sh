@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the window costs, side by side in one run: a full-speed random test of ten million
 # throws in the real window against the same program on the headless platform (in the same
 # process, and vardello-sim as its own process), the delay from a click on Stop to the end of

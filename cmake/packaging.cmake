@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installing and packaging: `cmake --install` lays out the programs, the desktop entry, the
 # icons, the AppStream metadata and the man page in the usual Linux folders, and CPack turns
 # the same layout into a .deb. Included last from the top-level CMakeLists, so the program

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer target for the replay file reader.
 //
 // Any bytes must give either a list of throws or one error naming the file, never a crash, a

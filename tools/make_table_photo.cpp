@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Renders the photograph of the game table that the photo window shows: the felt with the
 // betting areas of the game printed on it, seen from the dealer's side at a slight angle, with
 // three dice and a few chip stacks on it. Run once; its output is kept in the repository.

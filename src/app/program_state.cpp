@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/program_state.h"
 
 #include <sstream>
@@ -254,12 +257,14 @@ struct ProgramStateAccess {
   }
 
   static void Save(StateWriter& out, RangeExperiment& r) {
-    Save(out, r.state_);
+    // State() adds the counts a full-speed test leaves for later.
+    Save(out, r.State());
     out.Bool("map_built", r.map_.MapBuilt());
   }
   static bool Load(StateReader& in, RangeExperiment& r) {
     bool built = false;
-    if (!Load(in, r.state_) || !in.Bool("map_built", built)) return false;
+    // Through State(): no count left for later stays to be added to the loaded ones.
+    if (!Load(in, r.State()) || !in.Bool("map_built", built)) return false;
     // The map is the same whenever it is built; only whether it is matters.
     if (built && !r.map_.MapBuilt()) {
       bool unique = false;

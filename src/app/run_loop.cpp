@@ -1,4 +1,8 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <algorithm>
+#include <type_traits>
 
 #include "app/cadence.h"
 #include "app/vardello.h"
@@ -138,6 +142,16 @@ void Vardello::RunThrows(TestInHand test) {
   if (settings_.StopRequested && throw_number > 0 && refreshed_throw_ != throw_number) {
     RefreshScoreboard(dice, throw_number, category);
   }
+  ReturnToIdle();
+}
+
+void Vardello::ReplayRanOutMidThrow() {
+  replay_ran_out = true;
+  settings_.StopRequested = true;
+  ReturnToIdle();
+}
+
+void Vardello::ReturnToIdle() {
   form_.Vardello.SetBackColor(kIdleBackColor);
   form_.Pause.SetVisible(false);
   form_.Stop_clk.SetVisible(false);
@@ -191,11 +205,9 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
     std::int32_t until = std::min<std::int32_t>(last, n + std::max(throws_until_events_, 1));
     const std::uint64_t range_events = range_.EventsLetRun();
     bool events_in_throw = false;
-    // As the experiment stands after its own throws, it needs fewer checks; otherwise one
-    // throw, and the next stretch asks again.
-    const bool steady = range_.Steady();
-    if (!steady) until = n + 1;
-    while (n < until) {
+    // One quiet throw; false when the experiment let events run in it, where a click is seen
+    // at once.
+    const auto one_throw = [&](auto steady) {
       ++n;
       s.RollNumber = n;
       if (sequential) {
@@ -205,18 +217,25 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
       }
       // Thrown or taken from the 216, these are real dice, so each throw has its cell.
       const int cell = CellOfRealDice(dice);
-      if (steady) {
+      if constexpr (steady) {
         range_.SteadyColorTest(dice, cell, n);
       } else {
         range_.ColorTestOfCell(dice, cell, n);
       }
       TallyCell(stats_, cell);
-      // The experiment lets events run itself on a few rare throws; a click there is seen
-      // at once.
       if (range_.EventsLetRun() != range_events) [[unlikely]] {
         events_in_throw = true;
-        break;
+        return false;
       }
+      return true;
+    };
+    // As the experiment stands after its own throws, it needs fewer checks, and the throws go
+    // on to the next event check; otherwise one throw, and the next stretch asks again.
+    if (range_.Steady()) {
+      while (n < until && one_throw(std::true_type{})) {
+      }
+    } else {
+      one_throw(std::false_type{});
     }
     category = ClassifyCell(CellOfRealDice(dice)).primary;
     throws_until_events_ -= n - begin;

@@ -1,6 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/throw_source.h"
 
 #include <charconv>
+#include <sstream>
 #include <utility>
 
 namespace vardello {
@@ -39,6 +43,24 @@ void ThrowSource::UseReplayFile(std::unique_ptr<ReplayFile> file) {
   file_ = std::move(file);
   kind_ = Kind::Replay;
   seed_.reset();
+}
+
+bool ThrowSource::UseReplayFile(const std::string& path, std::string& error) {
+  if (path == "-") {
+    error = "the window cannot take its throws from standard input; give a file";
+    return false;
+  }
+  std::istringstream no_input;
+  std::unique_ptr<ReplayFile> file = ReplayFile::Open(path, no_input, error);
+  if (!file) return false;
+  if (!file->CheckedAhead()) {
+    // A pipe or a device: its throws could only be checked as a test reads them, and a
+    // test that waits on it would hold the window.
+    error = path + ": not a regular file; the window replays files only";
+    return false;
+  }
+  UseReplayFile(std::move(file));
+  return true;
 }
 
 std::string ThrowSource::Describe() const {

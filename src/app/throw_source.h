@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <cstdint>
@@ -37,6 +40,10 @@ class ThrowSource {
   void UseReplayFile(std::unique_ptr<ReplayFile> file);
   // The replay file in use, if the throws come from one.
   const ReplayFile* File() const { return file_.get(); }
+  // Opens a replay file, checked whole before any throw of it is used, and throws from it.
+  // False with `error` set ("FILE:LINE: what is wrong") when it cannot be used; the source
+  // is then as it was. The window reads no standard input: a test would wait for a terminal.
+  bool UseReplayFile(const std::string& path, std::string& error);
 
   Kind kind() const { return kind_; }
   std::optional<std::uint64_t> Seed() const { return seed_; }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <cstdint>
@@ -98,6 +101,10 @@ class Vardello {
   bool PaceRoll(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);
   void RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);
   void ShowUpdateEach();
+  // The replayed throws ran out in the middle of a throw (the range test's queue fill takes
+  // 5000 at once), so RunTest ended by ReplayExhausted: the window returns to idle as after a
+  // Stop, the counts as the last refresh showed them, and replay_ran_out is set.
+  void ReplayRanOutMidThrow();
 
   // Called after every counted throw when set (costs one test per throw when not).
   std::function<void(const CountedThrow&)> throw_observer;
@@ -142,6 +149,7 @@ class Vardello {
   std::int32_t refreshed_throw_ = -1;
 
   void ArmTimer();
+  void ReturnToIdle();
   void RunThrows(TestInHand test);
   bool BetweenThrows(const TestInHand& test);
   bool PauseCheck(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vardello-sim: the headless runner. Everything but this entry lives in vardello_cli.
 #include <unistd.h>
 

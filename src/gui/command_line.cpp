@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "gui/command_line.h"
 
 #include <QCommandLineOption>
@@ -21,6 +24,11 @@ struct Parser {
       "throw the same dice as vardello-sim --seed S; tests are no longer reseeded from the "
       "clock.",
       "S"};
+  QCommandLineOption replay{
+      "replay",
+      "Take every random throw from FILE, a recorded list of three dice a line, as "
+      "vardello-sim --replay does. A test that runs out of throws stops there and says so.",
+      "FILE"};
 
   Parser() {
     // Qt's own options are single-dash words (-platform, -reverse); read them as words, not
@@ -32,6 +40,7 @@ struct Parser {
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(seed);
+    parser.addOption(replay);
   }
 };
 
@@ -70,13 +79,21 @@ WindowCommandLine Read(const QStringList& arguments, bool qt_options_removed) {
   }
   if (qt_options_removed && !p.parser.positionalArguments().isEmpty()) {
     return fail("unexpected argument '" + Utf8(p.parser.positionalArguments().first()) +
-                "': the window takes no file names");
+                "': the window takes no file names but --replay's");
+  }
+  if (p.parser.isSet(p.seed) && p.parser.isSet(p.replay)) {
+    return fail("--seed and --replay exclude each other: a replayed test draws no random numbers");
   }
   if (p.parser.isSet(p.seed)) {
     const std::string text = Utf8(p.parser.value(p.seed));
     const std::optional<std::uint64_t> seed = ParseSeed(text);
     if (!seed) return fail("--seed: '" + text + "' is not an unsigned 64-bit number");
     result.options.seed = seed;
+  }
+  if (p.parser.isSet(p.replay)) {
+    const std::string path = Utf8(p.parser.value(p.replay));
+    if (path.empty()) return fail("--replay: the file name is empty");
+    result.options.replay_path = path;
   }
   return result;
 }
@@ -105,7 +122,7 @@ std::string WindowHelpText() {
       "vardello-sim runs the same tests without a window.\n"
       "\n"
       "Exit status: 0 when the window was closed, or after --help and --version; 1 when there\n"
-      "is no display to open the window on; 2 for a bad argument.\n";
+      "is no display to open the window on; 2 for a bad argument or replay file.\n";
   return Utf8(text);
 }
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QStringList>
@@ -9,9 +12,11 @@ namespace vardello {
 
 // The window's own command line. Qt takes its options (-platform, -display, -style, ...) out
 // of the arguments when the application object is made, and that needs a display; --help,
-// --version and every mistake in our own options are answered before that, without one.
+// --version and every mistake in our own options are answered before that, without one. The
+// replay file is opened by the caller, also before the display.
 struct WindowOptions {
   std::optional<std::uint64_t> seed;
+  std::optional<std::string> replay_path;
 };
 
 struct WindowCommandLine {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "gui/form_view.h"
 
 #include <QApplication>
@@ -8,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "form/accessible_names.h"
 #include "gui/graphical_button.h"
 #include "gui/look.h"
 #include "gui/qt_text.h"
@@ -79,6 +83,7 @@ QWidget* FormView::Create(Control& control) {
   switch (e.kind) {
     case ControlKind::Window:
       widgets_[&control] = this;
+      setAccessibleName(ToQString(AccessibleName(e, e.text)));
       return this;
     case ControlKind::Timer: {
       auto* timer = new QTimer(this);
@@ -132,6 +137,8 @@ QWidget* FormView::Create(Control& control) {
   }
   widget->setObjectName(ToQString(e.name) +
                         (e.index >= 0 ? QString("(%1)").arg(e.index) : QString()));
+  // A button's name follows its caption (ApplyText); every other control keeps its own.
+  widget->setAccessibleName(ToQString(AccessibleName(e, e.text)));
   widget->setFont(FontFor(e.font));
   widget->setGeometry(rect);
   return widget;
@@ -153,7 +160,11 @@ void FormView::Apply(Control& control, unsigned changes) {
   if (widget == this) return;
   if (changes & Control::kVisible) widget->setVisible(control.Visible());
   if (changes & Control::kEnabled) widget->setEnabled(control.Enabled());
-  if (changes & Control::kToolTip) widget->setToolTip(ToQString(control.ToolTipText()));
+  if (changes & Control::kToolTip) {
+    // While Help is on, a screen reader reads the tip as the control's description.
+    widget->setToolTip(ToQString(control.ToolTipText()));
+    widget->setAccessibleDescription(ToQString(control.ToolTipText()));
+  }
 }
 
 void FormView::ApplyText(Control& control, QWidget* widget) {
@@ -181,7 +192,7 @@ void FormView::ApplyText(Control& control, QWidget* widget) {
         FitCaption(text, FontFor(control.Layout().font), button->size() - QSize(padding, padding));
     button->setFont(fitted.font);
     button->setText(fitted.text);
-    button->setAccessibleName(text);
+    button->setAccessibleName(ToQString(AccessibleName(control.Layout(), control.Text())));
   }
 }
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
@@ -143,6 +146,16 @@ int main(int argc, char** argv) {
   int status = 0;
   const vardello::WindowCommandLine command_line = vardello::ReadWindowCommandLine(arguments);
   if (Answered(command_line, status)) return status;
+  // The replay file is checked before the window opens, so a bad line is one line here.
+  vardello::ThrowSource source;
+  if (command_line.options.seed) source.UseSeed(*command_line.options.seed);
+  if (command_line.options.replay_path) {
+    std::string error;
+    if (!source.UseReplayFile(*command_line.options.replay_path, error)) {
+      std::fprintf(stderr, "vardello: %s\n", error.c_str());
+      return 2;
+    }
+  }
 
   const std::unique_ptr<QApplication> application = OpenApplication(argc, argv);
   // What Qt left of the arguments after taking its own.
@@ -154,8 +167,6 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName("io.vardello.Vardello");
   QApplication::setWindowIcon(QIcon::fromTheme("io.vardello.Vardello"));
 
-  vardello::ThrowSource source;
-  if (command_line.options.seed) source.UseSeed(*command_line.options.seed);
   vardello::QtPlatform platform;
   vardello::Vardello program(platform, source.Random());
   program.Form().decimal_separator = DecimalSeparator();

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "gui/main_window.h"
 
 #include <QCloseEvent>
@@ -78,6 +81,8 @@ void MainWindow::TimerFired(Control& control) {
     Ended();
     return;
   } catch (const ReplayExhausted&) {
+    // Out of throws in the middle of one: the test cannot go on, the window can.
+    program_->ReplayRanOutMidThrow();
     if (on_replay_exhausted) on_replay_exhausted();
   }
   platform_->PushNow();

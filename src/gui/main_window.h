@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QCoreApplication>
@@ -38,7 +41,7 @@ class MainWindow : public QScrollArea {
 
   // Called when a test has ended, after its last push; `on_replay_exhausted` when the
   // replayed throws ran out in the middle of a throw (the range test's queue fill), which
-  // ends the test at once.
+  // ends the test at once (the window is idle again by then).
   std::function<void()> on_test_ended;
   std::function<void()> on_replay_exhausted;
 

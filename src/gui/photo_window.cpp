@@ -1,8 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "gui/photo_window.h"
 
 #include <QLabel>
 #include <QPixmap>
 
+#include "form/accessible_names.h"
 #include "gui/qt_text.h"
 #include "gui/twips.h"
 
@@ -24,6 +28,7 @@ PhotoWindow::PhotoWindow(PhotoForm& form, double dpi) : QWidget(nullptr) {
   setFixedSize(TwipsToPixels(kPhotoClientWidth, dpi), TwipsToPixels(kPhotoClientHeight, dpi));
   picture_ = new QLabel(this);
   picture_->setObjectName("Picture1");
+  picture_->setAccessibleName(ToQString(AccessibleName(form.Picture1.Layout(), "")));
   picture_->setGeometry(PixelRect(form.Picture1.Layout(), dpi));
   picture_->setScaledContents(true);
   picture_->setPixmap(QPixmap(kPhotoPath));

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "gui/window_menu.h"
 
 #include <QAction>
@@ -318,18 +321,9 @@ void WindowMenu::TestEnded() {
 
 // The first counted throw after start-up or after "Reset Range Tests" fills the range test's
 // queue with 5000 more throws; when the file runs out there, no throw of the test was counted
-// and the test ends at once, as the runner's does. The window returns to idle as after a Stop.
+// and the test ends at once, as the runner's does. The window has returned to idle as after a
+// Stop (Vardello::ReplayRanOutMidThrow); this message takes the place of TestEnded's.
 void WindowMenu::ReplayRanOutMidThrow() {
-  MainForm& form = program_->Form();
-  form.Vardello.SetBackColor(kIdleBackColor);
-  form.Pause.SetVisible(false);
-  form.Stop_clk.SetVisible(false);
-  form.Start.SetEnabled(true);
-  form.Test1.SetEnabled(true);
-  form.CmdStartRandDistTest.SetEnabled(true);
-  form.Repeat(0).SetEnabled(true);
-  form.Repeat(1).SetEnabled(true);
-  program_->Settings().StopRequested = true;
   program_->replay_ran_out = false;
   ran_out_in_fill_ = true;
   const std::uint64_t used = program_->Roller().Source().ReplayConsumed();

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The per-throw engine of the range experiment, the parts that run seldom: setting up the
 // queue, the reset, the hit logic and the map lookup of the first throw. The throw itself is
 // ColorTest in range_experiment.h.
@@ -111,8 +114,23 @@ std::int16_t RangeExperiment::LookUpMapIndex(const DiceRoll& dice, bool real_dic
   return map_index;
 }
 
+void RangeExperiment::SettleCounts() {
+  if (unsettled_throws_ == 0) return;
+  RangeTestState& s = state_;
+  for (std::size_t cell = 0; cell < unsettled_.size(); ++cell) {
+    const std::int64_t throws = unsettled_[cell];
+    if (throws == 0) continue;
+    const auto number = static_cast<std::size_t>(map_.MapIndexOfCell(cell) + 1);
+    s.CellCounts[cell][kCellAll] += throws;
+    s.MapIndexCounts[number] += throws;
+    s.Range38Counts[number] += throws;
+    unsettled_[cell] = 0;
+  }
+  unsettled_throws_ = 0;
+}
+
 std::int64_t RangeExperiment::RangeNumbersCounted() const {
-  std::int64_t sum = 0;
+  std::int64_t sum = unsettled_throws_;
   for (const std::int64_t count : state_.Range38Counts) sum += count;
   return sum;
 }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The direct random feed test: the bare First and Second tests on the pool sums, with counters
 // of its own and none of the adaptive steps of the ordinary hit logic.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Most Worst Pop test: from a late throw of a long test on, it watches whether the current
 // worst range number has been the worst more often than all the others together.
 

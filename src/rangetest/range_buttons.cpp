@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The buttons of the range-test panel: reset, queue size and the display modes.
 
 #include <cmath>

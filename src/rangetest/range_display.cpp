@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The range-test display: the hits panel, the gap boxes, the 216 grid and the two blocks of
 // range counters, with the worst-number statistics that the Most Worst Pop test reads.
 //
@@ -85,6 +88,7 @@ void RangeExperiment::HitsText(int slot, NumberText& out) const {
 }
 
 void RangeExperiment::DisplayColorTest(const DiceRoll& dice, std::int32_t cur_index) {
+  SettleCounts();
   RangeTestState& s = state_;
   MainForm& form = context_.form;
   const char separator = form.decimal_separator;

@@ -1,5 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -47,8 +52,17 @@ class RangeExperiment {
  public:
   explicit RangeExperiment(RangeTestContext context);
 
-  RangeTestState& State() { return state_; }
-  const RangeTestState& State() const { return state_; }
+  // The state with every throw counted in it: the counts a steady throw leaves for later are
+  // added first.
+  RangeTestState& State() {
+    SettleCounts();
+    return state_;
+  }
+  const RangeTestState& State() const {
+    // Adding the counts left for later changes no value the state is read for.
+    const_cast<RangeExperiment*>(this)->SettleCounts();
+    return state_;
+  }
   ThreeDiceMap& Map() { return map_; }
 
   // One throw of a test. Always inline: the run loop makes it on every throw, nearly every
@@ -113,6 +127,8 @@ class RangeExperiment {
                             std::int32_t pool2, bool first, bool second);
   std::int16_t LookUpMapIndex(const DiceRoll& dice, bool real_dice, std::int16_t cell);
   void RaiseTextCounter(int slot);
+  // Adds the throws counted by cell alone to the cell, map and range counts.
+  void SettleCounts();
   // The sum of Range38Counts: every ordinary throw counted since the window opened.
   std::int64_t RangeNumbersCounted() const;
   double NumberIn(int slot) const;
@@ -130,15 +146,18 @@ class RangeExperiment {
   RangeTestState state_;
   ThreeDiceMap map_;
   std::uint64_t events_let_run_ = 0;
+  // Steady misses not yet in the counts of the state, by cell: each counts in its cell, and
+  // as its map number in both the map and the range counts (the map is built, and never
+  // changes once built). A steady miss costs one count instead of three.
+  std::array<std::int64_t, 216> unsettled_{};
+  std::int64_t unsettled_throws_ = 0;
 };
 
 namespace range_detail {
 // Whether a sum of dice (a difference of running sums, taken as unsigned) is a multiple of
 // `divisor`; sums of real dice are never negative, and the sum is read as the signed number it is.
 inline bool Multiple(std::uint32_t sum, std::int32_t divisor) {
-  const auto value = static_cast<std::int32_t>(sum);
-  return value >= 0 ? static_cast<std::uint32_t>(value) % static_cast<std::uint32_t>(divisor) == 0
-                    : value % divisor == 0;
+  return static_cast<std::int32_t>(sum) % divisor == 0;
 }
 // Writes an integer into a box of the hits panel; only the fields an integer reads.
 inline void SetInteger(HitsSlotValue& slot, std::int64_t value) {
@@ -166,7 +185,7 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
     LetEventsRun();
     cell = 0;
   }
-  ++s.CellCounts[static_cast<std::size_t>(cell)][kCellAll];
+  if (!steady) ++s.CellCounts[static_cast<std::size_t>(cell)][kCellAll];
 
   // A steady experiment has these as they stand.
   if (!steady) {
@@ -219,8 +238,10 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
   bool second = false;
   if ((steady || s.Divider == 37) && pool1 >= 0 && pool2 >= 0) [[likely]] {
     // The divider the table always uses, as a constant, on sums of dice: no division.
-    first = static_cast<std::uint32_t>(pool1) % 37u == 1u;
-    second = static_cast<std::uint32_t>(pool2) % 37u == 2u;
+    // A remainder of 1 (or 2) is a multiple of 37 less 1 (or 2); a pool below that wraps to
+    // a number that is no multiple of 37.
+    first = (static_cast<std::uint32_t>(pool1) - 1u) % 37u == 0u;
+    second = (static_cast<std::uint32_t>(pool2) - 2u) % 37u == 0u;
   } else if (s.Divider != 0) {
     first = pool1 % s.Divider == 1;
     second = pool2 % s.Divider == 2;
@@ -246,17 +267,15 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
     // out of the drift; later misses shrink it every second throw.
     if (s.ShrinkPending) {
       s.ShrinkPending = false;
-      if (s.ExtendedAreaSize > kSmallestExtendedArea) {
-        s.ExtendedAreaSize = static_cast<std::int16_t>(s.ExtendedAreaSize - 1);
-      } else {
-        s.ExtendedAreaSize = kSmallestExtendedArea;
-      }
+      s.ExtendedAreaSize =
+          std::max(static_cast<std::int16_t>(s.ExtendedAreaSize - 1), kSmallestExtendedArea);
     } else if (s.StartIndex > 1) {
       s.ShrinkPending = true;
     } else {
       s.StartIndex = s.Divider;
     }
   } else {
+    if (steady) ++s.CellCounts[static_cast<std::size_t>(cell)][kCellAll];
     result = HitLogic(cur_index, cell, pool1, pool2, first, second);
   }
   s.every_throw.extended_area_size = s.ExtendedAreaSize;
@@ -270,11 +289,15 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
     map_index = LookUpMapIndex(dice, real_dice, cell);
   }
   const auto map_number = static_cast<std::int16_t>(map_index + 1);
-  ++s.MapIndexCounts[static_cast<std::size_t>(map_number)];
-
   // A throw without First or Second counts as its map number.
   const std::int16_t range_number = result.range_number < 37 ? map_number : result.range_number;
-  ++s.Range38Counts[static_cast<std::size_t>(range_number)];
+  if (steady && !(first | second)) [[likely]] {
+    ++unsettled_[static_cast<std::size_t>(cell)];
+    ++unsettled_throws_;
+  } else {
+    ++s.MapIndexCounts[static_cast<std::size_t>(map_number)];
+    ++s.Range38Counts[static_cast<std::size_t>(range_number)];
+  }
   result.cell = static_cast<std::int16_t>(real_dice ? cell : -1);
   result.map_number = map_number;
   result.range_number = range_number;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vardello-report RESULTS.json -o report.html: the HTML report of a results file.
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <algorithm>
@@ -56,8 +59,9 @@ inline void TallyCell(StatsTable& table, int cell) {
   ++table.unsettled_[static_cast<std::size_t>(cell)];
   table.last_unsettled_ = cell;
   CategoryStats& outs = table.records_[kOuts];
-  outs.RollsSinceOut =
-      classify_detail::kOutByCell[static_cast<std::size_t>(cell)] ? 0 : outs.RollsSinceOut + 1;
+  // An Out ends the run: times 0, with no branch on what is as random as the dice.
+  const bool out = classify_detail::kOutByCell[static_cast<std::size_t>(cell)];
+  outs.RollsSinceOut = (outs.RollsSinceOut + 1) * static_cast<std::int32_t>(!out);
   outs.MostRollsSinceOut = std::max(outs.MostRollsSinceOut, outs.RollsSinceOut);
 }
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A program saved between two throws and loaded into a fresh one goes on exactly as the saved
 // one would have: every throw after it, and the whole window at the end, are the same. A field
 // that the save misses shows here as a difference somewhere later in the run.
@@ -5,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -149,6 +153,37 @@ TEST(ProgramStateTest, ASavedProgramGoesOnAsTheOneLeftAlone) {
     EXPECT_EQ(after.window, reference.window);
     EXPECT_EQ(after.state, reference.state);
   }
+}
+
+TEST(ProgramStateTest, ASaveInTheMiddleOfAFullSpeedStretchHoldsEveryThrow) {
+  // Unwatched, a full-speed test leaves some counts of the range test to be added when read;
+  // a save at an event between two refreshes must hold them too.
+  LoadedApp t;
+  t.FullSpeed();
+  t.platform.SetThrowsPerEventCheck(64);
+  t.app.Settings().RepeatCount = 50000;
+  std::string saved;
+  RangeTestState at_save;
+  t.platform.WhenRollNumberReaches(23456, [&] {
+    StateWriter writer;
+    SaveProgram(writer, t.app, t.random);
+    saved = writer.Result();
+    at_save = t.app.Range().State();
+  });
+  ASSERT_TRUE(RunTestFrom(t.app, "Start"));
+  ASSERT_FALSE(saved.empty());
+
+  LoadedApp loaded;
+  StateReader in(saved);
+  std::uint64_t used = 0;
+  ASSERT_TRUE(LoadProgram(in, loaded.app, loaded.random, used)) << in.Error();
+  const RangeTestState& s = loaded.app.Range().State();
+  EXPECT_EQ(s.Range38Counts, at_save.Range38Counts);
+  EXPECT_EQ(s.MapIndexCounts, at_save.MapIndexCounts);
+  EXPECT_EQ(s.CellCounts, at_save.CellCounts);
+  std::int64_t counted = 0;
+  for (const std::int64_t c : s.Range38Counts) counted += c;
+  EXPECT_GE(counted, 23456);
 }
 
 TEST(ProgramStateTest, AStateOfAnotherShapeIsRefused) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,6 +81,66 @@ TEST(RunTest, ObserverSeesEveryCountedThrowInOrder) {
     EXPECT_EQ(seen[k].throw_number, static_cast<std::int32_t>(k + 1));
     EXPECT_EQ(seen[k].category.primary, ClassifyRoll(seen[k].dice).primary);
   }
+}
+
+// The lifetime counts of the range test as any reader finds them.
+struct RangeCounts {
+  std::array<std::int64_t, 39> range{};
+  std::array<std::int64_t, 37> map{};
+  std::array<std::array<std::int64_t, 3>, 216> cells{};
+  friend bool operator==(const RangeCounts&, const RangeCounts&) = default;
+};
+
+RangeCounts CountsOf(Vardello& app) {
+  const RangeTestState& s = app.Range().State();
+  return {s.Range38Counts, s.MapIndexCounts, s.CellCounts};
+}
+
+TEST(RunTest, CountsReadAnyTimeAreThoseOfTheThrowByThrowTest) {
+  // A full-speed test leaves some of its counts to be added when they are read; a test
+  // watched throw by throw counts each at once. Read at every refresh, at events in the
+  // middle of a stretch and after two tests, the first must give what the second has after
+  // the same throw.
+  const auto start = [](LoadedApp& t) {
+    t.FullSpeed();
+    t.platform.SetThrowsPerEventCheck(64);
+    t.app.Settings().RepeatCount = 60000;
+  };
+  struct Read {
+    std::int32_t throw_number;
+    RangeCounts counts;
+  };
+  std::vector<Read> reads;
+  LoadedApp quiet;
+  start(quiet);
+  // A test's first refresh comes before its first throw.
+  const auto read = [&](std::int32_t n) {
+    if (n > 0) reads.push_back({n, CountsOf(quiet.app)});
+  };
+  quiet.app.refresh_observer = read;
+  for (const std::int32_t n : {777, 20001, 45555}) {
+    quiet.platform.WhenRollNumberReaches(n, [&] { read(quiet.app.Settings().RollNumber); });
+  }
+  ASSERT_TRUE(RunTestFrom(quiet.app, "Start"));
+  ASSERT_TRUE(RunTestFrom(quiet.app, "Start"));  // the counts run on across tests
+  read(60000);
+  ASSERT_GT(reads.size(), 20u);
+
+  LoadedApp watched;
+  start(watched);
+  std::size_t next = 0;
+  watched.app.throw_observer = [&](const CountedThrow& c) {
+    while (next < reads.size() && reads[next].throw_number == c.throw_number) {
+      EXPECT_TRUE(reads[next].counts == CountsOf(watched.app)) << "read " << next;
+      ++next;
+    }
+  };
+  ASSERT_TRUE(RunTestFrom(watched.app, "Start"));
+  ASSERT_TRUE(RunTestFrom(watched.app, "Start"));
+  EXPECT_EQ(next, reads.size());
+  std::int64_t counted = 0;
+  for (const std::int64_t c : reads.back().counts.range) counted += c;
+  EXPECT_EQ(counted, 120000);
 }
 
 TEST(RunTest, SequentialTestThrowsThe216RollsOnceAndKeepsTheCount) {

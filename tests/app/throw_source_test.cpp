@@ -1,8 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/throw_source.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -73,6 +78,56 @@ TEST(ThrowSource, RecordedThrowsAreThrownInOrderAndCounted) {
   EXPECT_EQ(source.Random().ReplayConsumed(), 5050u);
   EXPECT_EQ(source.Describe(), "replay throws.txt (5100 throws)");
   EXPECT_FALSE(window.replay_ran_out);
+}
+
+// A file of `throws` good lines, then `tail` as its last line when not empty.
+std::string WriteReplayFile(const std::string& name, int throws, const std::string& tail = "") {
+  const std::string path = ::testing::TempDir() + name;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << "# recorded at the table\n";
+  for (int k = 0; k < throws; ++k) file << (k % 6 + 1) << ' ' << (k / 6 % 6 + 1) << ",3\n";
+  file << tail;
+  return path;
+}
+
+TEST(ThrowSource, AReplayFileIsCheckedWholeBeforeItIsUsed) {
+  FakePlatform platform;
+  ThrowSource source;
+  Vardello window(platform, source.Random());
+  window.Form_Load();
+  source.UseSeed(9);
+
+  // Refused files leave the seed in place.
+  const struct {
+    std::string path;
+    std::string error;  // what the message starts with
+  } refused[] = {
+      {WriteReplayFile("bad_line.txt", 3, "1 2 7\n"), "bad_line.txt:5: "},
+      {::testing::TempDir() + "no_such_replay.txt", "no_such_replay.txt"},
+      {"-", "the window cannot take its throws from standard input"},
+      {"/dev/null", "/dev/null: not a regular file"},
+  };
+  for (const auto& r : refused) {
+    std::string error;
+    EXPECT_FALSE(source.UseReplayFile(r.path, error)) << r.path;
+    EXPECT_NE(error.find(r.error), std::string::npos) << error;
+    EXPECT_EQ(source.kind(), ThrowSource::Kind::Seed);
+  }
+
+  const std::string path = WriteReplayFile("short_replay.txt", 5100);
+  std::string error;
+  ASSERT_TRUE(source.UseReplayFile(path, error)) << error;
+  EXPECT_EQ(source.Describe(), "replay " + path + " (5100 throws)");
+  window.Settings().DelayMs = 0;
+  window.Settings().RepeatCount = 10000;
+  ASSERT_TRUE(RunTestFrom(window, "Start"));
+  EXPECT_TRUE(window.replay_ran_out);
+  std::int32_t counted = 0;
+  for (int i = 1; i <= 5; ++i) counted += window.Stats()(i).Count;
+  EXPECT_EQ(counted, 100);  // the first throw, then 99 after the 5000 of the queue fill
+  EXPECT_EQ(source.Random().ReplayConsumed(), 5100u);
+  ASSERT_NE(source.File(), nullptr);
+  EXPECT_FALSE(source.File()->Failed());
 }
 
 TEST(ThrowSource, SeedsAreDecimalDigitsWithin64Bits) {

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The same replications split over three MPI processes (two threads each) give the same
 # report, JSON and dumps as one process with one thread.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Validates JSON documents against a JSON Schema: check_json_schema.py SCHEMA FILE...
 
 Prints one line per invalid document and exits 1 when any is invalid."""

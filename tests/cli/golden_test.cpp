@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The report and the dump of one long seeded run are kept in golden/: any change of what the
 // program counts or shows makes this test fail. When a change is meant, scripts/regenerate-golden
 // writes the files anew, and the commit message says why they changed.

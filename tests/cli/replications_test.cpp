@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Replicated runs of the built vardello-sim: the same outputs for any number of threads, the
 // first replication as the plain run, array jobs merged into one run, flat memory.
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The runner in this process: every run keeps its state in its own objects, so runs one after
 // another give what separate processes give.
 #include "cli/runner.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs the built vardello-sim as other programs will: its arguments, files, output and status.
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Long runs as their users meet them: outputs that clash or fail, signals, checkpoints killed and
 // resumed, and the press:/type: actions. Everything runs the built program.
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the window program as a user would from a shell with no display: --help and --version
 # answer with status 0, a mistake in the options with status 2 and one line, and a plain start
 # with status 1 and one line saying that a display is missing, never an abort.
@@ -56,6 +58,16 @@ expect 1 '' 1 '^vardello: no display' -- --no-such-option
 expect 2 '' 1 "^vardello: --seed: 'x' is not an unsigned 64-bit number" -- --seed x
 expect 2 '' 1 '^vardello: --seed: .* is not an unsigned 64-bit number' -- --seed 18446744073709551616
 expect 2 '' 1 "^vardello: Missing value after '--seed'" -- --seed
+# The replay file is checked before the display is looked for.
+printf '1 2 3\n4,5 6\n' >"$work/good.txt"
+printf '1 2 3\n4 5 9\n' >"$work/bad.txt"
+expect 1 '' 1 '^vardello: no display' -- --replay "$work/good.txt"
+expect 2 '' 1 "^vardello: $work/bad.txt:2: " -- --replay "$work/bad.txt"
+expect 2 '' 1 "^vardello: $work/missing.txt" -- --replay "$work/missing.txt"
+expect 2 '' 1 '^vardello: the window cannot take its throws from standard input' -- --replay -
+expect 2 '' 1 '^vardello: --seed and --replay exclude each other' -- --seed 1 --replay "$work/good.txt"
+expect 2 '' 1 "^vardello: Missing value after '--replay'" -- --replay
+
 # With a display named but not there, Qt's own complaint is the one line.
 display=:79
 expect 1 '' 1 '^vardello: cannot open the window: .*:79' --

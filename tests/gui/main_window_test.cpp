@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "gui/main_window.h"
 
 #include <QLabel>
@@ -9,6 +12,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <functional>
+#include <vector>
 
 #include "app/vardello.h"
 #include "core/random_source.h"
@@ -242,6 +246,42 @@ class MainWindowTest : public QObject {
     QTest::qWait(50);
     QCOMPARE(p.program.Settings().RollNumber, throws_at_close);
     QCOMPARE(p.quits, 1);
+  }
+
+  // Replayed throws that run out end the test, never the program: whether they ran out
+  // between two throws or inside one (the range test's first throw takes 5000 more to fill
+  // its queue), the window is idle again, the counts stand, and the end of the test says why.
+  void AReplayThatRunsOutEndsTheTestNotTheWindow_data() {
+    QTest::addColumn<int>("recorded");
+    QTest::addColumn<int>("counted");
+    QTest::newRow("inside the queue fill") << 100 << 0;
+    QTest::newRow("between two throws") << 5100 << 100;
+  }
+  void AReplayThatRunsOutEndsTheTestNotTheWindow() {
+    QFETCH(int, recorded);
+    QFETCH(int, counted);
+    Program p;
+    std::vector<vardello::DiceRoll> throws;
+    for (int k = 0; k < recorded; ++k) throws.push_back(vardello::MakeRoll(k % 6 + 1, 2, 5));
+    p.random = vardello::RandomSource::FromThrows(throws);
+    int told = 0;
+    p.window.on_test_ended = [&] { told += p.program.replay_ran_out ? 1 : 0; };
+    p.Press("Speed", 1, 10);
+    p.Press("Start");
+    QTRY_VERIFY_WITH_TIMEOUT(p.Idle(), 60000);
+    QCOMPARE(told, 1);
+    std::int32_t total = 0;
+    for (int i = 1; i <= 5; ++i) total += p.program.Stats()(i).Count;
+    QCOMPARE(total, counted);
+    QCOMPARE(p.window.View().BackColor(), QColor(192, 255, 255));
+    QVERIFY(!p.Widget("Stop_clk")->isVisible());
+    QVERIFY(p.Widget("Test1")->isEnabled() && p.Widget("CmdStartRandDistTest")->isEnabled());
+    QCOMPARE(p.quits, 0);
+
+    // The next test starts and ends the same way, with nothing left to throw.
+    p.Press("Start");
+    QTRY_VERIFY_WITH_TIMEOUT(p.Idle(), 60000);
+    QCOMPARE(told, 2);
   }
 };
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # SIGINT and SIGTERM close the window as its close button does: the program ends with status
 # 0 instead of being killed by the signal. Usage: signal_close_test.sh VARDELLO
 set -u

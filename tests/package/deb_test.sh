@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the .deb from the finished build tree, unpacks it into a fresh folder with dpkg-deb,
 # and checks that what a user would get works: the runner starts from the unpacked tree and
 # counts the same as the program it was packed from, the desktop entry and the AppStream

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Packs the finished build tree and runs lintian, Debian's package checker, on the .deb: no
 # error and no warning may come out. Informational tags are printed for the record.
 #

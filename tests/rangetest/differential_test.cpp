@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The queue arithmetic of the range experiment against the plain form: a queue shifted down by
 // one position on every throw, and each pool and drift sum added up position by position. Over
 // a million throws at the smallest, the default and the largest queue, with a reset now and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // DisplayColorTest and the display mode buttons, on counts set directly.
 
 #include <gtest/gtest.h>

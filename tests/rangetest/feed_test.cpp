@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The direct random feed test on pool sums chosen to give each event: 38 is a First (38 mod 37
 // is 1), 39 a Second (39 mod 37 is 2), 40 neither.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Most Worst Pop test: its button, and the look that every refresh runs once armed.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // ColorTest: the queue, the two colour pools and the hit logic, throw by throw, on queues laid
 // out so that each pool sum is known.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The queue-size buttons: whatever the size box holds, they leave a size of 100 to 5000.
 
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The HTML report in a real browser. A seeded run's results become a report; the page must be
 # valid HTML5 (tidy), load in headless chromium with no console message at all (an error, a
 # blocked fetch or script would show there), hold the run's figures in its tables (the DOM as

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Random presses of every button the window offers, at random points of a running test, and
 // the checks of what must hold after every throw. VARDELLO_FUZZ_SEEDS and VARDELLO_FUZZ_STEPS
 // (throws per seed) make the run longer and VARDELLO_FUZZ_FIRST_SEED moves it on to other seeds

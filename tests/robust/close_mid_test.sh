@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vardello developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Closes the main window of the real program in the middle of a test, as the window manager's
 # close button or Alt+F4 would (a WM_DELETE_WINDOW request), under Xvfb, and checks that the
 # process ends at once with status 0 and no sanitizer report: during a full-speed test, a

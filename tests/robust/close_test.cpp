@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Closing the window at any event point of a test ends it there: no step of the test runs after
 // the close, and the close reaches the event loop that started the test.
 #include <gtest/gtest.h>

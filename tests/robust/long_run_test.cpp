@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Counters near and past the ends of 32 bits, and the longest test the repeat buttons and the
 // runner allow: the texts stay right and nothing wraps.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Replay files that open but cannot be read, beside the bad files the runner's own tests
 // hold: each is refused with a clear message and status 2, never read as an empty file.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whatever the user types into the queue-size box, Hits(19): the size the next initialisation
 // takes, and what each of the four queue-size buttons makes of it.
 #include <gtest/gtest.h>

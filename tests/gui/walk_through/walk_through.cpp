@@ -1,11 +1,16 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A walk through the real program as a person takes it: on an X server with a window manager,
 // by the mouse, reading what the window shows from screenshots. It starts a test at the
 // start-up delay, pauses, resumes and stops it, runs one at full speed and pauses that, runs
 // the 216 Test, turns Help on and hovers over a payoff box, and closes the window.
 //
-//   walk_through PATH/TO/vardello
+//   walk_through PATH/TO/vardello PATH/TO/accessible_controls.py
 //
-// Runs on the display in DISPLAY (walk_through.sh starts Xvfb and openbox for it). Prints
+// Runs on the display in DISPLAY and the D-Bus session in DBUS_SESSION_BUS_ADDRESS, with the
+// accessibility bus (walk_through.sh starts Xvfb, openbox and both buses for it); it finds
+// the controls by their accessible names there, as a screen reader would. Prints
 // each step and every mismatch; exits 0 when everything was as it should be, 1 otherwise.
 #include <sys/types.h>
 #include <unistd.h>
@@ -31,6 +36,7 @@
 #include <vector>
 
 #include "core/colors.h"
+#include "form/accessible_names.h"
 #include "form/layout.h"
 #include "gui/look.h"
 #include "gui/qt_text.h"
@@ -107,7 +113,8 @@ double CpuSeconds(qint64 pid) {
 
 class Walk {
  public:
-  explicit Walk(QString program_path) : program_path_(std::move(program_path)) {}
+  Walk(QString program_path, QString lister)
+      : program_path_(std::move(program_path)), lister_(std::move(lister)) {}
 
   int Run() {
     if (!Start()) return Finish();
@@ -122,13 +129,38 @@ class Walk {
 
  private:
   // --- the one place that knows where a control is -------------------------------------
-  // By its place in the layout, in screen pixels (the window does not scroll at this size).
+  // By its accessible name, found as a screen reader finds it: on the accessibility bus,
+  // at the place on the screen that the bus reports. Controls never move, so one reading
+  // serves; a control that was hidden then (the bus gives it no place) is read again after
+  // the next click.
   QRect Where(std::string_view name, int index = -1) const {
-    for (const LayoutEntry& e : MainLayout()) {
-      if (e.name == name && e.index == index) return PixelRect(e, kDpi).translated(origin_);
+    const LayoutEntry& e = Entry(name, index);
+    if (e.name != name || e.index != index) {
+      Fail(QString("no control %1(%2) in the layout").arg(ToQString(name)).arg(index));
+      return {};
     }
-    Fail(QString("no control %1(%2) in the layout").arg(ToQString(name)).arg(index));
-    return {};
+    const QString key = ToQString(AccessibleName(e, e.text));
+    auto found = places_.find(key);
+    if ((found == places_.end() || found->second.isEmpty()) && clicked_since_reading_) {
+      ReadPlaces();
+      found = places_.find(key);
+    }
+    if (found == places_.end()) {
+      Fail(QString("no control named \"%1\" on the accessibility bus").arg(key));
+      return {};
+    }
+    return found->second;
+  }
+  // Every named control of the program, as the accessibility bus lists it.
+  bool ReadPlaces() const {
+    clicked_since_reading_ = false;
+    const QString table = vardello::Run(lister_, {"Vardello", "20"}, 30000);
+    for (const QString& line : table.split('\n')) {
+      const QStringList f = line.split('\t');
+      if (f.size() != 6) continue;
+      places_[f[0]] = QRect(f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt());
+    }
+    return !places_.empty();
   }
   const LayoutEntry& Entry(std::string_view name, int index = -1) const {
     for (const LayoutEntry& e : MainLayout()) {
@@ -150,6 +182,7 @@ class Walk {
     for (int k = 0; k < times; ++k) {
       MoveTo(at);
       vardello::Run("xdotool", {"click", "1"});
+      clicked_since_reading_ = true;
       Sleep(60);
     }
   }
@@ -179,6 +212,7 @@ class Walk {
   // A control that is hidden shows the window's background where it would stand.
   bool Shown(const QImage& shot, std::string_view name, int index = -1) const {
     const QRect r = Where(name, index);
+    if (r.isEmpty()) return false;  // the bus gives a hidden control no place
     return Dominant(shot, r.adjusted(2, 2, -2, -2)) != WindowColor(shot);
   }
 
@@ -314,6 +348,8 @@ class Walk {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("QT_FONT_DPI", "96");
+    // The program answers on the accessibility bus, where the walk finds its controls.
+    environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     program_.setProcessEnvironment(environment);
     program_.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     program_.setReadChannel(QProcess::StandardError);
@@ -344,6 +380,8 @@ class Walk {
     }
     if (surface < 0) return Fail("the window never showed its idle colour");
     origin_.ry() += surface;
+    if (!ReadPlaces()) return Fail("the program's controls are not on the accessibility bus");
+    Say(QString("%1 controls found by name on the accessibility bus").arg(places_.size()));
     return true;
   }
 
@@ -494,6 +532,9 @@ class Walk {
   }
 
   QString program_path_;
+  QString lister_;  // accessible_controls.py
+  mutable std::map<QString, QRect> places_;
+  mutable bool clicked_since_reading_ = false;
   QProcess program_;
   QString window_;
   QPoint origin_;
@@ -506,10 +547,10 @@ class Walk {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: walk_through PATH/TO/vardello\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: walk_through PATH/TO/vardello PATH/TO/accessible_controls.py\n");
     return 2;
   }
-  vardello::Walk walk(QString::fromLocal8Bit(argv[1]));
+  vardello::Walk walk(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
   return walk.Run();
 }
