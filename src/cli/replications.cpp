@@ -227,8 +227,12 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   const double per_replication = ThrowsPerReplication(options);
   std::optional<RunProgress> progress;
   if (writer && options.progress.value_or(streams.err_is_terminal)) {
-    progress.emplace(streams.err, streams.err_is_terminal,
-                     per_replication * static_cast<double>(options.replication_last - first + 1));
+    // A resumed run shows its own throws: those of the replications it has left to run.
+    const std::int64_t kept =
+        resumed ? static_cast<std::int64_t>(resumed->finished.size()) : std::int64_t{0};
+    progress.emplace(
+        streams.err, streams.err_is_terminal,
+        per_replication * static_cast<double>(options.replication_last - first + 1 - kept));
   }
   int status = kExitDone;
   std::int64_t delivered = 0;
@@ -337,7 +341,10 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
     plan.first = first + static_cast<std::int64_t>(resumed->finished.size());
   }
   const auto tick = [&](std::int64_t in_hand) {
-    if (progress) progress->Show(delivered * per_replication + static_cast<double>(in_hand));
+    if (progress) {
+      progress->Show(static_cast<double>(delivered - (plan.first - first)) * per_replication +
+                     static_cast<double>(in_hand));
+    }
   };
   if (plan.first <= plan.last) RunReplications(plan, sink, tick);
   if (!writer) return kExitDone;
