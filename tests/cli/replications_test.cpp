@@ -376,12 +376,15 @@ TEST(ReplicationsTest, AKilledAndInterruptedRunResumesToTheSameBytes) {
       }
       ASSERT_EQ(final_run[interrupted].status, 0) << final_run[interrupted].err;
       files[interrupted] = Folder(dir.File("dumps"));
+      // A kill may leave the hidden temporary file of a dump under way; the dumps are whole.
+      std::erase_if(files[interrupted], [](const auto& file) { return file.first[0] == '.'; });
       if (std::filesystem::exists(dir.File("report"))) {
         files[interrupted]["report"] = ReadFile(dir.File("report"));
       }
     }
-    EXPECT_EQ(final_run[true].out, final_run[false].out);
-    EXPECT_EQ(files[true], files[false]);
+    // Compared whole: a line diff of dumps this long would be too large to print.
+    EXPECT_TRUE(final_run[true].out == final_run[false].out);
+    EXPECT_TRUE(files[true] == files[false]);
     EXPECT_EQ(files[false].size(), c.name == std::string("json") ? 17u : 0u);
   }
 }
