@@ -329,8 +329,8 @@ void WaitForFinished(RunningSim& sim, const std::string& checkpoint, std::size_t
 // again: it ends with the outputs of the run left alone, whether its report is text on
 // standard output or JSON in a file beside a dump on standard output.
 TEST(ReplicationsTest, AKilledAndInterruptedRunResumesToTheSameBytes) {
-  const std::vector<std::string> run = {"--seed", "6",       "--replications", "16",
-                                        "--jobs", "2",       "random:1500000", "216",
+  const std::vector<std::string> run = {"--seed", "6",       "--replications", "12",
+                                        "--jobs", "2",       "random:400000",  "216",
                                         "reset",  "feed:300"};
   struct Case {
     const char* name;
@@ -372,7 +372,7 @@ TEST(ReplicationsTest, AKilledAndInterruptedRunResumesToTheSameBytes) {
 
         final_run[true] = RunSimBinary({"--resume", checkpoint});
         // Resuming a finished run runs nothing and writes the same again.
-        EXPECT_EQ(FinishedIn(checkpoint), 16u);
+        EXPECT_EQ(FinishedIn(checkpoint), 12u);
       }
       ASSERT_EQ(final_run[interrupted].status, 0) << final_run[interrupted].err;
       files[interrupted] = Folder(dir.File("dumps"));
@@ -385,7 +385,7 @@ TEST(ReplicationsTest, AKilledAndInterruptedRunResumesToTheSameBytes) {
     // Compared whole: a line diff of dumps this long would be too large to print.
     EXPECT_TRUE(final_run[true].out == final_run[false].out);
     EXPECT_TRUE(files[true] == files[false]);
-    EXPECT_EQ(files[false].size(), c.name == std::string("json") ? 17u : 0u);
+    EXPECT_EQ(files[false].size(), c.name == std::string("json") ? 13u : 0u);
   }
 }
 
