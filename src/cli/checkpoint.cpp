@@ -24,8 +24,6 @@ namespace {
 
 constexpr const char* kMagic = "vardello-sim checkpoint";
 constexpr int kFormatVersion = 2;
-// A checkpoint is a few hundred kilobytes; anything far larger is no checkpoint.
-constexpr std::uint64_t kLargestBody = 64ull << 20;
 
 std::string Crc(std::string_view text) {
   boost::crc_32_type crc;
@@ -194,26 +192,8 @@ bool LoadPosition(StateReader& in, CheckpointPosition& p) {
   return true;
 }
 
-}  // namespace
-
-std::string CheckpointText(const SimOptions& options, const RunFacts& facts,
-                           const CheckpointPosition& position,
-                           const RandomThrowsState& random_throws, Vardello& app,
-                           const RandomSource& random) {
-  StateWriter body;
-  body.Text("program_version", SimVersion());
-  SaveOptions(body, options);
-  SaveFacts(body, facts);
-  SavePosition(body, position);
-  SaveRandomThrows(body, random_throws);
-  SaveProgram(body, app, random);
-  std::string text = std::string(kMagic) + " " + std::to_string(kFormatVersion) + "\n" + "length " +
-                     std::to_string(body.Result().size()) + "\n" + body.Result();
-  text += "crc32 " + Crc(text) + "\n";
-  return text;
-}
-
-bool ReadCheckpoint(const std::string& path, CheckpointResume& resume, std::string& error) {
+// The body of a checkpoint file, checked for its format line, length and checksum.
+bool ReadCheckedBody(const std::string& path, std::string& body, std::string& error) {
   const auto fail = [&](const std::string& what) {
     error = path + ": " + what;
     return false;
@@ -232,10 +212,15 @@ bool ReadCheckpoint(const std::string& path, CheckpointResume& resume, std::stri
   std::getline(file, length_line);
   std::uint64_t length = 0;
   if (length_line.rfind("length ", 0) != 0 ||
-      std::sscanf(length_line.c_str() + 7, "%20lu", &length) != 1 || length > kLargestBody) {
+      std::sscanf(length_line.c_str() + 7, "%20lu", &length) != 1) {
     return fail("the checkpoint is damaged (its length line)");
   }
-  std::string body(length, '\0');
+  // A checkpoint of many replications grows with them, so the length is bounded by the file
+  // rather than by a fixed size: a damaged length is not a reason to reserve memory.
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || length > size) return fail("the checkpoint is cut off");
+  body.assign(length, '\0');
   file.read(body.data(), static_cast<std::streamsize>(length));
   if (static_cast<std::uint64_t>(file.gcount()) != length) {
     return fail("the checkpoint is cut off");
@@ -252,7 +237,41 @@ bool ReadCheckpoint(const std::string& path, CheckpointResume& resume, std::stri
   if (file.peek() != std::char_traits<char>::eof()) {
     return fail("the checkpoint is damaged (bytes after its end)");
   }
+  return true;
+}
 
+std::string Framed(const std::string& body) {
+  std::string text = std::string(kMagic) + " " + std::to_string(kFormatVersion) + "\n" + "length " +
+                     std::to_string(body.size()) + "\n" + body;
+  text += "crc32 " + Crc(text) + "\n";
+  return text;
+}
+
+constexpr const char* kReplicationsRun = "replications";
+
+}  // namespace
+
+std::string CheckpointText(const SimOptions& options, const RunFacts& facts,
+                           const CheckpointPosition& position,
+                           const RandomThrowsState& random_throws, Vardello& app,
+                           const RandomSource& random) {
+  StateWriter body;
+  body.Text("program_version", SimVersion());
+  SaveOptions(body, options);
+  SaveFacts(body, facts);
+  SavePosition(body, position);
+  SaveRandomThrows(body, random_throws);
+  SaveProgram(body, app, random);
+  return Framed(body.Result());
+}
+
+bool ReadCheckpoint(const std::string& path, CheckpointResume& resume, std::string& error) {
+  const auto fail = [&](const std::string& what) {
+    error = path + ": " + what;
+    return false;
+  };
+  std::string body;
+  if (!ReadCheckedBody(path, body, error)) return false;
   StateReader in(body);
   std::string version;
   if (!in.Text("program_version", version)) return fail("the checkpoint is damaged");
@@ -285,6 +304,96 @@ bool ReadCheckpoint(const std::string& path, CheckpointResume& resume, std::stri
   if (resume.position.action >= resume.options.actions.size()) {
     return fail("the checkpoint does not read: its action is past the last one");
   }
+  return true;
+}
+
+void AppendReplicationRow(std::string& rows, const ReplicationResult& result) {
+  StateWriter out;
+  out.Ints("numbers", PackNumbers(result));
+  out.Text("texts", PackTexts(result));
+  rows += out.Result();
+}
+
+std::string ReplicationCheckpointText(const SimOptions& options, bool seed_from_clock,
+                                      std::int64_t finished, const std::string& rows) {
+  StateWriter body;
+  body.Text("program_version", SimVersion());
+  body.Text("run", kReplicationsRun);
+  SaveOptions(body, options);
+  body.Int("replication_first", options.replication_first);
+  body.Int("replication_last", options.replication_last);
+  body.Bool("replication_range_given", options.replication_range_given);
+  body.Bool("jobs_given", options.jobs.has_value());
+  body.Int("jobs", options.jobs.value_or(0));
+  SaveOptional(body, "dump_dir", Absolute(options.dump_dir));
+  SaveOptional(body, "log_dir", Absolute(options.log_dir));
+  body.Bool("seed_from_clock", seed_from_clock);
+  body.Int("finished", finished);
+  return Framed(body.Result() + rows);
+}
+
+bool IsReplicationCheckpoint(const std::string& path) {
+  std::string body;
+  std::string error;
+  if (!ReadCheckedBody(path, body, error)) return false;
+  StateReader in(body);
+  std::string version;
+  std::string run;
+  return in.Text("program_version", version) && in.Text("run", run) && run == kReplicationsRun;
+}
+
+bool ReadReplicationCheckpoint(const std::string& path, ReplicationCheckpoint& checkpoint,
+                               std::string& error) {
+  const auto fail = [&](const std::string& what) {
+    error = path + ": " + what;
+    return false;
+  };
+  std::string body;
+  if (!ReadCheckedBody(path, body, error)) return false;
+  StateReader in(body);
+  std::string version;
+  std::string run;
+  if (!in.Text("program_version", version) || !in.Text("run", run) || run != kReplicationsRun) {
+    return fail("the checkpoint is damaged");
+  }
+  if (version != SimVersion()) {
+    return fail("a checkpoint of vardello-sim " + version + "; this is " +
+                std::string(SimVersion()));
+  }
+  checkpoint = ReplicationCheckpoint{};
+  SimOptions& o = checkpoint.options;
+  bool jobs_given = false;
+  int jobs = 0;
+  std::int64_t finished = 0;
+  if (!LoadOptions(in, o) || !in.Int("replication_first", o.replication_first) ||
+      !in.Int("replication_last", o.replication_last) ||
+      !in.Bool("replication_range_given", o.replication_range_given) ||
+      !in.Bool("jobs_given", jobs_given) || !in.IntAs("jobs", jobs) ||
+      !LoadOptional(in, "dump_dir", o.dump_dir) || !LoadOptional(in, "log_dir", o.log_dir) ||
+      !in.Bool("seed_from_clock", checkpoint.seed_from_clock) || !in.Int("finished", finished)) {
+    return fail("the checkpoint does not read: " + in.Error());
+  }
+  if (jobs_given) o.jobs = jobs;
+  if (!o.seed || o.replication_first < 1 || o.replication_last < o.replication_first ||
+      o.replication_last > kMaxReplications || !o.Replicated() || jobs < 0 || jobs > kMaxJobs ||
+      finished < 0 || finished > o.replication_last - o.replication_first + 1) {
+    return fail("the checkpoint does not read: its replications are out of range");
+  }
+  for (std::int64_t i = 0; i < finished; ++i) {
+    std::vector<std::int64_t> numbers;
+    std::string texts;
+    ReplicationResult result;
+    if (!in.Ints("numbers", numbers) || !in.Text("texts", texts)) {
+      return fail("the checkpoint does not read: " + in.Error());
+    }
+    if (!UnpackResult(numbers, texts, result) || result.replication != o.replication_first + i ||
+        !result.run || !result.finished) {
+      return fail("the checkpoint does not read: replication " +
+                  std::to_string(o.replication_first + i) + " is not a finished result");
+    }
+    checkpoint.finished.push_back(std::move(result));
+  }
+  if (!in.AtEnd()) return fail("the checkpoint does not read: more fields than this program saves");
   return true;
 }
 

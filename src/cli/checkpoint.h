@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/vardello.h"
+#include "batch/replication_counts.h"
 #include "cli/options.h"
 #include "cli/random_throws_state.h"
 #include "cli/report.h"
@@ -48,5 +50,26 @@ std::string CheckpointText(const SimOptions& options, const RunFacts& facts,
 // Reads and checks a checkpoint: false with `error` set ("FILE: what is wrong") for a file that
 // cannot be read, is cut off or damaged, or is no checkpoint of this program.
 bool ReadCheckpoint(const std::string& path, CheckpointResume& resume, std::string& error);
+
+// A run of replications keeps, in the same file format, its options (with the seed it threw
+// from) and the results of replications first to first + k - 1: the finished ones that come
+// first in order. A resume runs the others from their start.
+struct ReplicationCheckpoint {
+  SimOptions options;
+  bool seed_from_clock = false;
+  std::vector<ReplicationResult> finished;
+};
+
+// The finished results as the checkpoint holds them, one after another; `rows` is appended to
+// as replications finish, so a checkpoint does not pack them all again.
+void AppendReplicationRow(std::string& rows, const ReplicationResult& result);
+std::string ReplicationCheckpointText(const SimOptions& options, bool seed_from_clock,
+                                      std::int64_t finished, const std::string& rows);
+
+// True when `path` reads as a checkpoint of a run of replications (whatever else is wrong with
+// it); a resume of any other file is read as a plain run's.
+bool IsReplicationCheckpoint(const std::string& path);
+bool ReadReplicationCheckpoint(const std::string& path, ReplicationCheckpoint& checkpoint,
+                               std::string& error);
 
 }  // namespace vardello

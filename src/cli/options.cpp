@@ -91,7 +91,9 @@ CHECKPOINTS: --checkpoint FILE saves the whole state of the run every --checkpoi
   SECONDS (default 60) and when interrupted; --resume FILE continues that run, with the
   options it was started with (only --progress or --no-progress may be given beside it),
   and appends to its log. Resumed any number of times, the run ends with the same log,
-  dump and report as the same run left alone.
+  dump and report as the same run left alone. A run of replications keeps the finished
+  replications that come first in order; a resume runs the others from their start and
+  writes the same report, JSON and dumps as the run left alone.
 
 EXIT STATUS:
   0    done: every action ran and every output was written
@@ -491,11 +493,6 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     return fail(
         "--log writes one program's throws: with replications give --log-dir DIR for "
         "a log per replication");
-  }
-  if (options.Replicated() && options.checkpoint_path) {
-    return fail(
-        "--checkpoint saves one program's run; a run of replications that is interrupted names "
-        "the replications it did not count: run those with --replication-range and merge");
   }
   if (options.Replicated() && options.html_path) {
     return fail("--html reports one program's run, not a run of replications");

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "batch/run_replications.h"
 #include "cli/outputs.h"
@@ -158,16 +159,25 @@ std::string ReplicationFile(const std::string& folder, std::int64_t replication,
   return (std::filesystem::path(folder) / name.data()).string();
 }
 
-int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiSession* mpi) {
+int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiSession* mpi,
+                      const ReplicationCheckpoint* resumed) {
   const bool writer = mpi == nullptr || mpi->Rank() == 0;
   std::string error;
   bool ready = true;
   if (writer) {
     const bool report_file = options.report_path && *options.report_path != "-";
-    ready = (!options.dump_path || CheckWritable(*options.dump_path, error)) &&
-            (!report_file || CanWrite(*options.report_path, "the report", error)) &&
-            (!options.dump_dir || CheckFolder("--dump-dir", *options.dump_dir, error)) &&
-            (!options.log_dir || CheckFolder("--log-dir", *options.log_dir, error));
+    std::vector<NamedFile> files;
+    if (options.resume_path) files.push_back({"--resume", *options.resume_path, true});
+    if (options.dump_path) files.push_back({"--dump", *options.dump_path, false});
+    if (options.report_path) files.push_back({"--report", *options.report_path, false});
+    if (options.checkpoint_path) files.push_back({"--checkpoint", *options.checkpoint_path, false});
+    ready =
+        CheckNoOutputNamesAnother(files, error) &&
+        (!options.checkpoint_path || CanWrite(*options.checkpoint_path, "the checkpoint", error)) &&
+        (!options.dump_path || CheckWritable(*options.dump_path, error)) &&
+        (!report_file || CanWrite(*options.report_path, "the report", error)) &&
+        (!options.dump_dir || CheckFolder("--dump-dir", *options.dump_dir, error)) &&
+        (!options.log_dir || CheckFolder("--log-dir", *options.log_dir, error));
     if (!ready) streams.err << "vardello-sim: " << error << '\n';
   }
   if (mpi) ready = mpi->Broadcast(ready ? 1 : 0) != 0;
@@ -184,6 +194,9 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   base.dump_path.reset();
   base.log_path.reset();
   base.report_path.reset();
+  // The run of many keeps the one checkpoint; a replication is only ever run from its start.
+  base.checkpoint_path.reset();
+  base.resume_path.reset();
   const std::int64_t first = options.replication_first;
   const bool dump_every = options.dump_dir.has_value();
   const bool dump_first = options.dump_path.has_value();
@@ -205,7 +218,7 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   ReplicationSettings settings;
   settings.version = std::string(SimVersion());
   settings.seed = seed;
-  settings.seed_from_clock = !options.seed;
+  settings.seed_from_clock = resumed ? resumed->seed_from_clock : !options.seed;
   for (const Action& action : options.actions) settings.actions.push_back(action.text);
   settings.queue_size = options.queue_size;
   settings.update_exponent = options.update_exponent;
@@ -214,26 +227,68 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   const double per_replication = ThrowsPerReplication(options);
   std::optional<RunProgress> progress;
   if (writer && options.progress.value_or(streams.err_is_terminal)) {
-    progress.emplace(streams.err, streams.err_is_terminal,
-                     per_replication * static_cast<double>(options.replication_last - first + 1));
+    // A resumed run shows its own throws: those of the replications it has left to run.
+    const std::int64_t kept =
+        resumed ? static_cast<std::int64_t>(resumed->finished.size()) : std::int64_t{0};
+    progress.emplace(
+        streams.err, streams.err_is_terminal,
+        per_replication * static_cast<double>(options.replication_last - first + 1 - kept));
   }
   int status = kExitDone;
   std::int64_t delivered = 0;
-  const auto sink = [&](ReplicationResult&& result) {
-    ++delivered;
-    if (!result.messages.empty()) {
-      if (progress) progress->Finish();
-      streams.err << result.messages << std::flush;
-    }
-    if (result.status != kExitDone && status == kExitDone) status = result.status;
-    if (!result.run || !result.finished) {
-      report.Missing(result.replication);
+
+  // The checkpoint keeps the finished replications that come first in order, 1 to k with none
+  // missing: results arrive in order, so once one is missing the later ones are run again on
+  // resume. Each is kept without its messages, and without its dump unless --dump needs it
+  // again (the --dump-dir files are written already).
+  std::string checkpoint_rows;
+  std::int64_t checkpoint_count = 0;
+  bool checkpoint_prefix = true;
+  auto checkpoint_taken = std::chrono::steady_clock::now();
+  bool checkpoint_failed = false;
+  const auto keep_for_checkpoint = [&](const ReplicationResult& result) {
+    if (!options.checkpoint_path || !checkpoint_prefix) return;
+    if (!result.run || !result.finished || result.replication != first + checkpoint_count) {
+      checkpoint_prefix = false;
       return;
     }
+    ReplicationResult kept;
+    kept.replication = result.replication;
+    kept.run = result.run;
+    kept.finished = result.finished;
+    kept.status = result.status;
+    kept.counts = result.counts;
+    if (dump_first && result.replication == first) kept.dump = result.dump;
+    AppendReplicationRow(checkpoint_rows, kept);
+    ++checkpoint_count;
+  };
+  const auto write_checkpoint = [&] {
+    checkpoint_taken = std::chrono::steady_clock::now();
+    SimOptions saved = options;
+    saved.seed = seed;
+    saved.resume_path.reset();
+    saved.progress.reset();
+    std::string failure;
+    if (WriteWhole(*options.checkpoint_path,
+                   ReplicationCheckpointText(saved, settings.seed_from_clock, checkpoint_count,
+                                             checkpoint_rows),
+                   failure)) {
+      return true;
+    }
+    if (progress) progress->Finish();
+    streams.err << "vardello-sim: " << *options.checkpoint_path
+                << ": cannot write the checkpoint: " << failure << '\n';
+    status = kExitFailed;
+    checkpoint_failed = true;
+    return false;
+  };
+
+  // Counts a result, and writes its dumps unless they were written before the run was resumed.
+  const auto count = [&](const ReplicationResult& result, bool fresh) {
     report.Add(result.replication, result.counts);
     std::string failure;
     bool written = true;
-    if (dump_every) {
+    if (dump_every && fresh) {
       const std::string path = ReplicationFile(*options.dump_dir, result.replication, "txt");
       written = WriteWhole(path, result.dump, failure);
       if (!written) failure = path + ": cannot write the dump: " + failure;
@@ -254,12 +309,49 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
       status = kExitFailed;
     }
   };
-  const auto tick = [&](std::int64_t in_hand) {
-    if (progress) progress->Show(delivered * per_replication + static_cast<double>(in_hand));
+  const auto sink = [&](ReplicationResult&& result) {
+    ++delivered;
+    if (!result.messages.empty()) {
+      if (progress) progress->Finish();
+      streams.err << result.messages << std::flush;
+    }
+    if (result.status != kExitDone && status == kExitDone) status = result.status;
+    if (!result.run || !result.finished) {
+      report.Missing(result.replication);
+      keep_for_checkpoint(result);
+      return;
+    }
+    count(result, true);
+    keep_for_checkpoint(result);
+    if (writer && options.checkpoint_path &&
+        std::chrono::steady_clock::now() - checkpoint_taken >=
+            std::chrono::duration<double>(options.checkpoint_every) &&
+        !write_checkpoint()) {
+      // A checkpoint that cannot be written stops the run, as any failing output does.
+      stop_requested.store(true);
+    }
   };
-  RunReplications(plan, sink, tick);
+  if (resumed != nullptr) {
+    for (const ReplicationResult& result : resumed->finished) {
+      ++delivered;
+      if (result.status != kExitDone && status == kExitDone) status = result.status;
+      count(result, false);
+      keep_for_checkpoint(result);
+    }
+    plan.first = first + static_cast<std::int64_t>(resumed->finished.size());
+  }
+  const auto tick = [&](std::int64_t in_hand) {
+    if (progress) {
+      progress->Show(static_cast<double>(delivered - (plan.first - first)) * per_replication +
+                     static_cast<double>(in_hand));
+    }
+  };
+  if (plan.first <= plan.last) RunReplications(plan, sink, tick);
   if (!writer) return kExitDone;
   if (progress) progress->Finish();
+  // The last checkpoint: after an interrupt a resume runs the rest; after a whole run it runs
+  // nothing and writes the same outputs again.
+  if (options.checkpoint_path && !checkpoint_failed) write_checkpoint();
 
   const int signal = stop_signal.load();
   if (signal != 0) {
@@ -308,6 +400,21 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   }
   if (signal != 0) return 128 + signal;
   return status;
+}
+
+int ResumeReplicated(const SimOptions& options, const SimStreams& streams) {
+  ReplicationCheckpoint checkpoint;
+  std::string error;
+  if (!ReadReplicationCheckpoint(*options.resume_path, checkpoint, error)) {
+    streams.err << "vardello-sim: " << error << "; nothing was run or written\n";
+    return kExitBadArguments;
+  }
+  // The run goes on with the options it was started with; only the progress line is this
+  // command's own.
+  SimOptions resumed = checkpoint.options;
+  resumed.progress = options.progress;
+  resumed.resume_path = options.resume_path;
+  return RunReplicatedWith(resumed, streams, nullptr, &checkpoint);
 }
 
 }  // namespace vardello

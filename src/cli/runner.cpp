@@ -738,6 +738,11 @@ int RunSim(int argc, const char* const* argv, const SimStreams& streams, MpiSess
     streams.err << parsed.err;
   }
   if (!parsed.options) return parsed.exit_status;
+  if (parsed.options->resume_path && IsReplicationCheckpoint(*parsed.options->resume_path)) {
+    // The rest of a run of replications runs on the first process's threads.
+    if (!writer) return kExitDone;
+    return ResumeReplicated(*parsed.options, streams);
+  }
   if (parsed.options->Replicated()) return RunReplicatedWith(*parsed.options, streams, mpi);
   // One program is one process's work: under mpirun the first runs it as it would alone.
   if (!writer) return kExitDone;

@@ -27,6 +27,7 @@ namespace {
 
 using nlohmann::json;
 using testing::ReadFile;
+using testing::RunningSim;
 using testing::RunSimBinary;
 using testing::ScratchDir;
 using testing::SimResult;
@@ -248,7 +249,6 @@ TEST(ReplicationsTest, OptionsThatCannotGoTogetherAreRefused) {
       {{"--replications", "4", "--replication-range", "1-2"}, "exclude each other"},
       {{"--replications", "2", "--jobs", "0"}, "--jobs"},
       {{"--replications", "2", "--dump-dir", "/nonexistent/folder"}, "is not a folder"},
-      {{"--replications", "2", "--checkpoint", "run.ckpt"}, "--replication-range and merge"},
       {{"--replications", "2", "--html", "report.html"}, "--html"},
   };
   for (const Case& c : cases) {
@@ -303,6 +303,127 @@ TEST(ReplicationsTest, AnInterruptReportsTheFinishedReplicationsAndNamesTheOther
   EXPECT_NE(out.find("; not counted: "), std::string::npos) << out;
   EXPECT_NE(out.find("-30\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Goodness of fit of the sums"), std::string::npos);
+}
+
+// The replications a checkpoint holds as finished, 0 while there is none.
+std::size_t FinishedIn(const std::string& checkpoint) {
+  std::error_code ec;
+  if (!std::filesystem::exists(checkpoint, ec)) return 0;
+  const std::string text = ReadFile(checkpoint);
+  std::size_t count = 0;
+  for (std::size_t at = text.find("\nnumbers "); at != std::string::npos;
+       at = text.find("\nnumbers ", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Waits until the checkpoint holds more than `than` finished replications, or the run ends.
+void WaitForFinished(RunningSim& sim, const std::string& checkpoint, std::size_t than) {
+  for (int i = 0; i < 6000 && FinishedIn(checkpoint) <= than; ++i) {
+    siginfo_t ended{};
+    if (waitid(P_PID, static_cast<id_t>(sim.pid()), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        ended.si_pid != 0) {
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// A run killed with SIGKILL once some replications finished, resumed, interrupted, resumed
+// again: it ends with the outputs of the run left alone, whether its report is text on
+// standard output or JSON in a file beside a dump on standard output.
+TEST(ReplicationsTest, AKilledAndInterruptedRunResumesToTheSameBytes) {
+  const std::vector<std::string> run = {"--seed", "6",       "--replications", "12",
+                                        "--jobs", "2",       "random:400000",  "216",
+                                        "reset",  "feed:300"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> outputs;  // FOLDER/ is the case's scratch folder
+  };
+  const std::vector<Case> cases = {
+      {"text", {}},
+      {"json",
+       {"--json", "--report", "FOLDER/report", "--dump", "-", "--dump-dir", "FOLDER/dumps"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<bool, SimResult> final_run;
+    std::map<bool, std::map<std::string, std::string>> files;
+    for (bool interrupted : {false, true}) {
+      ScratchDir dir;
+      std::filesystem::create_directory(dir.File("dumps"));
+      std::vector<std::string> args = run;
+      for (std::string word : c.outputs) {
+        if (word.rfind("FOLDER/", 0) == 0) word = dir.File(word.substr(7));
+        args.push_back(word);
+      }
+      const std::string checkpoint = dir.File("run.ckpt");
+      if (!interrupted) {
+        final_run[false] = RunSimBinary(args);
+      } else {
+        RunningSim first(With(args, {"--checkpoint", checkpoint, "--checkpoint-every", "0.001"}));
+        WaitForFinished(first, checkpoint, 0);
+        first.Signal(SIGKILL);
+        const int killed = first.Wait().status;
+        ASSERT_TRUE(killed == 128 + SIGKILL || killed == 0) << killed;
+        ASSERT_GT(FinishedIn(checkpoint), 0u);
+
+        RunningSim second({"--resume", checkpoint});
+        WaitForFinished(second, checkpoint, FinishedIn(checkpoint));
+        second.Signal(SIGINT);
+        const SimResult stopped = second.Wait();
+        ASSERT_TRUE(stopped.status == 128 + SIGINT || stopped.status == 0) << stopped.err;
+
+        final_run[true] = RunSimBinary({"--resume", checkpoint});
+        // Resuming a finished run runs nothing and writes the same again.
+        EXPECT_EQ(FinishedIn(checkpoint), 12u);
+      }
+      ASSERT_EQ(final_run[interrupted].status, 0) << final_run[interrupted].err;
+      files[interrupted] = Folder(dir.File("dumps"));
+      // A kill may leave the hidden temporary file of a dump under way; the dumps are whole.
+      std::erase_if(files[interrupted], [](const auto& file) { return file.first[0] == '.'; });
+      if (std::filesystem::exists(dir.File("report"))) {
+        files[interrupted]["report"] = ReadFile(dir.File("report"));
+      }
+    }
+    // Compared whole: a line diff of dumps this long would be too large to print.
+    EXPECT_TRUE(final_run[true].out == final_run[false].out);
+    EXPECT_TRUE(files[true] == files[false]);
+    EXPECT_EQ(files[false].size(), c.name == std::string("json") ? 13u : 0u);
+  }
+}
+
+TEST(ReplicationsTest, ADamagedReplicationCheckpointIsRefusedAndNothingIsTouched) {
+  ScratchDir dir;
+  const std::string checkpoint = dir.File("run.ckpt");
+  const std::string report = dir.File("report");
+  ASSERT_EQ(RunSimBinary({"--seed", "2", "--replications", "3", "--checkpoint", checkpoint,
+                          "--report", report, "random:1000"})
+                .status,
+            0);
+  const std::string good = ReadFile(checkpoint);
+  const std::string written = ReadFile(report);
+  ASSERT_EQ(FinishedIn(checkpoint), 3u);
+  std::string flipped = good;
+  flipped[good.rfind("numbers ") + 12] ^= 0x01;
+  struct Case {
+    std::string bytes;
+    const char* says;
+  };
+  const Case cases[] = {
+      {good.substr(0, good.size() / 2), "cut off"},
+      {flipped, "damaged"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.Write("bad", c.bytes);
+    const SimResult r = RunSimBinary({"--resume", path});
+    EXPECT_EQ(r.status, 2) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ReadFile(report), written);
+    EXPECT_EQ(ReadFile(checkpoint), good);
+  }
 }
 
 TEST(ReplicationsTest, MemoryStaysFlatInTheNumberOfReplications) {
