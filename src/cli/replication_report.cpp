@@ -11,7 +11,7 @@
 #include <ostream>
 
 #include "app/results.h"
-#include "cli/fits.h"
+#include "evidence/fit_section.h"
 #include "evidence/uniformity.h"
 #include "form/form.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "batch/replication_counts.h"
-#include "cli/fits.h"
+#include "evidence/fit_section.h"
 #include "evidence/running_mean.h"
 
 namespace vardello {

@@ -12,9 +12,9 @@
 #include "app/lifetime_counts.h"
 #include "app/results.h"
 #include "app/vardello.h"
-#include "cli/fits.h"
 #include "evidence/batch_means.h"
 #include "evidence/checkpoints.h"
+#include "evidence/fit_section.h"
 #include "evidence/random_evidence.h"
 
 namespace vardello {

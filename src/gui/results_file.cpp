@@ -9,8 +9,8 @@
 #include "app/results.h"
 #include "app/throw_source.h"
 #include "app/vardello.h"
-#include "evidence/chi_square.h"
 #include "evidence/evidence_json.h"
+#include "evidence/fit_section.h"
 #include "evidence/random_evidence.h"
 
 #ifndef VARDELLO_VERSION
@@ -32,26 +32,6 @@ bool IsRangeButton(const std::string& name) {
 std::string Armed(const std::string& kind, std::int32_t throws) {
   if (kind == "216") return kind;
   return kind + ":" + std::to_string(throws);
-}
-
-json FitJson(const FitCounts& counts) {
-  std::vector<CountGroup> groups;
-  for (const FitGroup& group : counts.groups) groups.push_back({group.observed, group.weights});
-  const ChiSquareFit fit = ChiSquareGoodnessOfFit(groups);
-  json section = {{"name", counts.key},
-                  {"title", counts.title},
-                  {"scope", counts.scope},
-                  {"throws", fit.total}};
-  if (fit.total == 0) {
-    section["statistic"] = nullptr;
-    section["df"] = nullptr;
-    section["p_value"] = nullptr;
-  } else {
-    section["statistic"] = fit.statistic;
-    section["df"] = fit.degrees_of_freedom;
-    section["p_value"] = fit.p_value;
-  }
-  return section;
 }
 
 }  // namespace
@@ -144,7 +124,9 @@ std::string WindowResultsJson(Vardello& program, ThrowSource& source,
   doc["scoreboard"] = ScoreboardJson(window);
   doc["hits"] = HitsJson(window);
   json fits = json::array();
-  for (const FitCounts& counts : ReadFitCounts(program)) fits.push_back(FitJson(counts));
+  for (const FitCounts& counts : ReadFitCounts(program)) {
+    fits.push_back(FitJson(GoodnessOfFit(counts)));
+  }
   doc["goodness_of_fit"] = std::move(fits);
   // The statistics of the random throws, as the runner writes them (the window has no loaded
   // dice and no checkpoints).

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "cli/fits.h"
+#include "evidence/fit_section.h"
 
 namespace vardello {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Vardello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "cli/fits.h"
+#include "evidence/fit_section.h"
 
 #include "evidence/chi_square.h"
 
