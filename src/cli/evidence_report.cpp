@@ -7,23 +7,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/text_columns.h"
+
 namespace vardello {
 
 namespace {
 
 using json = nlohmann::ordered_json;
-
-std::string Format(const char* format, double value) {
-  std::array<char, 64> buffer{};
-  std::snprintf(buffer.data(), buffer.size(), format, value);
-  return buffer.data();
-}
-
-std::string Pad(const std::string& text, std::size_t width, bool right) {
-  if (text.size() >= width) return text;
-  const std::string fill(width - text.size(), ' ');
-  return right ? fill + text : text + fill;
-}
 
 void TrimLine(std::string& out) {
   while (!out.empty() && out.back() == ' ') out.pop_back();
@@ -31,8 +21,8 @@ void TrimLine(std::string& out) {
 }
 
 std::string Degrees(const Finding& f) {
-  std::string text = Format("%.0f", f.degrees_of_freedom);
-  if (f.degrees_of_freedom_2 > 0) text += "," + Format("%.0f", f.degrees_of_freedom_2);
+  std::string text = Printf("%.0f", f.degrees_of_freedom);
+  if (f.degrees_of_freedom_2 > 0) text += "," + Printf("%.0f", f.degrees_of_freedom_2);
   return text;
 }
 
@@ -92,8 +82,8 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
       out += "  " + f.not_tested + "\n";
       continue;
     }
-    out += Pad(Format("%.4f", f.statistic), 13, true) + Pad(Degrees(f), 5, true) +
-           Pad(Format("%.4g", f.p_value), 11, true) + "  " +
+    out += Pad(Printf("%.4f", f.statistic), 13, true) + Pad(Degrees(f), 5, true) +
+           Pad(Printf("%.4g", f.p_value), 11, true) + "  " +
            Pad(std::string(VerdictName(f.verdict)), 11, false);
     if (f.method == PMethod::Asymptotic) {
       out += "chi-square law";
@@ -105,7 +95,7 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
     TrimLine(out);
     if (f.method != PMethod::Asymptotic) {
       notes.push_back(f.title + ": an expected count is below 5 (" +
-                      Format("%.3g", f.smallest_expected) + "), so the chi-square law is no guide");
+                      Printf("%.3g", f.smallest_expected) + "), so the chi-square law is no guide");
     }
   }
   out +=
@@ -132,22 +122,22 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
       out += Pad("", 50, true);
     } else {
       out +=
-          Pad(Format("%.6f", f.value), 11, true) + Pad(Format("%.1e", f.standard_error), 10, true);
+          Pad(Printf("%.6f", f.value), 11, true) + Pad(Printf("%.1e", f.standard_error), 10, true);
       if (evidence.reference != nullptr) {
-        out += Pad(Format("%.6f", f.reference), 11, true) +
-               Pad(Format("%.1e", f.reference_error), 10, true);
+        out += Pad(Printf("%.6f", f.reference), 11, true) +
+               Pad(Printf("%.1e", f.reference_error), 10, true);
       } else {
         out += Pad("", 21, true);
       }
-      out += Pad(f.design_effect > 0 ? Format("%.2f", f.design_effect) : "", 8, true);
+      out += Pad(f.design_effect > 0 ? Printf("%.2f", f.design_effect) : "", 8, true);
     }
     if (!f.tested) {
       out += "  " + f.not_tested;
       TrimLine(out);
       continue;
     }
-    out += Pad(f.statistic_name + " " + Format("%.3f", f.statistic), 12, true) +
-           Pad(Degrees(f), 7, true) + Pad(Format("%.4g", f.p_value), 11, true) + "  " +
+    out += Pad(f.statistic_name + " " + Printf("%.3f", f.statistic), 12, true) +
+           Pad(Degrees(f), 7, true) + Pad(Printf("%.4g", f.p_value), 11, true) + "  " +
            std::string(VerdictName(f.verdict));
     TrimLine(out);
   }
@@ -168,11 +158,11 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
          Pad("+-", 10, true) + Pad("Fair dice", 11, true) + Pad("+-", 10, true) + "\n";
   for (const GapClassRow& row : evidence.gap_classes) {
     out += "  " + Pad(row.gaps, 8, false) + Pad(std::to_string(row.count), 12, true) +
-           Pad(Format("%.6f", row.share), 11, true) +
-           Pad(row.standard_error > 0 ? Format("%.1e", row.standard_error) : "", 10, true);
+           Pad(Printf("%.6f", row.share), 11, true) +
+           Pad(row.standard_error > 0 ? Printf("%.1e", row.standard_error) : "", 10, true);
     if (evidence.reference != nullptr) {
-      out += Pad(Format("%.6f", row.reference), 11, true) +
-             Pad(Format("%.1e", row.reference_error), 10, true);
+      out += Pad(Printf("%.6f", row.reference), 11, true) +
+             Pad(Printf("%.1e", row.reference_error), 10, true);
     }
     TrimLine(out);
   }
@@ -183,10 +173,10 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
          Pad("Deviation", 12, true) + Pad("+-", 11, true) + Pad("Design", 8, true) + "\n";
   for (const RangeNumberRow& row : evidence.range_numbers) {
     out += "  " + Pad(std::to_string(row.number), 8, false) +
-           Pad(std::to_string(row.count), 12, true) + Pad(Format("%.6f", row.share), 11, true) +
-           Pad(Format("%+.6f", row.deviation), 12, true) +
-           Pad(row.standard_error > 0 ? Format("%.1e", row.standard_error) : "", 11, true) +
-           Pad(row.design_effect > 0 ? Format("%.2f", row.design_effect) : "", 8, true);
+           Pad(std::to_string(row.count), 12, true) + Pad(Printf("%.6f", row.share), 11, true) +
+           Pad(Printf("%+.6f", row.deviation), 12, true) +
+           Pad(row.standard_error > 0 ? Printf("%.1e", row.standard_error) : "", 11, true) +
+           Pad(row.design_effect > 0 ? Printf("%.2f", row.design_effect) : "", 8, true);
     TrimLine(out);
   }
   out += "  Deviation from an even 1/38; +- one batch-means standard error.\n";

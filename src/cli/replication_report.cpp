@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "app/results.h"
+#include "cli/text_columns.h"
 #include "evidence/fit_section.h"
 #include "evidence/uniformity.h"
 #include "form/form.h"
@@ -59,18 +60,6 @@ const std::vector<ShareKey>& ShareKeys() {
     return out;
   }();
   return keys;
-}
-
-std::string Printf(const char* format, double value) {
-  std::array<char, 64> buffer{};
-  std::snprintf(buffer.data(), buffer.size(), format, value);
-  return buffer.data();
-}
-
-std::string Pad(const std::string& text, std::size_t width, bool right) {
-  if (text.size() >= width) return text;
-  const std::string fill(width - text.size(), ' ');
-  return right ? fill + text : text + fill;
 }
 
 template <std::size_t N>
@@ -292,19 +281,7 @@ std::string ReplicationReport::Text() const {
          "\n\n";
 
   out += "Goodness of fit of the sums (chi-square)\n";
-  out += "  " + Pad("Counts", 32, false) + Pad("Throws", 14, true) + Pad("Chi-square", 13, true) +
-         Pad("df", 5, true) + Pad("p-value", 11, true) + "\n";
-  for (const FitSection& fit : fits) {
-    out += "  " + Pad(fit.title + " (" + fit.scope + ")", 32, false) +
-           Pad(std::to_string(fit.total), 14, true);
-    if (fit.skipped) {
-      out += "  nothing counted\n";
-      continue;
-    }
-    out += Pad(Printf("%.4f", fit.statistic), 13, true) +
-           Pad(std::to_string(fit.degrees_of_freedom), 5, true) +
-           Pad(Printf("%.4g", fit.p_value), 11, true) + "\n";
-  }
+  out += FitTable(fits, 14);
   out += "\n";
 
   out += "Across the replications: each fit's p-values against an even spread on 0 to 1\n";

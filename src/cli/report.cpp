@@ -12,17 +12,12 @@
 
 #include "cli/evidence_report.h"
 #include "cli/options.h"
+#include "cli/text_columns.h"
 #include "core/number_text.h"
 
 namespace vardello {
 
 namespace {
-
-std::string Printf(const char* format, double value) {
-  std::array<char, 64> buffer{};
-  std::snprintf(buffer.data(), buffer.size(), format, value);
-  return buffer.data();
-}
 
 // A plain whole number from 100 to 5000, as the queue size box takes it without a word.
 bool IsPlainQueueSize(const std::string& text) {
@@ -32,12 +27,6 @@ bool IsPlainQueueSize(const std::string& text) {
   }
   const int value = std::stoi(text);
   return text[0] != '0' && value >= kSmallestQueueSize && value <= kLargestQueueSize;
-}
-
-std::string Pad(const std::string& text, std::size_t width, bool right) {
-  if (text.size() >= width) return text;
-  const std::string fill(width - text.size(), ' ');
-  return right ? fill + text : text + fill;
 }
 
 }  // namespace
@@ -168,19 +157,7 @@ std::string ReportText(const SimReport& report) {
     if (!report.checkpoints.empty()) out += "\n" + CheckpointsText(report.checkpoints);
     return out;
   }
-  out += "  " + Pad("Counts", 32, false) + Pad("Throws", 11, true) + Pad("Chi-square", 13, true) +
-         Pad("df", 5, true) + Pad("p-value", 11, true) + "\n";
-  for (const FitSection& fit : report.fits) {
-    out += "  " + Pad(fit.title + " (" + fit.scope + ")", 32, false) +
-           Pad(std::to_string(fit.total), 11, true);
-    if (fit.skipped) {
-      out += "  nothing counted\n";
-      continue;
-    }
-    out += Pad(Printf("%.4f", fit.statistic), 13, true) +
-           Pad(std::to_string(fit.degrees_of_freedom), 5, true) +
-           Pad(Printf("%.4g", fit.p_value), 11, true) + "\n";
-  }
+  out += FitTable(report.fits, 11);
   out +=
       "  categories against 24, 2, 4, 90, 96 of 216; sub-categories Green, Black, White\n"
       "  against 42, 42, 6 within the Pairs and Other Single, 4-5-6, 1-2-3 against 84, 6, 6\n"
