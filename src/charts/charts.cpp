@@ -20,6 +20,7 @@
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace vardello {
@@ -32,17 +33,21 @@ std::int64_t Sum(const std::vector<std::int64_t>& counts) {
   return std::accumulate(counts.begin(), counts.end(), std::int64_t{0});
 }
 
-// Error bars over the bars of a bar series: a line from share - error to share + error with
-// short caps, drawn on top of the chart wherever its plot area is.
+// Error bars over the points of a series at x = 0, 1, 2, ...: a line from value - error to
+// value + error with short caps, drawn on top of the chart wherever its plot area is. On a
+// log scale a bar that would reach down to zero stops at `lowest`.
 class ErrorBarsItem : public QGraphicsItem {
  public:
-  ErrorBarsItem(QChart* chart, QAbstractSeries* series, std::vector<double> shares,
-                std::vector<double> errors)
+  ErrorBarsItem(QChart* chart, QAbstractSeries* series, std::vector<double> values,
+                std::vector<double> errors, QColor color = Qt::black,
+                double lowest = -std::numeric_limits<double>::infinity())
       : QGraphicsItem(chart),
         chart_(chart),
         series_(series),
-        shares_(std::move(shares)),
-        errors_(std::move(errors)) {
+        values_(std::move(values)),
+        errors_(std::move(errors)),
+        color_(color),
+        lowest_(lowest) {
     setZValue(20);
     QObject::connect(chart, &QChart::plotAreaChanged, [this] { prepareGeometryChange(); });
   }
@@ -52,13 +57,16 @@ class ErrorBarsItem : public QGraphicsItem {
   void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
     painter->save();
     painter->setClipRect(chart_->plotArea());
-    painter->setPen(QPen(Qt::black, 1.2));
-    const double cap = std::abs(chart_->mapToPosition(QPointF(0.15, 0), series_).x() -
-                                chart_->mapToPosition(QPointF(0, 0), series_).x());
-    for (std::size_t i = 0; i < shares_.size() && i < errors_.size(); ++i) {
+    painter->setPen(QPen(color_, 1.2));
+    // A y of 1 maps on a linear and a log scale alike; only the width matters here.
+    const double cap = std::abs(chart_->mapToPosition(QPointF(0.15, 1), series_).x() -
+                                chart_->mapToPosition(QPointF(0, 1), series_).x());
+    for (std::size_t i = 0; i < values_.size() && i < errors_.size(); ++i) {
+      if (!(errors_[i] > 0) || !(values_[i] > lowest_)) continue;
       const double x = static_cast<double>(i);
-      const QPointF low = chart_->mapToPosition(QPointF(x, shares_[i] - errors_[i]), series_);
-      const QPointF high = chart_->mapToPosition(QPointF(x, shares_[i] + errors_[i]), series_);
+      const QPointF low =
+          chart_->mapToPosition(QPointF(x, std::max(values_[i] - errors_[i], lowest_)), series_);
+      const QPointF high = chart_->mapToPosition(QPointF(x, values_[i] + errors_[i]), series_);
       painter->drawLine(low, high);
       painter->drawLine(low - QPointF(cap, 0), low + QPointF(cap, 0));
       painter->drawLine(high - QPointF(cap, 0), high + QPointF(cap, 0));
@@ -69,8 +77,10 @@ class ErrorBarsItem : public QGraphicsItem {
  private:
   QChart* chart_;
   QAbstractSeries* series_;
-  std::vector<double> shares_;
+  std::vector<double> values_;
   std::vector<double> errors_;
+  QColor color_;
+  double lowest_;
 };
 
 // The 216 cells as six rows (the first die) of 36 (the second and third die), each coloured
@@ -141,14 +151,20 @@ QLineSeries* ReferenceLine(const QString& name, double x0, double x1, double y) 
 
 // Shares of the numbers 1 to N against an even 1/N, with error bars where they are known.
 QChart* SharesChart(const QString& title, const std::vector<std::int64_t>& counts,
-                    const std::vector<double>& errors) {
+                    const std::vector<double>& errors, const std::string& no_errors_note) {
   QChart* chart = NewChart(title);
   const std::int64_t total = Sum(counts);
   const double even = counts.empty() ? 0 : 1.0 / static_cast<double>(counts.size());
   // Drawn as the share less the even share: the bars stand on the even share, so they need
   // no cut axis, and the differences are what there is to see.
   std::vector<double> deviations;
-  auto* set = new QBarSet("share of the throws less the even share");
+  QString name = "share of the throws less the even share";
+  if (total > 0 && !errors.empty()) {
+    name += ", with one standard error (batch means)";
+  } else if (total > 0 && !no_errors_note.empty()) {
+    name += " (" + QString::fromStdString(no_errors_note) + ")";
+  }
+  auto* set = new QBarSet(name);
   set->setColor(Rgb(kBarRgb));
   set->setBorderColor(Rgb(kBarRgb));
   for (std::size_t i = 0; i < counts.size(); ++i) {
@@ -245,7 +261,81 @@ QChart* CellsChart(const std::vector<std::int64_t>& cells) {
   return chart;
 }
 
+// The run's gaps in the classes of the fair-dice gap law, against that law: both as shares of
+// all gaps, each with its error bar (the law's are small beside the run's).
+QChart* GapClassesChart(const ChartInput& input) {
+  QChart* chart = NewChart(ChartTitle(ChartKind::Gaps));
+  const std::int64_t total = Sum(input.gaps);
+  auto* observed = new QScatterSeries;
+  QString name = "observed share of the gaps";
+  bool errors = false;
+  for (const GapClassRow& row : input.gap_classes) errors = errors || row.standard_error > 0;
+  if (total > 0 && errors) {
+    name += ", with one standard error (batch means)";
+  } else if (total > 0 && !input.gap_errors_note.empty()) {
+    name += " (" + QString::fromStdString(input.gap_errors_note) + ")";
+  }
+  observed->setName(name);
+  observed->setColor(Rgb(kObservedRgb));
+  observed->setBorderColor(Rgb(kObservedRgb));
+  observed->setMarkerSize(8);
+  auto* reference = new QLineSeries;
+  reference->setName(QString::fromStdString(input.gap_reference_name));
+  reference->setPen(QPen(Rgb(kReferenceRgb), 2, Qt::DashLine));
+  reference->setPointsVisible(true);
+  double smallest = 1;
+  std::vector<double> shares;
+  std::vector<double> share_errors;
+  std::vector<double> references;
+  std::vector<double> reference_errors;
+  for (std::size_t i = 0; i < input.gap_classes.size(); ++i) {
+    const GapClassRow& row = input.gap_classes[i];
+    const double x = static_cast<double>(i);
+    shares.push_back(total > 0 ? row.share : 0.0);
+    share_errors.push_back(row.standard_error);
+    references.push_back(row.reference);
+    reference_errors.push_back(row.reference_error);
+    if (total > 0 && row.share > 0) {  // a log scale has no place for none
+      observed->append(x, row.share);
+      smallest = std::min(smallest, std::max(row.share - row.standard_error, row.share / 2));
+    }
+    if (row.reference > 0) {
+      reference->append(x, row.reference);
+      smallest = std::min(smallest, row.reference);
+    }
+  }
+  chart->addSeries(reference);
+  chart->addSeries(observed);
+  const double last = static_cast<double>(input.gap_classes.size()) - 0.5;
+  auto* x = new QCategoryAxis;
+  x->setRange(-0.5, last);
+  x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  for (std::size_t i = 0; i < input.gap_classes.size(); ++i) {
+    x->append(QString::fromStdString(input.gap_classes[i].gaps), static_cast<double>(i));
+  }
+  x->setTitleText("gap between hits, in throws (classes of gap lengths)");
+  auto* y = new QLogValueAxis;
+  y->setBase(10);
+  y->setLabelFormat("%.0e");
+  const double bottom = std::pow(10.0, std::floor(std::log10(smallest)));
+  y->setRange(bottom, 1.0);
+  y->setTitleText("share of the gaps");
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  for (QAbstractSeries* series :
+       {static_cast<QAbstractSeries*>(reference), static_cast<QAbstractSeries*>(observed)}) {
+    series->attachAxis(x);
+    series->attachAxis(y);
+  }
+  new ErrorBarsItem(chart, reference, references, reference_errors, Rgb(kReferenceRgb), bottom);
+  if (total > 0) new ErrorBarsItem(chart, observed, shares, share_errors, Qt::black, bottom);
+  if (total == 0) chart->setTitle(chart->title() + " (no hits yet)");
+  return chart;
+}
+
+// The gaps bin by bin against the law of comparison the input names.
 QChart* GapsChart(const ChartInput& input) {
+  if (!input.gap_classes.empty()) return GapClassesChart(input);
   QChart* chart = NewChart(ChartTitle(ChartKind::Gaps));
   const std::int64_t total = Sum(input.gaps);
   auto* observed = new QScatterSeries;
@@ -309,7 +399,9 @@ QChart* PValuesChart(const ChartInput& input) {
   for (std::size_t family = 0; family < input.fit_names.size(); ++family) {
     auto* line = new QLineSeries;
     line->setName(QString::fromStdString(input.fit_names[family]));
-    line->setPen(QPen(kLineColors[family % kLineColors.size()], 2));
+    // More tests than colours: the second round of colours is drawn dash-dotted.
+    line->setPen(QPen(kLineColors[family % kLineColors.size()], 2,
+                      family < kLineColors.size() ? Qt::SolidLine : Qt::DashDotLine));
     line->setPointsVisible(true);
     for (const CheckpointFits& point : input.checkpoints) {
       if (family >= point.p_values.size() || point.throws <= 0) continue;
@@ -329,6 +421,8 @@ QChart* PValuesChart(const ChartInput& input) {
     first = std::min(first, throws);
     last = std::max(last, throws);
   }
+  // A line per test: more names than a row below the chart holds.
+  chart->legend()->setAlignment(Qt::AlignRight);
   QLineSeries* band = ReferenceLine("p = 0.001", first, last, 1e-3);
   chart->addSeries(band);
   lines.push_back(band);
@@ -406,9 +500,10 @@ QString ChartFileName(ChartKind kind) {
 QChart* MakeChart(ChartKind kind, const ChartInput& input) {
   switch (kind) {
     case ChartKind::RangeShares:
-      return SharesChart(ChartTitle(kind), input.range_numbers, input.range_errors);
+      return SharesChart(ChartTitle(kind), input.range_numbers, input.range_errors,
+                         input.range_errors_note);
     case ChartKind::MapShares:
-      return SharesChart(ChartTitle(kind), input.map_numbers, {});
+      return SharesChart(ChartTitle(kind), input.map_numbers, {}, {});
     case ChartKind::Cells216:
       return CellsChart(input.cells_216);
     case ChartKind::Gaps:

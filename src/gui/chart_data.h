@@ -3,38 +3,21 @@
 
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "app/lifetime_counts.h"
 #include "charts/chart_input.h"
 
 namespace vardello {
 
-class Vardello;
+class RandomThrowRecord;
 
-// The fits the window follows over the run, at each doubling of the throws counted by the
-// range experiment: the 216 cells and the map numbers 1 to 36 against an even spread (each
-// an ordinary multinomial over independent throws).
-class CheckpointLog {
- public:
-  static constexpr std::int64_t kFirstCheckpoint = 1024;
+// The batch means of the window's random throws as the charts take them, with the fair-dice
+// reference of `queue_size` where one is shipped.
+ChartBatches ChartBatchesOf(const RandomThrowRecord& random_throws, int queue_size);
 
-  // Records the fits when `counts` has reached the next doubling since the last record.
-  void Look(const LifetimeCounts& counts);
-  const std::vector<CheckpointFits>& Checkpoints() const { return checkpoints_; }
-  static std::vector<std::string> FitNames();
-
- private:
-  std::int64_t next_ = kFirstCheckpoint;
-  std::vector<CheckpointFits> checkpoints_;
-};
-
-// The chi-square p-value of counts against an even spread over their cells; NaN when nothing
-// is counted.
-double EvenFitPValue(const std::vector<std::int64_t>& counts);
-
-// What the charts draw for the program's counts as they stand.
-ChartInput ChartInputOf(const LifetimeCounts& counts, const CheckpointLog& log);
+// What the charts draw for the program's counts as they stand: the counts, and from the
+// random throws (none: no error bars, no checkpoints) the error bars, the gaps' reference and
+// the tests at every checkpoint, as the runner's --checkpoints makes them.
+ChartInput ChartInputOf(const LifetimeCounts& counts, const RandomThrowRecord* random_throws,
+                        int queue_size);
 
 }  // namespace vardello

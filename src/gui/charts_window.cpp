@@ -34,7 +34,7 @@ ChartsWindow::ChartsWindow(Vardello& program, QWidget* parent)
   grid->setContentsMargins(4, 4, 4, 4);
   grid->setSpacing(4);
   latest_ = CollectLifetimeCounts(program);
-  drawn_ = ChartInputOf(latest_, checkpoints_);
+  drawn_ = ChartInputOf(latest_, nullptr, program.Range().State().QueueSize);
   for (ChartKind kind : kAllCharts) {
     auto* view = new QChartView(MakeChart(kind, drawn_));
     view->setObjectName(ChartFileName(kind));
@@ -62,17 +62,19 @@ ChartsWindow::ChartsWindow(Vardello& program, QWidget* parent)
 
 void ChartsWindow::AtRefresh() {
   latest_ = CollectLifetimeCounts(*program_);
-  checkpoints_.Look(latest_);
   if (!isVisible() || timer_->isActive()) return;
   const std::int64_t wait = std::max<std::int64_t>(0, last_redraw_ms_ + gap_ms_ - NowMs());
   timer_->start(static_cast<int>(wait));
+}
+
+void ChartsWindow::Follow(const RandomThrowRecord* random_throws) {
+  random_throws_ = random_throws;
 }
 
 bool ChartsWindow::RedrawPending() const { return timer_->isActive(); }
 
 void ChartsWindow::RedrawNow() {
   latest_ = CollectLifetimeCounts(*program_);
-  checkpoints_.Look(latest_);
   timer_->stop();
   Redraw();
 }
@@ -85,7 +87,7 @@ void ChartsWindow::showEvent(QShowEvent* event) {
 void ChartsWindow::Redraw() {
   QElapsedTimer clock;
   clock.start();
-  drawn_ = ChartInputOf(latest_, checkpoints_);
+  drawn_ = ChartInputOf(latest_, random_throws_, program_->Range().State().QueueSize);
   for (ChartKind kind : kAllCharts) {
     QChartView* view = views_[static_cast<std::size_t>(kind)];
     QChart* old = view->chart();

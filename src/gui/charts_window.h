@@ -17,14 +17,16 @@ class QTimer;
 
 namespace vardello {
 
+class RandomThrowRecord;
 class Vardello;
 
 // The charts of the range experiment in a window of their own. They follow the scoreboard:
 // at each of its refreshes the counts are taken as that refresh writes them into the boxes,
 // and the charts are redrawn from the latest of them, at most as often as what a redraw
 // costs allows, so a full-speed test spends its time throwing, not drawing. Closed, the
-// window only notes the fits at each doubling of the throws (a copy of the counts per
-// refresh), so that the p-value chart has its history when it is opened.
+// window only keeps a copy of the counts per refresh. The error bars, the gaps' reference
+// and the p-values over the checkpoints come from the random throws that the menu records
+// (Follow), which keeps the tests at each doubling whether the window is open or not.
 class ChartsWindow : public QWidget {
   Q_OBJECT
 
@@ -36,6 +38,10 @@ class ChartsWindow : public QWidget {
   static constexpr double kCostFactor = 100.0;
 
   explicit ChartsWindow(Vardello& program, QWidget* parent = nullptr);
+
+  // The record of the random throws the charts take their statistics from; it must outlive
+  // the window, or be followed no more (nullptr).
+  void Follow(const RandomThrowRecord* random_throws);
 
   // Takes the counts as they stand (the scoreboard is being refreshed with them) and asks
   // for a redraw when the window is shown.
@@ -62,7 +68,7 @@ class ChartsWindow : public QWidget {
   void AskToExport(ChartKind kind);
 
   Vardello* program_;
-  CheckpointLog checkpoints_;
+  const RandomThrowRecord* random_throws_ = nullptr;
   LifetimeCounts latest_;
   ChartInput drawn_;
   std::array<QChartView*, kAllCharts.size()> views_{};

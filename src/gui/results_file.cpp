@@ -37,18 +37,29 @@ std::string Armed(const std::string& kind, std::int32_t throws) {
 }  // namespace
 
 RandomThrowRecord::RandomThrowRecord(Vardello& program)
-    : sampler_(
+    : program_(&program),
+      sampler_(
           program,
           [this](const RangeCounts& stretch) {
             batches_.Add(stretch);
             return batches_.ThrowsToBatchEnd();
           },
-          batches_.ThrowsToBatchEnd()) {}
+          batches_.ThrowsToBatchEnd()) {
+  // A doubling is the end of a batch: the tests are taken at the very throws the runner
+  // takes them, so the window's checkpoints are the runner's for the same throws.
+  batches_.on_doubling = [this](const BatchMeans& batches) {
+    const int queue_size = program_->Range().State().QueueSize;
+    checkpoints_.push_back(
+        Checkpoint{batches.Total().throws, RandomFindings(batches, ShippedFairReference(queue_size),
+                                                          CategoryFitCounts(batches.Total()))});
+  };
+}
 
 void RandomThrowRecord::Started(const std::string& name) {
   // Tests are numbered as the runner numbers its test actions.
   if (name != "Start" && name != "Test1" && name != "CmdStartRandDistTest") return;
   ++tests_;
+  if (name == "Test1") enumerated_ = true;
   if (name != "Start") return;
   random_tests_.push_back(tests_);
   sampler_.BeginRandomTest();

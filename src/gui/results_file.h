@@ -11,6 +11,7 @@
 
 #include "app/range_sampler.h"
 #include "evidence/batch_means.h"
+#include "evidence/checkpoints.h"
 
 namespace vardello {
 
@@ -18,22 +19,32 @@ class ThrowSource;
 class Vardello;
 
 // The random throws of the window's random tests, as the runner's statistics count them:
-// batch means fed at the sampling points of every random test, and the tests' numbers.
+// batch means fed at the sampling points of every random test, the tests' numbers, and every
+// test again at each doubling of the random throws (as the runner's --checkpoints).
 class RandomThrowRecord {
  public:
   explicit RandomThrowRecord(Vardello& program);
+  RandomThrowRecord(const RandomThrowRecord&) = delete;
+  RandomThrowRecord& operator=(const RandomThrowRecord&) = delete;
   // A start button was pressed (its test runs next); `name` is its control.
   void Started(const std::string& name);
   // The test that was started has ended.
   void Ended();
   const BatchMeans& Batches() const { return batches_; }
   const std::vector<int>& RandomTests() const { return random_tests_; }
+  const std::vector<Checkpoint>& Checkpoints() const { return checkpoints_; }
+  // The range numbers and gaps that the window counts for its life are those of the random
+  // throws: true until a 216 Test adds its throws to them (a feed test counts neither).
+  bool OnlyRandomThrowsCounted() const { return !enumerated_; }
 
  private:
+  Vardello* program_;
   BatchMeans batches_;
   RangeSampler sampler_;
   std::vector<int> random_tests_;
+  std::vector<Checkpoint> checkpoints_;
   int tests_ = 0;
+  bool enumerated_ = false;
 };
 
 // What the window has pressed since it opened, as the runner's actions ("random:10000",

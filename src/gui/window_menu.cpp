@@ -118,6 +118,7 @@ WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platfo
   connect(about, &QAction::triggered, this, [this] { ShowAbout(); });
 
   window.SetMenuBar(bar_);
+  charts_->Follow(&random_throws_);
   charts_->installEventFilter(this);
   window.installEventFilter(this);
   // The charts follow the scoreboard's refreshes.
@@ -139,6 +140,7 @@ WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platfo
 
 WindowMenu::~WindowMenu() {
   program_->refresh_observer = nullptr;
+  charts_->Follow(nullptr);
   delete charts_;
 }
 

@@ -65,11 +65,14 @@ const char* ChartNote(ChartKind kind) {
       return "Every throw per ordered roll, first die by row, second and third die by column; "
              "the colour is the deviation from 1/216 in standard errors, full colour at 3.";
     case ChartKind::Gaps:
-      return "The share of the gaps between hits of each length, on a log scale, against the "
-             "reference law named in the legend.";
+      return "The share of the gaps between hits in each class of lengths against the gap "
+             "law that fair dice give at the run's queue size, on a log scale, each with one "
+             "standard error; for a queue size with no measured law, every gap length against "
+             "hits that came independently at the run's hit rate.";
     case ChartKind::PValues:
-      return "The p-value of each fit at the checkpoints of the run, on a log scale; the dashed "
-             "line is p = 0.001.";
+      return "The p-value of each test of the random throws at every checkpoint of the run "
+             "(each doubling of the throws, with --checkpoints; otherwise at its end), on a log "
+             "scale; the dashed line is p = 0.001.";
   }
   return "";
 }

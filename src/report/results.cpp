@@ -3,9 +3,9 @@
 
 #include "report/results.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace vardello {
@@ -124,13 +124,66 @@ void ReadTables(const json& doc, Results& results) {
   }
 }
 
-// The fits the charts follow, by the names the file gives them.
-struct FollowedFit {
-  const char* key;
-  const char* name;
-};
-constexpr FollowedFit kFollowedFits[] = {{"cells_216", "216 cells"},
-                                         {"map_numbers", "map numbers 1-36"}};
+// The tests of a "tests_of_fit" array as the p-value chart takes them: a test that was not
+// made, or whose p-value the file does not give, has no point.
+std::vector<Finding> FindingsOf(const json& list) {
+  std::vector<Finding> findings;
+  if (!list.is_array()) return findings;
+  for (const json& node : list) {
+    const json& name = Field(node, "name");
+    if (!name.is_string()) continue;
+    Finding finding;
+    finding.key = name.get<std::string>();
+    const json& p = Field(node, "p_value");
+    finding.tested = Field(node, "tested") == true && p.is_number();
+    if (finding.tested) finding.p_value = p.get<double>();
+    findings.push_back(std::move(finding));
+  }
+  return findings;
+}
+
+// A whole number of the file, or `fallback` when it is none.
+std::int64_t Whole(const json& value, std::int64_t fallback) {
+  return value.is_number_integer() ? value.get<std::int64_t>() : fallback;
+}
+
+// The batch means of the random throws as the file describes them: the standard error of
+// every range number's share and gap class, with the fair-dice law where the run had one.
+ChartBatches BatchesOf(const json& random_throws, const ChartInput& input) {
+  ChartBatches batches;
+  batches.batches = static_cast<int>(
+      std::max<std::int64_t>(0, Whole(Field(Field(random_throws, "batches"), "count"), 0)));
+  const json& counts = Field(random_throws, "counts");
+  // The standard errors belong to the random throws; the charts draw every throw counted, and
+  // a 216 Test adds throws that are not random.
+  batches.charted = Counts(Field(counts, "range_numbers"), 38) == input.range_numbers &&
+                    Counts(Field(counts, "gaps"), 65) == input.gaps;
+  const json& numbers = Field(random_throws, "range_numbers");
+  if (numbers.is_array() && numbers.size() == 38) {
+    for (const json& node : numbers) {
+      RangeNumberRow row;
+      const json& error = Field(node, "standard_error");
+      row.standard_error = error.is_number() ? error.get<double>() : 0.0;
+      batches.range_numbers.push_back(row);
+    }
+  }
+  const json& classes = Field(random_throws, "gap_classes");
+  batches.has_reference = classes.is_array() && classes.size() == kGapClassCount;
+  if (batches.has_reference) {
+    for (const json& node : classes) {
+      GapClassRow row;
+      const json& error = Field(node, "standard_error");
+      const json& reference = Field(node, "reference");
+      const json& reference_error = Field(node, "reference_error");
+      row.standard_error = error.is_number() ? error.get<double>() : 0.0;
+      batches.has_reference = batches.has_reference && reference.is_number();
+      row.reference = reference.is_number() ? reference.get<double>() : 0.0;
+      row.reference_error = reference_error.is_number() ? reference_error.get<double>() : 0.0;
+      batches.gap_classes.push_back(row);
+    }
+  }
+  return batches;
+}
 
 void ReadCharts(const json& doc, Results& results) {
   const json& counts = Field(doc, "counts");
@@ -141,26 +194,26 @@ void ReadCharts(const json& doc, Results& results) {
   input.gaps = Counts(Field(counts, "gaps"), 65);
   results.has_counts = !input.range_numbers.empty() && !input.map_numbers.empty() &&
                        !input.cells_216.empty() && !input.gaps.empty();
-  AddIndependentGapReference(input);
+  const json& random_throws = Field(doc, "random_throws");
+  AddBatchMeans(input, BatchesOf(random_throws, input));
 
-  // The file holds the fits at the end of the run: one checkpoint, at its throws.
-  CheckpointFits end;
-  for (const FollowedFit& followed : kFollowedFits) {
-    input.fit_names.emplace_back(followed.name);
-    double p = std::numeric_limits<double>::quiet_NaN();
-    const json& fits = Field(doc, "goodness_of_fit");
-    if (fits.is_array()) {
-      for (const json& fit : fits) {
-        if (Field(fit, "name") != followed.key) continue;
-        if (Field(fit, "p_value").is_number()) p = Field(fit, "p_value").get<double>();
-        if (Field(fit, "throws").is_number_integer()) {
-          end.throws = Field(fit, "throws").get<std::int64_t>();
-        }
-      }
+  // Every checkpoint of the file; without any (a run without --checkpoints), the tests at
+  // the end of the run are the one point of each line.
+  std::vector<Checkpoint> checkpoints;
+  const json& list = Field(Field(doc, "checkpoints"), "checkpoints");
+  if (list.is_array()) {
+    for (const json& node : list) {
+      const std::int64_t throws = Whole(Field(node, "throws"), 0);
+      if (throws > 0) checkpoints.push_back({throws, FindingsOf(Field(node, "tests_of_fit"))});
     }
-    end.p_values.push_back(p);
   }
-  if (end.throws > 0) input.checkpoints.push_back(end);
+  if (checkpoints.empty()) {
+    const std::int64_t throws = Whole(Field(Field(random_throws, "counts"), "throws"), 0);
+    if (throws > 0) {
+      checkpoints.push_back({throws, FindingsOf(Field(random_throws, "tests_of_fit"))});
+    }
+  }
+  AddCheckpoints(input, checkpoints);
 }
 
 }  // namespace

@@ -155,9 +155,11 @@ for (zero, left, right), counts, name in zip(
     for i, d in enumerate(deviations):
         if abs(d) < 0.2 * largest:
             continue
-        x = int(left + (i + 0.5) * slot)
-        above = near(rgb(x, zero - 5), BAR, 10)
-        below = near(rgb(x, zero + 6), BAR, 10)
+        # Beside the middle of the bar, where its error bar runs, and over a few rows, since
+        # the cap of an error bar may cross one of them.
+        x = int(left + (i + 0.72) * slot)
+        above = any(near(rgb(x, zero - dy), BAR, 10) for dy in range(5, 11))
+        below = any(near(rgb(x, zero + dy), BAR, 10) for dy in range(6, 12))
         if (above, below) != (d > 0, d < 0):
             failures.append(f"screenshot: {name} number {i + 1} (deviation {d:+.6f}): "
                             f"bar colour above {above}, below {below}")
