@@ -9,8 +9,13 @@
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QXmlStreamReader>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <memory>
+
+#include "evidence/batch_means.h"
+#include "evidence/fair_reference.h"
 
 namespace vardello {
 namespace {
@@ -93,13 +98,81 @@ TEST(ChartsTest, TheCellsAreColouredByTheirDeviation) {
   EXPECT_GT(middle.blue(), 240);
 }
 
+// The statistics of batch means as the charts take them, with the fair-dice gap law of the
+// shipped queue size: every range share with a standard error of `error`.
+ChartInput WithBatchMeans(ChartInput input, double error) {
+  ChartBatches batches;
+  batches.range_numbers.resize(38);
+  for (RangeNumberRow& row : batches.range_numbers) row.standard_error = error;
+  batches.gap_classes = DescribeGapClasses(BatchMeans{}, ShippedFairReference(335));
+  for (GapClassRow& row : batches.gap_classes) row.standard_error = 0.01;
+  batches.batches = 32;
+  batches.has_reference = true;
+  AddBatchMeans(input, batches);
+  return input;
+}
+
+bool Dark(QRgb rgb) { return qGray(rgb) < 128 && rgb != kBarRgb; }
+
+// A line of an error bar is thinner than two pixels and smoothed: dark in one of the pixels
+// around where it is drawn.
+bool DarkLineAt(const Drawn& drawn, QPointF value) {
+  const QPoint pixel = drawn.chart->mapToPosition(value, drawn.chart->series().front()).toPoint();
+  for (const int dx : {-1, 0, 1}) {
+    if (Dark(drawn.image.pixel(pixel + QPoint(dx, 0)) & 0xffffff)) return true;
+  }
+  return false;
+}
+
+// An error bar runs through its share from share - error to share + error; without errors
+// there is none, and the legend says why.
+TEST(ChartsTest, ErrorBarsRunWhereTheErrorsPutThem) {
+  const double error = 1e-3;
+  {
+    Drawn drawn(ChartKind::RangeShares, WithBatchMeans(EvenInput(), error));
+    for (const double at : {error / 2, -error / 2}) EXPECT_TRUE(DarkLineAt(drawn, {20, at}));
+    EXPECT_FALSE(DarkLineAt(drawn, {20, error * 1.1}));
+    EXPECT_FALSE(DarkLineAt(drawn, {20.3, error / 2}));
+  }
+  ChartInput input = EvenInput();
+  input.range_errors_note = "no error bars: fewer than two batches of 256 random throws";
+  std::unique_ptr<QChart> chart(MakeChart(ChartKind::RangeShares, input));
+  const auto* bars = qobject_cast<QBarSeries*>(chart->series().front());
+  ASSERT_NE(bars, nullptr);
+  EXPECT_TRUE(bars->barSets().front()->label().contains("fewer than two batches"));
+}
+
+// With the fair-dice law the gaps are drawn in its classes: each class's share of the run
+// where the counts put it, against the law's share of that class.
+TEST(ChartsTest, TheGapClassesStandAgainstTheFairDiceLaw) {
+  ChartInput input = EvenInput();
+  input.gaps[0] = 3000;  // the class of gaps of one throw: far above fair dice
+  input = WithBatchMeans(input, 1e-4);
+  ASSERT_EQ(input.gap_classes.size(), std::size_t{kGapClassCount});
+  const double total = 3000 + 64 * 1000;
+  EXPECT_EQ(input.gap_classes[0].share, 3000 / total);
+  EXPECT_EQ(input.gap_classes[9].share, 1000 / total);  // 65 and longer: the last bin
+  Drawn drawn(ChartKind::Gaps, input);
+  // A little beside the middle of a point, where its error bar runs.
+  for (const double k : {0.0, 9.0}) {
+    const GapClassRow& row = input.gap_classes[static_cast<std::size_t>(k)];
+    EXPECT_EQ(drawn.At({k + 0.03, row.share}), kObservedRgb) << row.gaps;
+    EXPECT_EQ(drawn.At({k + 0.03, row.reference}), kReferenceRgb) << row.gaps;
+    EXPECT_TRUE(DarkLineAt(drawn, {k, row.share + 0.008})) << row.gaps;
+  }
+}
+
 // Every chart, with counts and without, is a standalone SVG element of a size in pixels, well
 // formed as XML, and a picture of the file size; an empty one says why it is empty.
 TEST(ChartsTest, EveryChartDrawsAsSvgAndPicture) {
-  for (const bool empty : {false, true}) {
-    const ChartInput input = empty ? ChartInput{} : EvenInput();
+  for (const int which : {0, 1, 2}) {
+    const bool empty = which == 0;
+    const ChartInput input = empty        ? ChartInput{}
+                             : which == 1 ? EvenInput()
+                                          : WithBatchMeans(EvenInput(), 1e-4);
     for (const ChartKind kind : kAllCharts) {
-      SCOPED_TRACE(ChartFileName(kind).toStdString() + (empty ? " empty" : ""));
+      SCOPED_TRACE(ChartFileName(kind).toStdString() + (empty ? " empty" : "") +
+                   (which == 2 ? " with batch means" : ""));
       const QByteArray svg = ChartSvg(kind, input);
       ASSERT_TRUE(svg.startsWith("<svg"));
       EXPECT_TRUE(svg.contains(" width=\"900\" height=\"420\""));

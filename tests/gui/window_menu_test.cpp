@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -456,6 +457,55 @@ class WindowMenuTest : public QObject {
     checker.stop();
     QCOMPARE(checked, 1);
     QVERIFY(p.program.Settings().RollNumber < 1000000);
+  }
+
+  // The charts' statistics are the runner's for the same seed and buttons: the error bars of
+  // the range shares and of the gap classes, and every test at every checkpoint, as
+  // vardello-sim --checkpoints writes them. After a 216 Test the counts hold throws that are
+  // not random, and the range shares have no error bars.
+  void TheChartsTakeTheRunnersStatistics() {
+    MenuProgram p;
+    p.menu->UseSeed(77);
+    p.RunFullSpeedTest();
+    ChartsWindow& charts = p.menu->Charts();
+    charts.RedrawNow();
+    const vardello::ChartInput& drawn = charts.Drawn();
+    const nlohmann::json runner = RunnerResults({"--seed", "77", "--checkpoints", "random:10000"});
+    const nlohmann::json& random_throws = runner["random_throws"];
+    QCOMPARE(drawn.range_errors.size(), std::size_t{38});
+    for (std::size_t i = 0; i < 38; ++i) {
+      QCOMPARE(drawn.range_errors[i],
+               random_throws["range_numbers"][i]["standard_error"].get<double>());
+    }
+    QCOMPARE(drawn.gap_classes.size(), std::size_t{10});
+    for (std::size_t k = 0; k < 10; ++k) {
+      QCOMPARE(drawn.gap_classes[k].standard_error,
+               random_throws["gap_classes"][k]["standard_error"].get<double>());
+      QCOMPARE(drawn.gap_classes[k].reference,
+               random_throws["gap_classes"][k]["reference"].get<double>());
+    }
+    const nlohmann::json& checkpoints = runner["checkpoints"]["checkpoints"];
+    QCOMPARE(drawn.checkpoints.size(), checkpoints.size());
+    QCOMPARE(drawn.checkpoints.size(), std::size_t{4});  // 2^10 to 2^13
+    for (std::size_t i = 0; i < checkpoints.size(); ++i) {
+      QCOMPARE(drawn.checkpoints[i].throws, checkpoints[i]["throws"].get<std::int64_t>());
+      const nlohmann::json& tests = checkpoints[i]["tests_of_fit"];
+      QCOMPARE(drawn.checkpoints[i].p_values.size(), tests.size());
+      for (std::size_t t = 0; t < tests.size(); ++t) {
+        const double p_value = drawn.checkpoints[i].p_values[t];
+        if (tests[t]["tested"].get<bool>()) {
+          QCOMPARE(p_value, tests[t]["p_value"].get<double>());
+        } else {
+          QVERIFY(std::isnan(p_value));
+        }
+      }
+    }
+
+    p.Press("Test1");
+    QTRY_VERIFY_WITH_TIMEOUT(p.Idle(), 60000);
+    charts.RedrawNow();
+    QVERIFY(charts.Drawn().range_errors.empty());
+    QVERIFY(QString::fromStdString(charts.Drawn().range_errors_note).contains("216 Test"));
   }
 
   void AboutSaysVersionLicenceAndHome() {

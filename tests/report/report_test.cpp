@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "cli/runner.h"
+#include "evidence/fair_reference.h"
 #include "report/html.h"
 #include "report/results.h"
 
@@ -70,6 +72,99 @@ TEST(ReportTest, ThePageHoldsTheRunsFiguresAndItsCharts) {
   EXPECT_EQ(results.charts.range_numbers,
             doc["counts"]["range_numbers"].get<std::vector<std::int64_t>>());
   EXPECT_EQ(results.charts.cells_216, doc["counts"]["cells_216"].get<std::vector<std::int64_t>>());
+}
+
+// The charts' statistics are the file's: the range shares' error bars are the standard
+// errors of the random throws' range numbers, the gaps stand against the fair-dice law of the
+// queue size (or independent hits where it has none), and the p-value chart follows every
+// test at every checkpoint of the file (at the end of the run without --checkpoints). Where
+// the batch means do not describe the charted throws, there are no bars and the legend says
+// why.
+TEST(ReportTest, TheChartsTakeTheRunsStatistics) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool fair_law;
+    const char* no_errors;  // nullptr: error bars
+  } cases[] = {
+      {{"--seed", "11", "--checkpoints", "random:20000"}, true, nullptr},
+      {{"--seed", "11", "--queue-size", "100", "random:20000"}, false, nullptr},
+      {{"--seed", "11", "random:20000", "216"}, true, "(a 216 Test)"},
+      {{"--seed", "11", "random:300"}, true, "fewer than two batches"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = RunnerJson(c.arguments);
+    SCOPED_TRACE(c.arguments.back() + " " + c.arguments[2]);
+    const nlohmann::json doc = nlohmann::json::parse(text);
+    const nlohmann::json& random_throws = doc["random_throws"];
+    Results results;
+    std::string error;
+    ASSERT_TRUE(ReadResults(text, results, error)) << error;
+    const ChartInput& charts = results.charts;
+
+    if (c.no_errors == nullptr) {
+      ASSERT_EQ(charts.range_errors.size(), 38u);
+      for (std::size_t i = 0; i < 38; ++i) {
+        EXPECT_EQ(charts.range_errors[i],
+                  random_throws["range_numbers"][i]["standard_error"].get<double>());
+      }
+      EXPECT_GT(charts.range_errors[36], 0);
+    } else {
+      EXPECT_TRUE(charts.range_errors.empty());
+      EXPECT_NE(charts.range_errors_note.find(c.no_errors), std::string::npos)
+          << charts.range_errors_note;
+    }
+
+    if (c.fair_law) {
+      const FairReference* fair = ShippedFairReference(335);
+      ASSERT_NE(fair, nullptr);
+      ASSERT_EQ(charts.gap_classes.size(), std::size_t{kGapClassCount});
+      EXPECT_TRUE(charts.gap_reference.empty());
+      RangeCounts charted;
+      for (std::size_t i = 0; i < charted.gaps.size(); ++i) charted.gaps[i] = charts.gaps[i];
+      for (int k = 0; k < kGapClassCount; ++k) {
+        const GapClassRow& row = charts.gap_classes[static_cast<std::size_t>(k)];
+        EXPECT_EQ(row.gaps, GapClassName(k));
+        EXPECT_EQ(row.count, GapClassCount(charted, k));
+        EXPECT_EQ(row.reference, fair->gap_classes[static_cast<std::size_t>(k)].value);
+        EXPECT_EQ(row.reference_error,
+                  fair->gap_classes[static_cast<std::size_t>(k)].standard_error);
+        const double batch_error =
+            random_throws["gap_classes"][static_cast<std::size_t>(k)]["standard_error"];
+        EXPECT_EQ(row.standard_error, c.no_errors == nullptr ? batch_error : 0.0);
+      }
+    } else {
+      EXPECT_TRUE(charts.gap_classes.empty());
+      EXPECT_EQ(charts.gap_reference.size(), 65u);
+      EXPECT_EQ(charts.gap_reference_name, "independent hits at the run's hit rate");
+    }
+
+    // One point per checkpoint of the file, or the end of the run; a line per test.
+    std::vector<std::pair<std::int64_t, nlohmann::json>> points;
+    if (doc["checkpoints"].is_object()) {
+      for (const auto& point : doc["checkpoints"]["checkpoints"]) {
+        points.emplace_back(point["throws"].get<std::int64_t>(), point["tests_of_fit"]);
+      }
+      EXPECT_EQ(points.size(), 5u);  // 2^10 to 2^14
+    } else {
+      points.emplace_back(random_throws["counts"]["throws"].get<std::int64_t>(),
+                          random_throws["tests_of_fit"]);
+    }
+    ASSERT_EQ(charts.checkpoints.size(), points.size());
+    ASSERT_EQ(charts.fit_names.size(), points.back().second.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      EXPECT_EQ(charts.checkpoints[i].throws, points[i].first);
+      const nlohmann::json& tests = points[i].second;
+      for (std::size_t t = 0; t < tests.size(); ++t) {
+        EXPECT_EQ(charts.fit_names[t], FitLegendName(tests[t]["name"].get<std::string>()));
+        const double p = charts.checkpoints[i].p_values[t];
+        if (tests[t]["tested"].get<bool>()) {
+          EXPECT_EQ(p, tests[t]["p_value"].get<double>());
+        } else {
+          EXPECT_TRUE(std::isnan(p));
+        }
+      }
+    }
+  }
 }
 
 // Texts from outside (a replay file's name, the words of the command) reach the page escaped.
