@@ -82,7 +82,7 @@ void AddFairGapLaw(ChartInput& input, const ChartBatches& batches, const std::st
   }
   input.gap_errors_note = note;
   input.gap_reference.clear();
-  input.gap_reference_name = "fair dice (measured for this queue size)";
+  input.gap_reference_name = "fair dice";
 }
 
 }  // namespace

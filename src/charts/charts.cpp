@@ -149,6 +149,23 @@ QLineSeries* ReferenceLine(const QString& name, double x0, double x1, double y) 
   return line;
 }
 
+// An entry of the legend for what the error bars are, or for why there are none: a series
+// with no points draws nothing but its colour and name there.
+QLineSeries* LegendEntry(QChart* chart, const QString& name, QColor color) {
+  auto* entry = new QLineSeries;
+  entry->setName(name);
+  entry->setPen(QPen(color, 2));
+  chart->addSeries(entry);
+  return entry;
+}
+
+// Says in the legend what the error bars are, or why there are none; nothing without throws.
+QLineSeries* ErrorsLegend(QChart* chart, bool drawn, const std::string& no_errors_note) {
+  if (drawn) return LegendEntry(chart, "one standard error (batch means)", Qt::black);
+  if (no_errors_note.empty()) return nullptr;
+  return LegendEntry(chart, QString::fromStdString(no_errors_note), Qt::lightGray);
+}
+
 // Shares of the numbers 1 to N against an even 1/N, with error bars where they are known.
 QChart* SharesChart(const QString& title, const std::vector<std::int64_t>& counts,
                     const std::vector<double>& errors, const std::string& no_errors_note) {
@@ -158,13 +175,7 @@ QChart* SharesChart(const QString& title, const std::vector<std::int64_t>& count
   // Drawn as the share less the even share: the bars stand on the even share, so they need
   // no cut axis, and the differences are what there is to see.
   std::vector<double> deviations;
-  QString name = "share of the throws less the even share";
-  if (total > 0 && !errors.empty()) {
-    name += ", with one standard error (batch means)";
-  } else if (total > 0 && !no_errors_note.empty()) {
-    name += " (" + QString::fromStdString(no_errors_note) + ")";
-  }
-  auto* set = new QBarSet(name);
+  auto* set = new QBarSet(QString("share less 1/%1").arg(counts.size()));
   set->setColor(Rgb(kBarRgb));
   set->setBorderColor(Rgb(kBarRgb));
   for (std::size_t i = 0; i < counts.size(); ++i) {
@@ -181,6 +192,8 @@ QChart* SharesChart(const QString& title, const std::vector<std::int64_t>& count
   QLineSeries* reference =
       ReferenceLine(QString("1/%1 (an even share)").arg(counts.size()), -0.5, last, 0.0);
   chart->addSeries(reference);
+  QLineSeries* errors_entry =
+      total > 0 ? ErrorsLegend(chart, !errors.empty(), no_errors_note) : nullptr;
 
   // Every number would crowd the axis: label 1, every fifth and the last ones.
   auto* x = new QCategoryAxis;
@@ -199,7 +212,9 @@ QChart* SharesChart(const QString& title, const std::vector<std::int64_t>& count
   y->setTitleText(QString("share - 1/%1").arg(counts.size()));
   chart->addAxis(y, Qt::AlignLeft);
   for (QAbstractSeries* series :
-       {static_cast<QAbstractSeries*>(bars), static_cast<QAbstractSeries*>(reference)}) {
+       {static_cast<QAbstractSeries*>(bars), static_cast<QAbstractSeries*>(reference),
+        static_cast<QAbstractSeries*>(errors_entry)}) {
+    if (series == nullptr) continue;
     series->attachAxis(x);
     series->attachAxis(y);
   }
@@ -267,15 +282,7 @@ QChart* GapClassesChart(const ChartInput& input) {
   QChart* chart = NewChart(ChartTitle(ChartKind::Gaps));
   const std::int64_t total = Sum(input.gaps);
   auto* observed = new QScatterSeries;
-  QString name = "observed share of the gaps";
-  bool errors = false;
-  for (const GapClassRow& row : input.gap_classes) errors = errors || row.standard_error > 0;
-  if (total > 0 && errors) {
-    name += ", with one standard error (batch means)";
-  } else if (total > 0 && !input.gap_errors_note.empty()) {
-    name += " (" + QString::fromStdString(input.gap_errors_note) + ")";
-  }
-  observed->setName(name);
+  observed->setName("observed share of the gaps");
   observed->setColor(Rgb(kObservedRgb));
   observed->setBorderColor(Rgb(kObservedRgb));
   observed->setMarkerSize(8);
@@ -306,6 +313,10 @@ QChart* GapClassesChart(const ChartInput& input) {
   }
   chart->addSeries(reference);
   chart->addSeries(observed);
+  bool errors = false;
+  for (const GapClassRow& row : input.gap_classes) errors = errors || row.standard_error > 0;
+  QLineSeries* errors_entry =
+      total > 0 ? ErrorsLegend(chart, errors, input.gap_errors_note) : nullptr;
   const double last = static_cast<double>(input.gap_classes.size()) - 0.5;
   auto* x = new QCategoryAxis;
   x->setRange(-0.5, last);
@@ -323,7 +334,9 @@ QChart* GapClassesChart(const ChartInput& input) {
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   for (QAbstractSeries* series :
-       {static_cast<QAbstractSeries*>(reference), static_cast<QAbstractSeries*>(observed)}) {
+       {static_cast<QAbstractSeries*>(reference), static_cast<QAbstractSeries*>(observed),
+        static_cast<QAbstractSeries*>(errors_entry)}) {
+    if (series == nullptr) continue;
     series->attachAxis(x);
     series->attachAxis(y);
   }
@@ -423,6 +436,9 @@ QChart* PValuesChart(const ChartInput& input) {
   }
   // A line per test: more names than a row below the chart holds.
   chart->legend()->setAlignment(Qt::AlignRight);
+  QFont legend_font = chart->legend()->font();
+  legend_font.setPointSizeF(legend_font.pointSizeF() * 0.85);
+  chart->legend()->setFont(legend_font);
   QLineSeries* band = ReferenceLine("p = 0.001", first, last, 1e-3);
   chart->addSeries(band);
   lines.push_back(band);
@@ -433,7 +449,7 @@ QChart* PValuesChart(const ChartInput& input) {
   x->setLabelFormat("%.0e");
   x->setRange(std::pow(10.0, std::floor(std::log10(first))),
               std::pow(10.0, std::ceil(std::log10(last * 1.01))));
-  x->setTitleText("throws counted (checkpoints at each doubling)");
+  x->setTitleText("throws counted (checkpoints)");
   auto* y = new QLogValueAxis;
   y->setBase(10);
   y->setLabelFormat("%.0e");

@@ -9,8 +9,6 @@
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QXmlStreamReader>
-#include <QtCharts/QBarSeries>
-#include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <memory>
 
@@ -137,9 +135,11 @@ TEST(ChartsTest, ErrorBarsRunWhereTheErrorsPutThem) {
   ChartInput input = EvenInput();
   input.range_errors_note = "no error bars: fewer than two batches of 256 random throws";
   std::unique_ptr<QChart> chart(MakeChart(ChartKind::RangeShares, input));
-  const auto* bars = qobject_cast<QBarSeries*>(chart->series().front());
-  ASSERT_NE(bars, nullptr);
-  EXPECT_TRUE(bars->barSets().front()->label().contains("fewer than two batches"));
+  QStringList legend;
+  for (const QAbstractSeries* series : chart->series()) legend << series->name();
+  EXPECT_TRUE(legend.contains(QString::fromStdString(input.range_errors_note)))
+      << legend.join(", ").toStdString();
+  EXPECT_FALSE(legend.contains("one standard error (batch means)"));
 }
 
 // With the fair-dice law the gaps are drawn in its classes: each class's share of the run
