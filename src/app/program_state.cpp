@@ -101,16 +101,16 @@ struct ProgramStateAccess {
     return true;
   }
 
-  // The ring holds running sums; only the last 5000 throws and the sum before them are ever
-  // read, so only those are saved.
+  // The queue holds running sums; only the last 5000 throws and the sum before them are
+  // ever read, so only those are saved.
   static void Save(StateWriter& out, const RollQueue& q) {
     out.Unsigned("queue_count", q.count_);
     const std::uint64_t kept = std::min<std::uint64_t>(q.count_, RollQueue::kCapacity);
     std::vector<std::int64_t> sums;
     sums.reserve((kept + 1) * 3);
+    RollQueue& queue = const_cast<RollQueue&>(q);
     for (std::uint64_t n = q.count_ - kept; n <= q.count_; ++n) {
-      const RollQueue::Sums& s = q.running_[RollQueue::Slot(n)];
-      sums.insert(sums.end(), {s[1], s[2], s[3]});
+      for (int c = 1; c <= 3; ++c) sums.push_back(queue.SumUpTo(c, n));
     }
     out.Ints("queue_sums", sums);
   }
@@ -122,11 +122,10 @@ struct ProgramStateAccess {
     if (sums.size() != (kept + 1) * 3) return in.Fail("queue_sums", "not the queue's length");
     q.running_ = {};
     q.count_ = count;
+    q.newest_ = static_cast<std::size_t>(kept);
     std::size_t k = 0;
     for (std::uint64_t n = count - kept; n <= count; ++n) {
-      RollQueue::Sums& s = q.running_[RollQueue::Slot(n)];
-      for (int c = 1; c <= 3; ++c)
-        s[static_cast<std::size_t>(c)] = static_cast<std::uint32_t>(sums[k++]);
+      for (int c = 1; c <= 3; ++c) q.SumUpTo(c, n) = static_cast<std::uint32_t>(sums[k++]);
     }
     return true;
   }

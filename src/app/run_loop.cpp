@@ -214,24 +214,27 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
     const std::uint64_t range_events = range_.EventsLetRun();
     bool events_in_throw = false;
     // One quiet throw; false when the experiment let events run in it, where a click is seen
-    // at once.
-    const auto one_throw = [&](auto steady) {
+    // at once. Only a throw with First or Second can let them run.
+    const auto one_throw = [&](auto steady, auto from_sequence) {
       ++n;
       s.RollNumber = n;
-      if (sequential) {
-        roller_.RollDice(dice, n, true);
-      } else {
-        roller_.RollRandomly(dice);
-      }
       // Thrown or taken from the 216, these are real dice, so each throw has its cell.
-      const int cell = CellOfRealDice(dice);
-      if constexpr (steady) {
-        range_.SteadyColorTest(dice, cell, n);
+      int cell = 0;
+      if constexpr (from_sequence) {
+        roller_.RollDice(dice, n, true);
+        cell = CellOfRealDice(dice);
       } else {
-        range_.ColorTestOfCell(dice, cell, n);
+        cell = roller_.RollRandomly(dice);
+      }
+      RangeThrowResult range;
+      if constexpr (steady) {
+        range = range_.SteadyColorTest(dice, cell, n);
+      } else {
+        range = range_.ColorTestOfCell(dice, cell, n);
       }
       TallyCell(stats_, cell);
-      if (range_.EventsLetRun() != range_events) [[unlikely]] {
+      if ((range.first || range.second || !steady) && range_.EventsLetRun() != range_events)
+          [[unlikely]] {
         events_in_throw = true;
         return false;
       }
@@ -239,11 +242,18 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
     };
     // As the experiment stands after its own throws, it needs fewer checks, and the throws go
     // on to the next event check; otherwise one throw, and the next stretch asks again.
-    if (range_.Steady()) {
-      while (n < until && one_throw(std::true_type{})) {
+    if (!range_.Steady()) {
+      if (sequential) {
+        one_throw(std::false_type{}, std::true_type{});
+      } else {
+        one_throw(std::false_type{}, std::false_type{});
+      }
+    } else if (sequential) {
+      while (n < until && one_throw(std::true_type{}, std::true_type{})) {
       }
     } else {
-      one_throw(std::false_type{});
+      while (n < until && one_throw(std::true_type{}, std::false_type{})) {
+      }
     }
     category = ClassifyCell(CellOfRealDice(dice)).primary;
     throws_until_events_ -= n - begin;

@@ -59,9 +59,16 @@ class DiceRoller {
     RollRandomly(dice);
   }
   // A random throw from the generator: one draw per die, in die order, so a seeded run throws
-  // the same dice every time. Not for a replayed source, nor for loaded dice.
-  void RollRandomly(DiceRoll& dice) {
-    for (int k = 1; k <= 3; ++k) dice(k) = DieFromDrawBits(source_->NextDrawBits());
+  // the same dice every time. Not for a replayed source, nor for loaded dice. Gives the
+  // throw's cell (see CellOf), made from the dice as they are drawn.
+  int RollRandomly(DiceRoll& dice) {
+    const std::int16_t first = DieFromDrawBits(source_->NextDrawBits());
+    const std::int16_t second = DieFromDrawBits(source_->NextDrawBits());
+    const std::int16_t third = DieFromDrawBits(source_->NextDrawBits());
+    dice(1) = first;
+    dice(2) = second;
+    dice(3) = third;
+    return 36 * (first - 1) + 6 * (second - 1) + (third - 1);
   }
 
   // Loaded dice from here on (see RandomSource::SetFaceWeights).

@@ -126,13 +126,17 @@ void RangeExperiment::SettleCounts() {
     s.Range38Counts[number] += throws;
     unsettled_[cell] = 0;
   }
+  range_total_ += unsettled_throws_;
   unsettled_throws_ = 0;
 }
 
 std::int64_t RangeExperiment::RangeNumbersCounted() const {
-  std::int64_t sum = unsettled_throws_;
-  for (const std::int64_t count : state_.Range38Counts) sum += count;
-  return sum;
+  if (!range_total_known_) {
+    range_total_ = 0;
+    for (const std::int64_t count : state_.Range38Counts) range_total_ += count;
+    range_total_known_ = true;
+  }
+  return range_total_ + unsettled_throws_;
 }
 
 void RangeExperiment::RaiseTextCounter(int slot) {

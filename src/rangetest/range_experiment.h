@@ -56,6 +56,8 @@ class RangeExperiment {
   // added first.
   RangeTestState& State() {
     SettleCounts();
+    // The caller may write the counts.
+    range_total_known_ = false;
     return state_;
   }
   const RangeTestState& State() const {
@@ -151,6 +153,10 @@ class RangeExperiment {
   // changes once built). A steady miss costs one count instead of three.
   std::array<std::int64_t, 216> unsettled_{};
   std::int64_t unsettled_throws_ = 0;
+  // The sum of Range38Counts, kept as the throws count in it, so that a hit need not add up
+  // 38 numbers; summed afresh after anyone outside was given the state to write.
+  mutable std::int64_t range_total_ = 0;
+  mutable bool range_total_known_ = false;
 };
 
 namespace range_detail {
@@ -159,6 +165,9 @@ namespace range_detail {
 inline bool Multiple(std::uint32_t sum, std::int32_t divisor) {
   return static_cast<std::int32_t>(sum) % divisor == 0;
 }
+// BumpColor as a table: entry c + 1 is the colour after c, for c of 0 to 3, and entry c is c
+// itself for c of 1 to 3.
+inline constexpr std::array<std::int16_t, 5> kColorAfter = {0, 1, 2, 3, 1};
 // Writes an integer into a box of the hits panel; only the fields an integer reads.
 inline void SetInteger(HitsSlotValue& slot, std::int64_t value) {
   slot.form = HitsSlotValue::kInteger;
@@ -210,21 +219,18 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
       (s.Queue.Holds(size) && static_cast<unsigned>(drift_end) <= static_cast<unsigned>(size) &&
        static_cast<unsigned>(start - 1) < static_cast<unsigned>(size) &&
        static_cast<unsigned>(s.CurrentColor) <= 3)) [[likely]] {
-    // Every run lies inside the queue: read the running sums at its ends.
-    const std::uint64_t base = s.Queue.Base(size);
-    const RollQueue::Sums& queue_start = s.Queue.RunningSum(base, 0);
-    const RollQueue::Sums& drift_last = s.Queue.RunningSum(base, drift_end);
-    if (Multiple(drift_last[static_cast<std::size_t>(s.CurrentColor)] -
-                     queue_start[static_cast<std::size_t>(s.CurrentColor)],
-                 13)) {
-      s.CurrentColor = BumpColor(s.CurrentColor);
-    }
-    const RollQueue::Sums& pool_start = s.Queue.RunningSum(base, start - 1);
-    const RollQueue::Sums& pool_last = s.Queue.RunningSum(base, size - 1);
-    const auto color1 = static_cast<std::size_t>(s.CurrentColor);
-    const auto color2 = static_cast<std::size_t>(BumpColor(s.CurrentColor));
-    pool1 = static_cast<std::int32_t>(pool_last[color1] - pool_start[color1]);
-    pool2 = static_cast<std::int32_t>(pool_last[color2] - pool_start[color2]);
+    // Every run lies inside the queue: read the running sums at its ends. The colour is
+    // within 0 to 3 here.
+    const auto color = static_cast<std::size_t>(s.CurrentColor);
+    const std::uint32_t* drift_sums = s.Queue.RunningSums(s.CurrentColor, size);
+    const bool drifts = Multiple(drift_sums[drift_end] - drift_sums[0], 13);
+    const std::int16_t color1 = range_detail::kColorAfter[color + drifts];
+    s.CurrentColor = color1;
+    const std::uint32_t* sums1 = s.Queue.RunningSums(color1, size);
+    const std::uint32_t* sums2 =
+        s.Queue.RunningSums(range_detail::kColorAfter[static_cast<std::size_t>(color1) + 1], size);
+    pool1 = static_cast<std::int32_t>(sums1[size - 1] - sums1[start - 1]);
+    pool2 = static_cast<std::int32_t>(sums2[size - 1] - sums2[start - 1]);
   } else {
     // A queue just cleared by a reset clicked within this throw, or any other odd state:
     // runs outside the queue sum to nothing.
@@ -297,6 +303,7 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
   } else {
     ++s.MapIndexCounts[static_cast<std::size_t>(map_number)];
     ++s.Range38Counts[static_cast<std::size_t>(range_number)];
+    ++range_total_;
   }
   result.cell = static_cast<std::int16_t>(real_dice ? cell : -1);
   result.map_number = map_number;

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,10 @@ namespace vardello {
 // oldest throw in use and position `size` the newest; every new throw pushes the oldest one
 // out. The queue is kept as the stream of throws it has seen with a running sum of each die,
 // so that moving it on and summing any run of its positions costs the same whatever its size.
+//
+// The running sums of each die lie in a row of their own, oldest first; when the newest
+// reaches the end of its row, the last kCapacity + 1 sums move to the front (every sixty
+// thousand throws or more), so that a run is read with no wrapping around.
 class RollQueue {
  public:
   // The most positions the table's queue ever uses.
@@ -23,19 +28,23 @@ class RollQueue {
   // Forgets every throw (the reset of the range tests).
   void Clear() {
     count_ = 0;
-    running_[0] = {};
+    newest_ = 0;
+    for (Row& row : running_) row[0] = 0;
   }
 
   // The newest throw, at the end of the queue.
   void Push(const DiceRoll& dice) {
-    const Sums& last = running_[Slot(count_)];
-    Sums& next = running_[Slot(count_ + 1)];
-    // Die 0 of every entry stays 0. Unsigned sums wrap around harmlessly: a run of at most 5000
-    // dice never reaches 2^31, so the difference of two running sums is the run's sum even after
-    // the counter wrapped.
-    next[1] = last[1] + static_cast<std::uint32_t>(dice(1));
-    next[2] = last[2] + static_cast<std::uint32_t>(dice(2));
-    next[3] = last[3] + static_cast<std::uint32_t>(dice(3));
+    if (newest_ + 1 == kRow) [[unlikely]] {
+      MoveToFront();
+    }
+    const std::size_t next = newest_ + 1;
+    // Row 0 stays 0. Unsigned sums wrap around harmlessly: a run of at most 5000 dice never
+    // reaches 2^31, so the difference of two running sums is the run's sum even after the
+    // counter wrapped.
+    running_[1][next] = running_[1][newest_] + static_cast<std::uint32_t>(dice(1));
+    running_[2][next] = running_[2][newest_] + static_cast<std::uint32_t>(dice(2));
+    running_[3][next] = running_[3][newest_] + static_cast<std::uint32_t>(dice(3));
+    newest_ = next;
     ++count_;
   }
 
@@ -43,38 +52,21 @@ class RollQueue {
   // queue of `size` positions. An empty run, or one that reaches outside the throws held, sums
   // to 0.
   std::int32_t Sum(int color, int from, int to, int size) const {
-    if (from > to || from < 1 || to > size || size > kCapacity ||
-        static_cast<std::uint64_t>(size) > count_ || color < 1 || color > 3) {
-      return 0;
-    }
-    const std::uint64_t base = count_ - static_cast<std::uint64_t>(size);
-    const auto c = static_cast<std::size_t>(color);
-    const std::uint32_t high = running_[Slot(base + static_cast<std::uint64_t>(to))][c];
-    const std::uint32_t low = running_[Slot(base + static_cast<std::uint64_t>(from - 1))][c];
-    return static_cast<std::int32_t>(high - low);
+    if (from > to || from < 1 || !Holds(size) || to > size || color < 1 || color > 3) return 0;
+    const std::uint32_t* sums = RunningSums(color, size);
+    return static_cast<std::int32_t>(sums[to] - sums[from - 1]);
   }
 
   // Whether the queue holds the `size` newest throws.
   bool Holds(int size) const {
     return size >= 0 && size <= kCapacity && static_cast<std::uint64_t>(size) <= count_;
   }
-  // The same sum as Sum, read straight off the running sums, for a queue it holds and a run
-  // within it: Holds(size), 1 <= from <= to + 1 <= size + 1 and color 0 to 3. `base` is
-  // Base(size), where position 0 of the queue lies in the stream of throws.
-  std::uint64_t Base(int size) const { return count_ - static_cast<std::uint64_t>(size); }
-  // For each die 1 to 3, the sum over positions 1 to `position` (0 to `size`) of the queue
-  // whose base is `base`, up to a constant: the sum over positions a to b is
-  // RunningSum(base, b)[die] - RunningSum(base, a - 1)[die], in unsigned arithmetic. Die 0
-  // always sums to 0.
-  using Sums = std::array<std::uint32_t, 4>;
-  const Sums& RunningSum(std::uint64_t base, int position) const {
-    return running_[Slot(base + static_cast<std::uint64_t>(position))];
-  }
-  std::int32_t SumWithin(int color, int from, int to, std::uint64_t base) const {
-    const auto c = static_cast<std::size_t>(color);
-    return static_cast<std::int32_t>(
-        running_[Slot(base + static_cast<std::uint64_t>(to))][c] -
-        running_[Slot(base + static_cast<std::uint64_t>(from - 1))][c]);
+  // For a queue of `size` positions that the queue holds (Holds(size)) and a die `color` of 0
+  // to 3: the running sums of that die, where entry k (0 to `size`) is its sum over positions
+  // 1 to k up to a constant, so that the sum over positions a to b is entry b less entry
+  // a - 1, in unsigned arithmetic. Die 0 always sums to 0. Valid until the next Push or Clear.
+  const std::uint32_t* RunningSums(int color, int size) const {
+    return &running_[static_cast<std::size_t>(color)][newest_ - static_cast<std::size_t>(size)];
   }
 
   // The throw at `position` (1 to `size`) of a queue of `size` positions; all zero outside.
@@ -90,16 +82,31 @@ class RollQueue {
   std::uint64_t Count() const { return count_; }
 
  private:
-  // Room for the running sums at both ends of the largest queue, rounded up to a power of two.
-  static constexpr std::size_t kRing = 8192;
-  static_assert(kRing > static_cast<std::size_t>(kCapacity));
-  static std::size_t Slot(std::uint64_t n) { return static_cast<std::size_t>(n) & (kRing - 1); }
+  // Room for the sums of a dozen largest queues, so that they move seldom.
+  static constexpr std::size_t kRow = 65536;
+  static_assert(kRow > 2 * static_cast<std::size_t>(kCapacity) + 1);
+  using Row = std::array<std::uint32_t, kRow>;
 
-  // Entry n holds, for each die 1 to 3, the sum of that die over the first n throws (index 0
-  // kept at zero so that a colour of 0 sums to nothing).
-  friend struct ProgramStateAccess;  // the checkpoints save and restore the ring
-  std::array<Sums, kRing> running_{};
+  void MoveToFront() {
+    const std::size_t from = newest_ - static_cast<std::size_t>(kCapacity);
+    for (std::size_t c = 1; c <= 3; ++c) {
+      std::copy(running_[c].begin() + static_cast<std::ptrdiff_t>(from),
+                running_[c].begin() + static_cast<std::ptrdiff_t>(newest_ + 1),
+                running_[c].begin());
+    }
+    newest_ = static_cast<std::size_t>(kCapacity);
+  }
+  // The running sum of die `color` (1 to 3) over the first n throws, for one of the
+  // kCapacity + 1 newest n (the checkpoints read and write them).
+  std::uint32_t& SumUpTo(int color, std::uint64_t n) {
+    return running_[static_cast<std::size_t>(color)]
+                   [newest_ - static_cast<std::size_t>(count_ - n)];
+  }
+
+  friend struct ProgramStateAccess;  // the checkpoints save and restore the sums
+  std::array<Row, 4> running_{};
   std::uint64_t count_ = 0;
+  std::size_t newest_ = 0;  // where the running sums of all count_ throws are in the rows
 };
 
 }  // namespace vardello

@@ -132,15 +132,25 @@ bool IsSingleSet(const DiceRoll& dice, int a, int b, int c) { return SingleSet(d
 
 namespace classify_detail {
 
+namespace {
+constexpr bool IsOut(const Classification& c) {
+  return c.primary == kSevenOuts || c.primary == kTrippleOuts;
+}
+}  // namespace
+
 // Built by the compiler from the cascade above.
 constinit const std::array<Classification, 216> kByCell = BuildTable();
 constinit const std::array<bool, 216> kOutByCell = [] {
   const std::array<Classification, 216> cells = BuildTable();
   std::array<bool, 216> out{};
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i] = cells[i].primary == kSevenOuts || cells[i].primary == kTrippleOuts;
-  }
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = IsOut(cells[i]);
   return out;
+}();
+constinit const std::array<std::int32_t, 216> kRunGoesOnByCell = [] {
+  const std::array<Classification, 216> cells = BuildTable();
+  std::array<std::int32_t, 216> mask{};
+  for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = IsOut(cells[i]) ? 0 : -1;
+  return mask;
 }();
 
 Classification ClassifyOffTable(const DiceRoll& dice) { return Cascade(dice); }

@@ -59,9 +59,9 @@ inline void TallyCell(StatsTable& table, int cell) {
   ++table.unsettled_[static_cast<std::size_t>(cell)];
   table.last_unsettled_ = cell;
   CategoryStats& outs = table.records_[kOuts];
-  // An Out ends the run: times 0, with no branch on what is as random as the dice.
-  const bool out = classify_detail::kOutByCell[static_cast<std::size_t>(cell)];
-  outs.RollsSinceOut = (outs.RollsSinceOut + 1) * static_cast<std::int32_t>(!out);
+  // An Out ends the run, with no branch on what is as random as the dice.
+  outs.RollsSinceOut =
+      (outs.RollsSinceOut + 1) & classify_detail::kRunGoesOnByCell[static_cast<std::size_t>(cell)];
   outs.MostRollsSinceOut = std::max(outs.MostRollsSinceOut, outs.RollsSinceOut);
 }
 

@@ -96,14 +96,15 @@ TEST(DifferentialTest, TheRingOfRunningSumsSumsAsTheShiftedQueue) {
       if (k % every != 0) continue;
       // The runs the next throw sums: the drift over the older part, the pools over the rest.
       const int drift_end = size - s.ExtendedAreaSize;
-      const std::uint64_t base = s.Queue.Base(size);
       for (int color = 1; color <= 3; ++color) {
         const std::int32_t drift = plain->Sum(color, 1, drift_end);
         const std::int32_t pool = plain->Sum(color, s.StartIndex, size - 1);
+        const std::uint32_t* sums = s.Queue.RunningSums(color, size);
         ASSERT_EQ(s.Queue.Sum(color, 1, drift_end, size), drift) << size << " at " << k;
-        ASSERT_EQ(s.Queue.SumWithin(color, 1, drift_end, base), drift) << size << " at " << k;
+        ASSERT_EQ(static_cast<std::int32_t>(sums[drift_end] - sums[0]), drift)
+            << size << " at " << k;
         ASSERT_EQ(s.Queue.Sum(color, s.StartIndex, size - 1, size), pool) << size << " at " << k;
-        ASSERT_EQ(s.Queue.SumWithin(color, s.StartIndex, size - 1, base), pool) << size;
+        ASSERT_EQ(static_cast<std::int32_t>(sums[size - 1] - sums[s.StartIndex - 1]), pool) << size;
       }
     }
     // The queue was really used: hits came, and the area left out of the drift moved.
