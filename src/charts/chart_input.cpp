@@ -38,12 +38,12 @@ namespace {
 
 // Why a share has no error bar, or nothing when it has one.
 std::string NoErrorsNote(const ChartBatches& batches) {
-  if (!batches.charted) {
-    return "no error bars: the counts hold throws that are not random (a 216 Test)";
-  }
   if (batches.batches < 2) {
     return "no error bars: fewer than two batches of " +
            std::to_string(BatchMeans::kSmallestBatch) + " random throws";
+  }
+  if (!batches.charted) {
+    return "no error bars: the counts hold throws that are not random (a 216 Test)";
   }
   return {};
 }
