@@ -244,11 +244,13 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
        static_cast<unsigned>(s.CurrentColor) <= 3)) [[likely]] {
     // Every run lies inside the queue: read the running sums at its ends. The colour is
     // within 0 to 3 here.
-    const auto color = static_cast<std::size_t>(s.CurrentColor);
     const std::uint32_t* drift_sums = s.Queue.RunningSums(s.CurrentColor, size);
-    const bool drifts = Multiple(drift_sums[drift_end] - drift_sums[0], 13);
-    const std::int16_t color1 = range_detail::kColorAfter[color + drifts];
-    s.CurrentColor = color1;
+    // A branch, not a table: the colour drifts once in thirteen throws or so, so the next
+    // throw need not wait for these sums to know its colour.
+    if (Multiple(drift_sums[drift_end] - drift_sums[0], 13)) {
+      s.CurrentColor = BumpColor(s.CurrentColor);
+    }
+    const std::int16_t color1 = s.CurrentColor;
     const std::uint32_t* sums1 = s.Queue.RunningSums(color1, size);
     const std::uint32_t* sums2 =
         s.Queue.RunningSums(range_detail::kColorAfter[static_cast<std::size_t>(color1) + 1], size);
