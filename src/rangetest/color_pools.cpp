@@ -139,12 +139,10 @@ std::int64_t RangeExperiment::RangeNumbersCounted() const {
   return range_total_ + unsettled_throws_;
 }
 
-void RangeExperiment::RaiseTextCounter(int slot) {
+void RangeExperiment::RaiseTextCounterFromText(int slot) {
   HitsSlotValue& value = state_.HitsPanel[static_cast<std::size_t>(slot)];
   std::int64_t count = 0;
-  if (value.form == HitsSlotValue::kInteger) {
-    count = value.integer;
-  } else if (value.form != HitsSlotValue::kEmpty) {
+  if (value.form != HitsSlotValue::kEmpty) {
     // Not a counter's text (a test may have put anything there): the number it reads as.
     count = RoundToInt64(NumberIn(slot));
   }
@@ -152,14 +150,7 @@ void RangeExperiment::RaiseTextCounter(int slot) {
   value = HitsSlotValue::Integer(count);
 }
 
-double RangeExperiment::NumberIn(int slot) const {
-  const HitsSlotValue& value = state_.HitsPanel[static_cast<std::size_t>(slot)];
-  // A whole number of up to 15 digits reads back exactly from its text.
-  constexpr std::int64_t kExact = 999999999999999;
-  if (value.form == HitsSlotValue::kInteger && value.integer <= kExact &&
-      value.integer >= -kExact) {
-    return static_cast<double>(value.integer);
-  }
+double RangeExperiment::NumberInText(int slot) const {
   NumberText text;
   HitsText(slot, text);
   return ReadNumber(text, context_.form.decimal_separator);

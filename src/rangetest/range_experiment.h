@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 #include "core/dice.h"
 #include "core/number_text.h"
@@ -128,12 +129,34 @@ class RangeExperiment {
   RangeThrowResult HitLogic(std::int32_t cur_index, std::int16_t cell, std::int32_t pool1,
                             std::int32_t pool2, bool first, bool second);
   std::int16_t LookUpMapIndex(const DiceRoll& dice, bool real_dice, std::int16_t cell);
-  void RaiseTextCounter(int slot);
+  // Counts one more in a counter box of the hits panel.
+  void RaiseTextCounter(int slot) {
+    HitsSlotValue& value = state_.HitsPanel[static_cast<std::size_t>(slot)];
+    if (value.form != HitsSlotValue::kInteger) [[unlikely]] {
+      RaiseTextCounterFromText(slot);
+      return;
+    }
+    std::int64_t count = value.integer;
+    if (count < std::numeric_limits<std::int64_t>::max()) ++count;
+    value = HitsSlotValue::Integer(count);
+  }
+  void RaiseTextCounterFromText(int slot);
   // Adds the throws counted by cell alone to the cell, map and range counts.
   void SettleCounts();
   // The sum of Range38Counts: every ordinary throw counted since the window opened.
   std::int64_t RangeNumbersCounted() const;
-  double NumberIn(int slot) const;
+  // The number a box of the hits panel shows.
+  double NumberIn(int slot) const {
+    const HitsSlotValue& value = state_.HitsPanel[static_cast<std::size_t>(slot)];
+    // A whole number of up to 15 digits reads back exactly from its text.
+    constexpr std::int64_t kExact = 999999999999999;
+    if (value.form == HitsSlotValue::kInteger && value.integer <= kExact &&
+        value.integer >= -kExact) [[likely]] {
+      return static_cast<double>(value.integer);
+    }
+    return NumberInText(slot);
+  }
+  double NumberInText(int slot) const;
 
   // `throws`: what the shares divide by.
   void DisplayGrid(double throws);
@@ -221,11 +244,13 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
        static_cast<unsigned>(s.CurrentColor) <= 3)) [[likely]] {
     // Every run lies inside the queue: read the running sums at its ends. The colour is
     // within 0 to 3 here.
-    const auto color = static_cast<std::size_t>(s.CurrentColor);
     const std::uint32_t* drift_sums = s.Queue.RunningSums(s.CurrentColor, size);
-    const bool drifts = Multiple(drift_sums[drift_end] - drift_sums[0], 13);
-    const std::int16_t color1 = range_detail::kColorAfter[color + drifts];
-    s.CurrentColor = color1;
+    // A branch, not a table: the colour drifts once in thirteen throws or so, so the next
+    // throw need not wait for these sums to know its colour.
+    if (Multiple(drift_sums[drift_end] - drift_sums[0], 13)) {
+      s.CurrentColor = BumpColor(s.CurrentColor);
+    }
+    const std::int16_t color1 = s.CurrentColor;
     const std::uint32_t* sums1 = s.Queue.RunningSums(color1, size);
     const std::uint32_t* sums2 =
         s.Queue.RunningSums(range_detail::kColorAfter[static_cast<std::size_t>(color1) + 1], size);
