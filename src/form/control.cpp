@@ -4,6 +4,7 @@
 #include "form/control.h"
 
 #include <cassert>
+#include <string>
 
 namespace vardello {
 
@@ -16,8 +17,16 @@ Control::Control(const LayoutEntry& layout, ChangeLog& log)
       enabled_(layout.enabled) {}
 
 void Control::SetText(std::string_view text) {
-  if (text_ == text) return;
-  text_.assign(text);
+  if (text.size() == text_.size()) {
+    // A refresh rewrites hundreds of numbers, most of them as long as before: compared and
+    // overwritten in place.
+    if (text.empty() ||
+        std::char_traits<char>::compare(text_.data(), text.data(), text.size()) == 0)
+      return;
+    std::char_traits<char>::copy(text_.data(), text.data(), text.size());
+  } else {
+    text_.assign(text);
+  }
   Mark(kText);
 }
 
