@@ -296,7 +296,14 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
   if (!(first | second)) [[likely]] {
     // A miss. After a throw with First or Second the first miss shrinks the newest area left
     // out of the drift; later misses shrink it every second throw.
-    if (s.ShrinkPending) {
+    if (steady) {
+      // The same with no branch to mispredict after a hit: a steady experiment's start index
+      // is above 1 and its area within 17 to 51, so a miss with no shrink pending leaves the
+      // area as it is.
+      s.ExtendedAreaSize = std::max(static_cast<std::int16_t>(s.ExtendedAreaSize - s.ShrinkPending),
+                                    kSmallestExtendedArea);
+      s.ShrinkPending = !s.ShrinkPending;
+    } else if (s.ShrinkPending) {
       s.ShrinkPending = false;
       s.ExtendedAreaSize =
           std::max(static_cast<std::int16_t>(s.ExtendedAreaSize - 1), kSmallestExtendedArea);
