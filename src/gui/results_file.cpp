@@ -4,6 +4,7 @@
 #include "gui/results_file.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "app/lifetime_counts.h"
 #include "app/results.h"
@@ -48,11 +49,20 @@ RandomThrowRecord::RandomThrowRecord(Vardello& program)
   // A doubling is the end of a batch: the tests are taken at the very throws the runner
   // takes them, so the window's checkpoints are the runner's for the same throws.
   batches_.on_doubling = [this](const BatchMeans& batches) {
-    const int queue_size = program_->Range().State().QueueSize;
-    checkpoints_.push_back(
-        Checkpoint{batches.Total().throws, RandomFindings(batches, ShippedFairReference(queue_size),
-                                                          CategoryFitCounts(batches.Total()))});
+    doublings_.push_back(Doubling{batches.Saved(), program_->Range().State().QueueSize});
   };
+}
+
+const std::vector<Checkpoint>& RandomThrowRecord::Checkpoints() const {
+  for (Doubling& doubling : doublings_) {
+    BatchMeans batches;
+    batches.Restore(std::move(doubling.batches));
+    checkpoints_.push_back(Checkpoint{
+        batches.Total().throws, RandomFindings(batches, ShippedFairReference(doubling.queue_size),
+                                               CategoryFitCounts(batches.Total()))});
+  }
+  doublings_.clear();
+  return checkpoints_;
 }
 
 void RandomThrowRecord::Started(const std::string& name) {

@@ -32,7 +32,10 @@ class RandomThrowRecord {
   void Ended();
   const BatchMeans& Batches() const { return batches_; }
   const std::vector<int>& RandomTests() const { return random_tests_; }
-  const std::vector<Checkpoint>& Checkpoints() const { return checkpoints_; }
+  // The tests at every doubling so far. They are made when first asked for, from the batches
+  // as they stood at the doubling, so that a test that nobody charts or saves does not wait
+  // for them.
+  const std::vector<Checkpoint>& Checkpoints() const;
   // The range numbers and gaps that the window counts for its life are those of the random
   // throws: true until a 216 Test adds its throws to them (a feed test counts neither).
   bool OnlyRandomThrowsCounted() const { return !enumerated_; }
@@ -42,7 +45,13 @@ class RandomThrowRecord {
   BatchMeans batches_;
   RangeSampler sampler_;
   std::vector<int> random_tests_;
-  std::vector<Checkpoint> checkpoints_;
+  // The batches at a doubling whose tests are not made yet, and the queue size then.
+  struct Doubling {
+    BatchMeans::State batches;
+    int queue_size = 0;
+  };
+  mutable std::vector<Doubling> doublings_;
+  mutable std::vector<Checkpoint> checkpoints_;
   int tests_ = 0;
   bool enumerated_ = false;
 };
