@@ -245,10 +245,10 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
     // Every run lies inside the queue: read the running sums at its ends. The colour is
     // within 0 to 3 here.
     const std::uint32_t* drift_sums = s.Queue.RunningSums(s.CurrentColor, size);
-    // A branch, not a table: the colour drifts once in thirteen throws or so, so the next
-    // throw need not wait for these sums to know its colour.
+    // A branch: the colour drifts once in thirteen throws or so, so the next throw need not
+    // wait for these sums to know its colour.
     if (Multiple(drift_sums[drift_end] - drift_sums[0], 13)) {
-      s.CurrentColor = BumpColor(s.CurrentColor);
+      s.CurrentColor = range_detail::kColorAfter[static_cast<std::size_t>(s.CurrentColor) + 1];
     }
     const std::int16_t color1 = s.CurrentColor;
     const std::uint32_t* sums1 = s.Queue.RunningSums(color1, size);
