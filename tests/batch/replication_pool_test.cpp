@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "batch/replication_counts.h"
@@ -109,12 +110,19 @@ TEST(ReplicationPool, FinishedResultsWaitingToBeTakenStayFew) {
 
 TEST(ReplicationPool, StopLetsTheOnesInHandEndAndStartsNoMore) {
   std::atomic<bool> stop{false};
+  // Replication 3 stops the run once 1 and 2 have been made: a worker that took 1 or 2 may
+  // otherwise look at the stop flag only after 3 has raised it.
+  std::atomic<int> first_two_made{0};
   ReplicationPool pool(
       {1, 1, 50}, 2,
       [&](std::int64_t r, ReplicationControl& control) {
-        if (r == 3) stop = true;
+        if (r == 3) {
+          while (first_two_made.load() < 2) std::this_thread::yield();
+          stop = true;
+        }
         ReplicationResult result = Made(r);
         result.finished = !control.stop.load();
+        if (r <= 2) ++first_two_made;
         return result;
       },
       stop);
