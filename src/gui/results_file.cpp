@@ -56,7 +56,8 @@ RandomThrowRecord::RandomThrowRecord(Vardello& program)
 const std::vector<Checkpoint>& RandomThrowRecord::Checkpoints() const {
   for (Doubling& doubling : doublings_) {
     BatchMeans batches;
-    batches.Restore(std::move(doubling.batches));
+    // Saved by the batches themselves, so always a state they can take back.
+    if (!batches.Restore(std::move(doubling.batches))) continue;
     checkpoints_.push_back(Checkpoint{
         batches.Total().throws, RandomFindings(batches, ShippedFairReference(doubling.queue_size),
                                                CategoryFitCounts(batches.Total()))});
