@@ -18,24 +18,8 @@ for tool in Xvfb openbox wmctrl xdotool xwininfo python3; do
   command -v "$tool" >/dev/null || { echo "close_bench: $tool is missing" >&2; exit 1; }
 done
 
-scratch="$(mktemp -d)"
-server=""
-manager=""
-cleanup() {
-  [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-server=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$scratch/display")"
-openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-manager=$!
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
+. tests/gui/virtual_desktop.sh
+start_virtual_desktop || { echo "close_bench: $desktop_failure" >&2; exit 1; }
 unset QT_QPA_PLATFORM
 export QT_FONT_DPI=96
 

@@ -20,12 +20,23 @@
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <numeric>
 
 namespace vardello {
 
 namespace {
+
+// Puts each series given on the two axes, which are on the chart already; a null series is
+// one the chart does not draw.
+void AttachToAxes(QAbstractAxis* x, QAbstractAxis* y, std::initializer_list<QAbstractSeries*> all) {
+  for (QAbstractSeries* series : all) {
+    if (series == nullptr) continue;
+    series->attachAxis(x);
+    series->attachAxis(y);
+  }
+}
 
 QColor Rgb(unsigned rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
 
@@ -211,13 +222,7 @@ QChart* SharesChart(const QString& title, const std::vector<std::int64_t>& count
   y->setLabelFormat("%+.2e");
   y->setTitleText(QString("share - 1/%1").arg(counts.size()));
   chart->addAxis(y, Qt::AlignLeft);
-  for (QAbstractSeries* series :
-       {static_cast<QAbstractSeries*>(bars), static_cast<QAbstractSeries*>(reference),
-        static_cast<QAbstractSeries*>(errors_entry)}) {
-    if (series == nullptr) continue;
-    series->attachAxis(x);
-    series->attachAxis(y);
-  }
+  AttachToAxes(x, y, {bars, reference, errors_entry});
 
   // Room for the largest deviation and its error either way, and never less than four
   // standard errors of an even share among these throws: a run of fair dice then fills about
@@ -269,8 +274,7 @@ QChart* CellsChart(const std::vector<std::int64_t>& cells) {
   y->setTitleText("first die");
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
-  frame->attachAxis(x);
-  frame->attachAxis(y);
+  AttachToAxes(x, y, {frame});
   new CellGridItem(chart, frame, z);
   if (total == 0) chart->setTitle(chart->title() + " (no throws yet)");
   return chart;
@@ -333,13 +337,7 @@ QChart* GapClassesChart(const ChartInput& input) {
   y->setTitleText("share of the gaps");
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
-  for (QAbstractSeries* series :
-       {static_cast<QAbstractSeries*>(reference), static_cast<QAbstractSeries*>(observed),
-        static_cast<QAbstractSeries*>(errors_entry)}) {
-    if (series == nullptr) continue;
-    series->attachAxis(x);
-    series->attachAxis(y);
-  }
+  AttachToAxes(x, y, {reference, observed, errors_entry});
   new ErrorBarsItem(chart, reference, references, reference_errors, Rgb(kReferenceRgb), bottom);
   if (total > 0) new ErrorBarsItem(chart, observed, shares, share_errors, Qt::black, bottom);
   if (total == 0) chart->setTitle(chart->title() + " (no hits yet)");
@@ -390,12 +388,7 @@ QChart* GapsChart(const ChartInput& input) {
   y->setTitleText("share of the gaps");
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
-  observed->attachAxis(x);
-  observed->attachAxis(y);
-  if (reference) {
-    reference->attachAxis(x);
-    reference->attachAxis(y);
-  }
+  AttachToAxes(x, y, {observed, reference});
   if (total == 0) chart->setTitle(chart->title() + " (no hits yet)");
   return chart;
 }
@@ -457,10 +450,7 @@ QChart* PValuesChart(const ChartInput& input) {
   y->setTitleText("p-value");
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
-  for (QLineSeries* line : lines) {
-    line->attachAxis(x);
-    line->attachAxis(y);
-  }
+  for (QLineSeries* line : lines) AttachToAxes(x, y, {line});
   if (input.checkpoints.empty()) chart->setTitle(chart->title() + " (no checkpoint yet)");
   return chart;
 }

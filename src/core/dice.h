@@ -22,9 +22,13 @@ struct DiceRoll {
 // The 216-cell index of a throw: its place when the 216 ordered throws are listed with die 1
 // changing slowest and die 3 fastest, 0 for 1-1-1 to 215 for 6-6-6. -1 for a throw with a die
 // outside 1 to 6, which has no place.
+// The cell of three faces 1 to 6, without the test.
+inline int CellOfFaces(int first, int second, int third) {
+  return 36 * (first - 1) + 6 * (second - 1) + (third - 1);
+}
 // The cell of a throw known to be of real dice (all 1 to 6), without the test.
 inline int CellOfRealDice(const DiceRoll& dice) {
-  return 36 * (dice.die[1] - 1) + 6 * (dice.die[2] - 1) + (dice.die[3] - 1);
+  return CellOfFaces(dice.die[1], dice.die[2], dice.die[3]);
 }
 
 inline int CellOf(const DiceRoll& dice) {

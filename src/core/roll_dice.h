@@ -68,7 +68,7 @@ class DiceRoller {
     dice(1) = first;
     dice(2) = second;
     dice(3) = third;
-    return 36 * (first - 1) + 6 * (second - 1) + (third - 1);
+    return CellOfFaces(first, second, third);
   }
 
   // Loaded dice from here on (see RandomSource::SetFaceWeights).

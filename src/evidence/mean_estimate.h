@@ -22,6 +22,10 @@ struct MeanEstimate {
 };
 
 MeanEstimate EstimateMean(const std::vector<double>& values, double confidence = 0.95);
+// The estimate of `count` values with this mean and variance (n - 1 in its denominator; not
+// read below two values).
+MeanEstimate EstimateFromMoments(std::size_t count, double mean, double variance,
+                                 double confidence);
 
 // The two-sided Student's t quantile: P(|T| <= t) = confidence with `degrees_of_freedom`.
 double StudentTHalfWidth(double degrees_of_freedom, double confidence);

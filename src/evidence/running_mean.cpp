@@ -3,26 +3,14 @@
 
 #include "evidence/running_mean.h"
 
-#include <cmath>
+#include <cstddef>
 
 namespace vardello {
 
 MeanEstimate EstimateMean(const RunningMean& values, double confidence) {
-  MeanEstimate estimate;
-  estimate.count = static_cast<std::size_t>(values.Count());
-  estimate.confidence = confidence;
-  if (values.Count() == 0) return estimate;
-  estimate.mean = values.Mean();
-  estimate.low = estimate.high = estimate.mean;
-  if (values.Count() < 2) return estimate;
-  const auto n = static_cast<double>(values.Count());
-  estimate.standard_deviation = std::sqrt(values.Variance());
-  estimate.standard_error = estimate.standard_deviation / std::sqrt(n);
-  const double half = StudentTHalfWidth(n - 1, confidence) * estimate.standard_error;
-  estimate.has_interval = true;
-  estimate.low = estimate.mean - half;
-  estimate.high = estimate.mean + half;
-  return estimate;
+  const auto count = static_cast<std::size_t>(values.Count());
+  if (count == 0) return EstimateFromMoments(0, 0, 0, confidence);
+  return EstimateFromMoments(count, values.Mean(), count < 2 ? 0 : values.Variance(), confidence);
 }
 
 }  // namespace vardello

@@ -188,9 +188,8 @@ namespace range_detail {
 inline bool Multiple(std::uint32_t sum, std::int32_t divisor) {
   return static_cast<std::int32_t>(sum) % divisor == 0;
 }
-// BumpColor as a table: entry c + 1 is the colour after c, for c of 0 to 3, and entry c is c
-// itself for c of 1 to 3.
-inline constexpr std::array<std::int16_t, 5> kColorAfter = {0, 1, 2, 3, 1};
+// BumpColor for the colours 0 to 3 as a table: a look, not a branch to mispredict.
+inline constexpr std::array<std::int16_t, 4> kColorAfter = {1, 2, 3, 1};
 // Writes an integer into a box of the hits panel; only the fields an integer reads.
 inline void SetInteger(HitsSlotValue& slot, std::int64_t value) {
   slot.form = HitsSlotValue::kInteger;
@@ -248,12 +247,12 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
     // A branch: the colour drifts once in thirteen throws or so, so the next throw need not
     // wait for these sums to know its colour.
     if (Multiple(drift_sums[drift_end] - drift_sums[0], 13)) {
-      s.CurrentColor = range_detail::kColorAfter[static_cast<std::size_t>(s.CurrentColor) + 1];
+      s.CurrentColor = range_detail::kColorAfter[static_cast<std::size_t>(s.CurrentColor)];
     }
     const std::int16_t color1 = s.CurrentColor;
     const std::uint32_t* sums1 = s.Queue.RunningSums(color1, size);
     const std::uint32_t* sums2 =
-        s.Queue.RunningSums(range_detail::kColorAfter[static_cast<std::size_t>(color1) + 1], size);
+        s.Queue.RunningSums(range_detail::kColorAfter[static_cast<std::size_t>(color1)], size);
     pool1 = static_cast<std::int32_t>(sums1[size - 1] - sums1[start - 1]);
     pool2 = static_cast<std::int32_t>(sums2[size - 1] - sums2[start - 1]);
   } else {

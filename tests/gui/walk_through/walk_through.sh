@@ -33,37 +33,9 @@ if [ ! -x "$launcher" ] || ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; t
   exit 1
 fi
 
-scratch="$(mktemp -d)"
-server=""
-manager=""
-cleanup() {
-  [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# A display number of its own: the server picks a free one and tells it on a pipe.
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-server=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$scratch/display" ] && break
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.05
-done
-[ -s "$scratch/display" ] || skip "Xvfb did not start: $(tail -3 "$scratch/xvfb.log")"
-export DISPLAY=":$(head -1 "$scratch/display")"
-
-openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-manager=$!
-for _ in $(seq 100); do
-  wmctrl -m >/dev/null 2>&1 && break
-  kill -0 "$manager" 2>/dev/null || break
-  sleep 0.05
-done
-wmctrl -m >/dev/null 2>&1 || skip "openbox did not start: $(tail -3 "$scratch/openbox.log")"
+# shellcheck source=../virtual_desktop.sh
+. "$(dirname "$0")/../virtual_desktop.sh"
+start_virtual_desktop || skip "$desktop_failure"
 
 unset QT_QPA_PLATFORM  # the real window, on this X server
 export QT_FONT_DPI=96   # 15 twips to a pixel, as the layout that the walk compares with
