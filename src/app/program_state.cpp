@@ -108,9 +108,8 @@ struct ProgramStateAccess {
     const std::uint64_t kept = std::min<std::uint64_t>(q.count_, RollQueue::kCapacity);
     std::vector<std::int64_t> sums;
     sums.reserve((kept + 1) * 3);
-    RollQueue& queue = const_cast<RollQueue&>(q);
     for (std::uint64_t n = q.count_ - kept; n <= q.count_; ++n) {
-      for (int c = 1; c <= 3; ++c) sums.push_back(queue.SumUpTo(c, n));
+      for (int c = 1; c <= 3; ++c) sums.push_back(q.SumUpTo(c, n));
     }
     out.Ints("queue_sums", sums);
   }

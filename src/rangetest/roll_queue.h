@@ -99,8 +99,13 @@ class RollQueue {
   // The running sum of die `color` (1 to 3) over the first n throws, for one of the
   // kCapacity + 1 newest n (the checkpoints read and write them).
   std::uint32_t& SumUpTo(int color, std::uint64_t n) {
-    return running_[static_cast<std::size_t>(color)]
-                   [newest_ - static_cast<std::size_t>(count_ - n)];
+    return running_[static_cast<std::size_t>(color)][PlaceOf(n)];
+  }
+  std::uint32_t SumUpTo(int color, std::uint64_t n) const {
+    return running_[static_cast<std::size_t>(color)][PlaceOf(n)];
+  }
+  std::size_t PlaceOf(std::uint64_t n) const {
+    return newest_ - static_cast<std::size_t>(count_ - n);
   }
 
   friend struct ProgramStateAccess;  // the checkpoints save and restore the sums
