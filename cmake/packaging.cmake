@@ -130,11 +130,9 @@ if(VARDELLO_TESTS AND TARGET vardello-sim)
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/deb_test.sh ${CMAKE_CPACK_COMMAND}
                    ${PROJECT_BINARY_DIR}/CPackConfig.cmake $<TARGET_FILE:vardello-sim>
                    ${package_has_window})
-  # Both package tests pack this build tree; cpack may bring the tree up to date first, and
-  # two of it at once in one tree can trip over each other.
-  set_tests_properties(package.deb PROPERTIES LABELS package RESOURCE_LOCK cpack_build_tree)
+  set_tests_properties(package.deb PROPERTIES LABELS package)
   add_test(NAME package.lintian
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/lintian_test.sh ${CMAKE_CPACK_COMMAND}
                    ${PROJECT_BINARY_DIR}/CPackConfig.cmake)
-  set_tests_properties(package.lintian PROPERTIES LABELS package RESOURCE_LOCK cpack_build_tree)
+  set_tests_properties(package.lintian PROPERTIES LABELS package)
 endif()

@@ -91,8 +91,11 @@ fi
 
 man="$root/usr/share/man/man1/vardello-sim.1.gz"
 if [ -f "$man" ]; then
-  gzip -dc "$man" | grep -q '^\.TH "\?VARDELLO-SIM' || fail "the man page has no title line"
-  gzip -dc "$man" | sed 's/\\-/-/g' | grep -q -- '--seed' || fail "the man page does not describe --seed"
+  # Read whole first: under pipefail, grep -q ending a pipe early would fail its writer.
+  page=$(gzip -dc "$man")
+  grep -q '^\.TH "\?VARDELLO-SIM' <<<"$page" || fail "the man page has no title line"
+  sed 's/\\-/-/g' <<<"$page" | grep -c -- '--seed' >/dev/null ||
+    fail "the man page does not describe --seed"
 else
   fail "usr/share/man/man1/vardello-sim.1.gz is missing"
 fi
@@ -122,9 +125,10 @@ if [ "$has_window" = 1 ]; then
 
   window_man="$root/usr/share/man/man1/vardello.1.gz"
   if [ -f "$window_man" ]; then
-    gzip -dc "$window_man" | sed 's/\\-/-/g' | grep -q -- '--seed' ||
+    page=$(gzip -dc "$window_man")
+    sed 's/\\-/-/g' <<<"$page" | grep -c -- '--seed' >/dev/null ||
       fail "the vardello man page does not describe --seed"
-    gzip -dc "$window_man" | grep -q 'vardello\\-sim' || fail "the vardello man page does not point to vardello-sim"
+    grep -q 'vardello\\-sim' <<<"$page" || fail "the vardello man page does not point to vardello-sim"
   else
     fail "usr/share/man/man1/vardello.1.gz is missing"
   fi
