@@ -27,8 +27,8 @@ BENCHMARK(BM_DrawThreeDiceFloor);
 struct FullSpeedProgram {
   explicit FullSpeedProgram(std::int32_t throws, int queue_size = kDefaultQueueSize)
       : app(platform, random) {
-    // Events are looked at as often as in the window.
-    platform.SetThrowsPerEventCheck(16);
+    // Events are looked at as often as in the window (QtPlatform::kThrowsPerClockRead).
+    platform.SetThrowsPerEventCheck(256);
     app.Form_Load();
     for (int k = 0; k < 10; ++k) app.Click("Speed", 1);  // 5 s down to no delay
     app.Settings().RepeatCount = throws;

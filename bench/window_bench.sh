@@ -57,7 +57,7 @@ print(f"{'':44}" + "".join(f"{p:>14}" for p in platforms) + "    target")
 rows = [
     ("full speed, headless in-process (s)", "BM_FullSpeedWindowVsHeadless", "headless_s", "{:.3f}", ""),
     ("full speed, window (s)", "BM_FullSpeedWindowVsHeadless", "window_s", "{:.3f}", ""),
-    ("window / headless", "BM_FullSpeedWindowVsHeadless", "ratio", "{:.2f}x", "<= 1.3x"),
+    ("window / headless", "BM_FullSpeedWindowVsHeadless", "ratio", "{:.2f}x", "<= 1.2x"),
     ("window / vardello-sim process", "BM_FullSpeedWindowVsHeadless", None, "{:.2f}x", ""),
     ("Stop click to idle, worst (ms)", "BM_StopClickToIdle", "worst_ms", "{:.1f}", "<= 100"),
     ("Stop click to idle, mean (ms)", "BM_StopClickToIdle", "mean_ms", "{:.1f}", ""),

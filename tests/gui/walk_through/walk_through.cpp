@@ -428,25 +428,34 @@ class Walk {
     }
     Press("Start");
     if (!WaitForWindowColor(kRunning)) Fail("the full-speed test did not start");
-    Sleep(1000);
+    // Soon: 10^8 throws at full speed take only a few seconds.
+    Sleep(200);
     const qint64 pid = program_.processId();
+    constexpr int kRunningMs = 500;
+    constexpr int kPausedMs = 1500;
     double before = CpuSeconds(pid);
-    Sleep(1500);
+    Sleep(kRunningMs);
     const double running = CpuSeconds(pid) - before;
     Press("Pause");
     if (!WaitForWindowColor(kPaused)) Fail("Pause did not turn the window red");
     MouseAside();
     Sleep(500);
     before = CpuSeconds(pid);
-    Sleep(1500);
+    Sleep(kPausedMs);
     const double paused = CpuSeconds(pid) - before;
-    Say(QString("processor while running %1 s, while paused %2 s (in 1.5 s)")
+    Say(QString("processor while running %1 s (in %2 s), while paused %3 s (in %4 s)")
             .arg(running, 0, 'f', 2)
-            .arg(paused, 0, 'f', 2));
+            .arg(kRunningMs / 1000.0)
+            .arg(paused, 0, 'f', 2)
+            .arg(kPausedMs / 1000.0));
     // A paused test looks at its buttons ten times a second; flat out it would use about as
-    // much as the running test. (On a crowded machine the running test may get little of a
-    // core: a few hundredths of a second are never a spin.)
-    if (paused > std::max(0.2 * running, 0.1)) Fail("the paused test keeps the processor busy");
+    // much of a second as the running test. (On a crowded machine the running test may get
+    // little of a core: a few hundredths of a second are never a spin.)
+    const double running_share = running / (kRunningMs / 1000.0);
+    const double paused_share = paused / (kPausedMs / 1000.0);
+    if (paused_share > std::max(0.2 * running_share, 0.07)) {
+      Fail("the paused test keeps the processor busy");
+    }
 
     const QImage shot = Shot();
     Keep(shot, "paused.png");
