@@ -7,55 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 namespace vardello {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The temporary file under way, for the signal handler: a fixed buffer, published by a flag.
-std::array<char, 4096> unfinished_path{};
-std::atomic<bool> unfinished{false};
-
 std::string Reason(int error) { return std::strerror(error != 0 ? error : EIO); }
-
-// The file a path names once its symbolic links are followed; the path itself when it does not
-// exist yet (or its links lead nowhere).
-fs::path Target(const std::string& path) {
-  std::error_code ec;
-  fs::path p = fs::absolute(path, ec);
-  // Links are followed by hand, so that a link to a file not yet written still names it.
-  for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
-    const fs::path to = fs::read_symlink(p, ec);
-    if (ec) break;
-    p = to.is_absolute() ? to : p.parent_path() / to;
-  }
-  const fs::path resolved = fs::weakly_canonical(p, ec);
-  return ec ? p : resolved;
-}
-
-fs::path Folder(const fs::path& target) {
-  const fs::path parent = target.parent_path();
-  return parent.empty() ? fs::path(".") : parent;
-}
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -69,7 +28,7 @@ bool CheckNoOutputNamesAnother(const std::vector<NamedFile>& files, std::string&
       const bool checkpoint_pair = (a.option == "--resume" && b.option == "--checkpoint") ||
                                    (a.option == "--checkpoint" && b.option == "--resume");
       if (checkpoint_pair) continue;
-      bool same = Target(a.path) == Target(b.path);
+      bool same = OutputTarget(a.path) == OutputTarget(b.path);
       struct stat sa {};
       struct stat sb {};
       if (::stat(a.path.c_str(), &sa) == 0 && ::stat(b.path.c_str(), &sb) == 0) {
@@ -96,6 +55,12 @@ bool CanWrite(const std::string& path, std::string_view what, std::string& error
       error = prefix + "it is a directory";
       return false;
     }
+    if (S_ISFIFO(st.st_mode)) {
+      // Opening a pipe to try it would end what its reader reads there before the run began.
+      if (::access(path.c_str(), W_OK) == 0) return true;
+      error = prefix + Reason(errno);
+      return false;
+    }
     if (!S_ISREG(st.st_mode)) {
       const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
       if (fd < 0 && errno != ENXIO) {  // a pipe with no reader yet opens later
@@ -107,7 +72,7 @@ bool CanWrite(const std::string& path, std::string_view what, std::string& error
     }
   }
   // A file that takes the place of `path` must be created in its folder.
-  std::string probe = (Folder(Target(path)) / ".vardello-probe-XXXXXX").string();
+  std::string probe = (OutputFolder(OutputTarget(path)) / ".vardello-probe-XXXXXX").string();
   const int fd = ::mkstemp(probe.data());
   if (fd < 0) {
     error = prefix + Reason(errno);
@@ -116,75 +81,6 @@ bool CanWrite(const std::string& path, std::string_view what, std::string& error
   ::close(fd);
   ::unlink(probe.c_str());
   return true;
-}
-
-bool WriteWhole(const std::string& path, std::string_view text, std::string& error) {
-  const fs::path target = Target(path);
-  struct stat st {};
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
-      error = Reason(errno);
-      return false;
-    }
-    const bool ok = WriteAll(fd, text);
-    const int saved = errno;
-    if (::close(fd) != 0 && ok) {
-      error = Reason(errno);
-      return false;
-    }
-    if (!ok) error = Reason(saved);
-    return ok;
-  }
-
-  std::string temporary =
-      (Folder(target) / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    error = Reason(errno);
-    return false;
-  }
-  if (temporary.size() < unfinished_path.size()) {
-    std::memcpy(unfinished_path.data(), temporary.c_str(), temporary.size() + 1);
-    unfinished.store(true);
-  }
-  // A new file gets the mode any new file would; a replaced one keeps its own.
-  mode_t mode = 0;
-  if (exists) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-  int saved = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) ::unlink(temporary.c_str());
-  unfinished.store(false);
-  if (!ok) {
-    error = Reason(saved);
-    return false;
-  }
-  // The rename is durable once the folder is synced.
-  const int folder = ::open(Folder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
-  return true;
-}
-
-void RemoveUnfinishedOutput() {
-  if (unfinished.load()) ::unlink(unfinished_path.data());
 }
 
 }  // namespace vardello

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/whole_file.h"
+
 namespace vardello {
 
 // A file the run reads or writes, by the option that names it.
@@ -26,15 +28,5 @@ bool CheckNoOutputNamesAnother(const std::vector<NamedFile>& files, std::string&
 // new file, or it is a device that opens for writing. Nothing is left behind. False with
 // `error` set as "PATH: cannot write WHAT: reason".
 bool CanWrite(const std::string& path, std::string_view what, std::string& error);
-
-// Writes `text` to `path` whole or not at all: into a temporary file in the same folder, synced,
-// then renamed over `path` (over the file a symbolic link names, keeping the link). Something
-// that is no regular file (a device, a pipe) cannot be replaced and is written in place. False
-// with `error` set to the reason.
-bool WriteWhole(const std::string& path, std::string_view text, std::string& error);
-
-// The temporary file WriteWhole is writing, if any, so that a second interrupt can remove it.
-// Safe to call from a signal handler.
-void RemoveUnfinishedOutput();
 
 }  // namespace vardello

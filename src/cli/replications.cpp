@@ -371,7 +371,11 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   // memory.
   const bool to_file = options.report_path && *options.report_path != "-";
   const std::string path = to_file ? *options.report_path : std::string();
-  const std::string temporary = path + ".part";
+  // A device or a pipe cannot be replaced by a renamed file: it takes the report in place. A
+  // link keeps pointing at the file it names, which the renamed file replaces.
+  const bool in_place = to_file && IsSpecialFile(path);
+  const std::string target = to_file ? OutputTarget(path).string() : std::string();
+  const std::string temporary = in_place ? path : target + ".part";
   std::ofstream file;
   if (to_file) file.open(temporary, std::ios::binary | std::ios::trunc);
   std::ostream& out = to_file ? static_cast<std::ostream&>(file) : streams.out;
@@ -386,9 +390,9 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   if (to_file) {
     file.close();
     std::error_code ec;
-    if (written && file) std::filesystem::rename(temporary, path, ec);
+    if (written && file && !in_place) std::filesystem::rename(temporary, target, ec);
     if (!written || !file || ec) {
-      std::filesystem::remove(temporary, ec);
+      if (!in_place) std::filesystem::remove(temporary, ec);
       streams.err << "vardello-sim: " << path << ": cannot write the report"
                   << (error.empty() ? std::string() : ": " + error) << '\n';
       status = kExitFailed;

@@ -4,19 +4,21 @@
 #include "gui/charts_window.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QTimer>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <algorithm>
 
 #include "app/vardello.h"
+#include "core/whole_file.h"
 
 namespace vardello {
 
@@ -109,19 +111,18 @@ bool ChartsWindow::Export(ChartKind kind, const QString& path, QString& error) c
   if (path.endsWith(".svg", Qt::CaseInsensitive)) {
     bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + ChartSvg(kind, drawn_);
   } else {
-    QImage image = ChartImage(kind, drawn_);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-      error =
-          path + ": " +
-          (file.errorString().isEmpty() ? "the picture could not be written" : file.errorString());
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !ChartImage(kind, drawn_).save(&buffer, "PNG")) {
+      error = path + ": the picture could not be written";
       return false;
     }
-    return true;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    error = path + ": " + file.errorString();
+  // Whole or not at all, as every save of the window; a device or a pipe takes it in place.
+  std::string reason;
+  if (!WriteWhole(QFile::encodeName(path).toStdString(),
+                  std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                  reason)) {
+    error = path + ": " + QString::fromStdString(reason);
     return false;
   }
   return true;

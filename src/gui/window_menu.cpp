@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -15,7 +16,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -26,6 +26,7 @@
 #include "app/vardello.h"
 #include "core/colors.h"
 #include "core/replay_reader.h"
+#include "core/whole_file.h"
 #include "form/dump.h"
 #include "gui/charts_window.h"
 #include "gui/main_window.h"
@@ -42,20 +43,13 @@ namespace {
 constexpr const char* kProjectHome = "https://vardello.io/";
 
 // Writes `bytes` to `path` through a temporary file in the same folder that replaces the old
-// file only once it is complete.
+// file only once it is complete (a device or a pipe takes them in place).
 bool SaveAtomically(const QString& path, const QByteArray& bytes, QString& error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = path + ": " + file.errorString();
-    return false;
-  }
-  if (file.write(bytes) != bytes.size()) {
-    error = path + ": " + file.errorString();
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    error = path + ": " + file.errorString();
+  std::string reason;
+  if (!WriteWhole(QFile::encodeName(path).toStdString(),
+                  std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                  reason)) {
+    error = path + ": " + QString::fromStdString(reason);
     return false;
   }
   return true;

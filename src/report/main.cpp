@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
-#include <QSaveFile>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
 #include <string>
 
+#include "core/whole_file.h"
 #include "report/html.h"
 #include "report/results.h"
 
@@ -90,13 +90,10 @@ int main(int argc, char** argv) {
   }
 
   const std::string page = vardello::ReportHtmlOf(results);
-  // Through a temporary file beside the report: a failed write leaves what was there.
-  QSaveFile file(parser.value(output));
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(page.data(), static_cast<qint64>(page.size())) !=
-          static_cast<qint64>(page.size()) ||
-      !file.commit()) {
-    return Fail(kExitFailed, parser.value(output) + ": " + file.errorString());
+  // Through a temporary file beside the report: a failed write leaves what was there, and a
+  // device or a pipe named as the report takes it in place instead of being replaced.
+  if (!vardello::WriteWhole(QFile::encodeName(parser.value(output)).toStdString(), page, error)) {
+    return Fail(kExitFailed, parser.value(output) + ": " + QString::fromStdString(error));
   }
   return 0;
 }

@@ -3,8 +3,11 @@
 
 // Long runs as their users meet them: outputs that clash or fail, signals, checkpoints killed and
 // resumed, and the press:/type: actions. Everything runs the built program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -192,6 +195,60 @@ TEST(SimLongRunsTest, AFullDiskStopsTheRunAtTheFirstFailingWrite) {
   }
   // No temporary file is left beside an output that could not be written.
   EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"dump", "err", "r"}));
+}
+
+// Reads the pipe at `path` as a shell's reader of it would: everything up to the first time
+// its writer lets go. Gives up after ten seconds without one.
+std::string ReadPipeOnce(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "(cannot open the pipe)";
+  std::string text;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < give_up) {
+    pollfd watch{fd, POLLIN, 0};
+    if (::poll(&watch, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || (watch.revents & POLLHUP) != 0) {
+      break;  // the writer has closed its end
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
+TEST(SimLongRunsTest, AnOutputNamingAPipeIsWrittenIntoItAndThePipeStays) {
+  // A pipe (or a device) cannot be replaced by a renamed file: the output goes into it, and
+  // nothing opens it before, which would hand its reader an empty end.
+  struct Case {
+    std::vector<std::string> args;  // before the path of the pipe
+    const char* begins;             // what its reader gets first
+  };
+  const Case cases[] = {
+      {{"--report"}, "seed: 1\n"},
+      {{"--dump"}, "Cmd216DisplayMode(0).BackColor="},
+      {{"--replications", "2", "--report"}, "seed: 1\n"},
+      {{"--html"}, "<!DOCTYPE html>"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::string pipe = dir.File("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::vector<std::string> args = {"--seed", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {pipe, "random:300"});
+    RunningSim sim(args);
+    const std::string got = ReadPipeOnce(pipe);
+    EXPECT_EQ(got.rfind(c.begins, 0), 0u) << c.args.back() << " gave: " << got.substr(0, 80);
+    struct stat st {};
+    EXPECT_TRUE(::stat(pipe.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << c.args.back();
+    if (got.empty()) continue;  // the runner would wait for a reader forever; it is killed
+    const SimResult result = sim.Wait();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"pipe"})) << c.args.back();
+  }
 }
 
 TEST(SimLongRunsTest, EachSignalEndsTheRunAsStopWith128PlusItsNumber) {

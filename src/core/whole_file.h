@@ -1,0 +1,33 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vardello {
+
+// The file an output path names once its symbolic links are followed; the path itself when it
+// does not exist yet (or its links lead nowhere).
+std::filesystem::path OutputTarget(const std::string& path);
+
+// The folder a new file in place of `target` is made in.
+std::filesystem::path OutputFolder(const std::filesystem::path& target);
+
+// Whether `path` exists as something that cannot be replaced by a renamed file: a device such
+// as /dev/null, a pipe, a socket. Such an output is written in place.
+bool IsSpecialFile(const std::string& path);
+
+// Writes `text` to `path` whole or not at all: into a temporary file in the same folder, synced,
+// then renamed over `path` (over the file a symbolic link names, keeping the link). Something
+// that is no regular file (a device, a pipe) cannot be replaced and is written in place. False
+// with `error` set to the reason.
+bool WriteWhole(const std::string& path, std::string_view text, std::string& error);
+
+// The temporary file WriteWhole is writing, if any, so that a second interrupt can remove it.
+// Safe to call from a signal handler.
+void RemoveUnfinishedOutput();
+
+}  // namespace vardello
