@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -67,8 +68,17 @@ int main(int argc, char** argv) {
     return Fail(kExitBadArguments, "give the report's file with -o FILE");
   }
 
-  std::string text;
   const QString input = inputs.front();
+  // A report written over its own results file would leave neither.
+  std::error_code same_error;
+  if (input != "-" && std::filesystem::equivalent(
+                          QFile::encodeName(input).toStdString(),
+                          QFile::encodeName(parser.value(output)).toStdString(), same_error)) {
+    return Fail(kExitBadArguments, "-o " + parser.value(output) + " names the results file " +
+                                       input + ": the report would overwrite it");
+  }
+
+  std::string text;
   if (input == "-") {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     if (std::cin.bad()) return Fail(kExitBadArguments, "-: cannot read standard input");

@@ -231,6 +231,16 @@ TEST(ReportTest, TheProgramSaysWhatWentWrongByItsStatus) {
 
   EXPECT_EQ(ExitStatusOf(program + results + " -o " + folder + quiet), 1);  // a folder is no file
 
+  // A report over its own results, by name or through a link, is refused; the results stay.
+  const std::string link = folder + "/latest.json";
+  ASSERT_TRUE(QFile::link(QString::fromStdString(results), QString::fromStdString(link)));
+  for (const std::string& same : {results, link}) {
+    EXPECT_EQ(ExitStatusOf(program + results + " -o " + same + quiet), 2) << same;
+    QFile kept_results(QString::fromStdString(results));
+    ASSERT_TRUE(kept_results.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept_results.read(1), QByteArray("{")) << same;
+  }
+
   // A report that cannot replace the old one leaves it whole: the folder is read-only (which
   // binds only those who are not root).
   const std::string kept = folder + "/kept";
