@@ -15,7 +15,8 @@ ReplicationPool::ReplicationPool(ReplicationShare share, int jobs, ReplicationWo
     : share_(share),
       work_(std::move(work)),
       stop_(stop),
-      window_(2 * static_cast<std::int64_t>(std::max(jobs, 1)) + 2) {
+      window_(2 * static_cast<std::int64_t>(std::max(jobs, 1)) + 2),
+      end_(share.count) {
   const auto threads =
       static_cast<std::size_t>(std::clamp<std::int64_t>(share_.count, 0, std::max(jobs, 1)));
   in_hand_ = std::make_unique<std::atomic<std::int64_t>[]>(std::max<std::size_t>(threads, 1));
@@ -65,6 +66,14 @@ void ReplicationPool::Work(std::size_t worker) {
     }
     ready_.notify_all();
   }
+}
+
+std::int64_t ReplicationPool::Close() {
+  std::lock_guard lock(mutex_);
+  end_ = std::min(next_start_, share_.count);
+  next_start_ = share_.count;
+  may_take_.notify_all();
+  return end_;
 }
 
 std::optional<ReplicationResult> ReplicationPool::Next(std::chrono::milliseconds wait) {

@@ -56,7 +56,10 @@ class ReplicationPool {
   std::optional<ReplicationResult> Next(std::chrono::milliseconds wait);
   // Waits as long as it takes.
   ReplicationResult Next();
-  bool Exhausted() const { return taken_out_ >= share_.count; }
+  bool Exhausted() const { return taken_out_ >= end_; }
+  // Starts no more replications and gives how many had started: Next hands back those and no
+  // more. For a stopped run, whose replications not yet started would only come back not run.
+  std::int64_t Close();
 
   // Throws counted so far by the replications in hand.
   std::int64_t ThrowsInHand() const;
@@ -74,6 +77,7 @@ class ReplicationPool {
   std::condition_variable ready_;
   std::int64_t next_start_ = 0;  // position of the next replication to start
   std::int64_t taken_out_ = 0;   // position of the next result to hand back
+  std::int64_t end_ = 0;         // the positions handed back are those below it
   std::map<std::int64_t, ReplicationResult> finished_;
   std::exception_ptr failure_;
 

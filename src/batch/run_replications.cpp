@@ -28,7 +28,14 @@ void RunReplications(const ReplicationPlan& plan, const ReplicationSink& sink,
     while (!pool.Exhausted()) plan.mpi->Send(pool.Next());
     return;
   }
-  for (std::int64_t r = plan.first; r <= plan.last; ++r) {
+  // Once the run is stopped, the replications not yet started are told of at once: one by one,
+  // a stop of a billion of them took as long as an hour.
+  std::int64_t last = plan.last;
+  for (std::int64_t r = plan.first; r <= last; ++r) {
+    if (ranks == 1 && plan.not_started && last == plan.last && plan.stop->load()) {
+      last = plan.first + pool.Close() - 1;
+      if (r > last) break;
+    }
     const int owner = static_cast<int>((r - plan.first) % ranks);
     for (;;) {
       if (owner == 0) {
@@ -46,6 +53,7 @@ void RunReplications(const ReplicationPlan& plan, const ReplicationSink& sink,
       if (tick) tick(pool.ThrowsInHand());
     }
   }
+  if (last < plan.last) plan.not_started(last + 1, plan.last);
 }
 
 }  // namespace vardello

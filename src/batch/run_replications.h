@@ -19,6 +19,9 @@ struct ReplicationPlan {
   ReplicationWork work;
   const std::atomic<bool>* stop = nullptr;
   MpiSession* mpi = nullptr;  // none: this process runs them all
+  // Told, in one call, of the replications first to last that a stop kept from starting, in
+  // place of a result for each (only without MPI). Unset: each comes to the sink not run.
+  std::function<void(std::int64_t first, std::int64_t last)> not_started;
 };
 
 // Called on the writing process (rank 0, or the only one) with every result in replication

@@ -212,11 +212,13 @@ ReplicationReport::~ReplicationReport() {
   if (rows_ != nullptr) std::fclose(rows_);
 }
 
-void ReplicationReport::Missing(std::int64_t replication) {
-  if (!missing_.empty() && missing_.back().second + 1 == replication) {
-    missing_.back().second = replication;
+void ReplicationReport::Missing(std::int64_t replication) { Missing(replication, replication); }
+
+void ReplicationReport::Missing(std::int64_t first, std::int64_t last) {
+  if (!missing_.empty() && missing_.back().second + 1 == first) {
+    missing_.back().second = last;
   } else {
-    missing_.emplace_back(replication, replication);
+    missing_.emplace_back(first, last);
   }
 }
 

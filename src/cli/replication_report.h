@@ -49,6 +49,7 @@ class ReplicationReport {
   // never started, or missing from merged runs).
   void Add(std::int64_t replication, const ReplicationCounts& counts);
   void Missing(std::int64_t replication);
+  void Missing(std::int64_t first, std::int64_t last);
 
   std::int64_t Counted() const { return counted_; }
   const std::vector<std::pair<std::int64_t, std::int64_t>>& MissingRanges() const {

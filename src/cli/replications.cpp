@@ -331,6 +331,11 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
       stop_requested.store(true);
     }
   };
+  plan.not_started = [&](std::int64_t from, std::int64_t to) {
+    delivered += to - from + 1;
+    report.Missing(from, to);
+    checkpoint_prefix = false;
+  };
   if (resumed != nullptr) {
     for (const ReplicationResult& result : resumed->finished) {
       ++delivered;

@@ -305,6 +305,49 @@ TEST(ReplicationsTest, AnInterruptReportsTheFinishedReplicationsAndNamesTheOther
   EXPECT_NE(out.find("Goodness of fit of the sums"), std::string::npos);
 }
 
+TEST(ReplicationsTest, AnInterruptOfABillionReplicationsEndsAtOnce) {
+  // The replications a stop keeps from starting are named as one range, not gone through one
+  // by one, which took the best part of an hour for a billion.
+  ScratchDir scratch;
+  const std::string out_path = scratch.File("out");
+  const std::string err_path = scratch.File("err");
+  const std::string checkpoint = scratch.File("ckpt");
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, out_path.c_str(), O_WRONLY | O_CREAT, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, err_path.c_str(), O_WRONLY | O_CREAT, 0644);
+  std::vector<std::string> words = {
+      VARDELLO_SIM, "--seed",       "4",        "--replications",     "1000000000", "--jobs",
+      "2",          "--checkpoint", checkpoint, "--checkpoint-every", "0.01",       "random:1"};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, VARDELLO_SIM, &files, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&files);
+  // Once the first checkpoint is written, the run is under way.
+  for (int i = 0; i < 600 && !std::filesystem::exists(checkpoint); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGINT);
+  bool ended = false;
+  for (int i = 0; i < 1000 && !ended; ++i) {
+    siginfo_t info{};
+    ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid != 0;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!ended) kill(pid, SIGKILL);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  ASSERT_TRUE(ended) << "still running ten seconds after the interrupt";
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 128 + SIGINT);
+  const std::string out = ReadFile(out_path);
+  EXPECT_NE(out.find("; not counted: "), std::string::npos) << out;
+  EXPECT_NE(out.find("-1000000000\n"), std::string::npos) << out;
+}
+
 // The replications a checkpoint holds as finished, 0 while there is none.
 std::size_t FinishedIn(const std::string& checkpoint) {
   std::error_code ec;
