@@ -11,7 +11,6 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QTimer>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -19,6 +18,7 @@
 
 #include "app/vardello.h"
 #include "core/whole_file.h"
+#include "gui/plain_message.h"
 
 namespace vardello {
 
@@ -133,7 +133,7 @@ void ChartsWindow::AskToExport(ChartKind kind) {
       this, "Save Chart", ChartFileName(kind) + ".png", "PNG picture (*.png);;SVG drawing (*.svg)");
   if (path.isEmpty()) return;
   QString error;
-  if (!Export(kind, path, error)) QMessageBox::warning(this, "Save Chart", error);
+  if (!Export(kind, path, error)) ShowPlainMessage(this, QMessageBox::Warning, "Save Chart", error);
 }
 
 }  // namespace vardello

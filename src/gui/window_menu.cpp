@@ -30,6 +30,7 @@
 #include "form/dump.h"
 #include "gui/charts_window.h"
 #include "gui/main_window.h"
+#include "gui/plain_message.h"
 #include "gui/qt_platform.h"
 
 #ifndef VARDELLO_VERSION
@@ -94,6 +95,7 @@ WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platfo
   about = help_menu->addAction("&About Vardello");
 
   status_->setObjectName("ThrowSource");
+  status_->setTextFormat(Qt::PlainText);  // it names the replay file as it is called
   status_->setContentsMargins(8, 0, 8, 0);
   bar_->setCornerWidget(status_, Qt::TopRightCorner);
 
@@ -283,11 +285,11 @@ void WindowMenu::AskToSave(QAction* action) {
 }
 
 void WindowMenu::Warn(const QString& title, const QString& text) {
-  QMessageBox::warning(window_, title, text);
+  ShowPlainMessage(window_, QMessageBox::Warning, title, text);
 }
 
 void WindowMenu::Tell(const QString& title, const QString& text) {
-  if (!quiet_messages) QMessageBox::information(window_, title, text);
+  if (!quiet_messages) ShowPlainMessage(window_, QMessageBox::Information, title, text);
 }
 
 void WindowMenu::TestEnded() {

@@ -4,17 +4,21 @@
 #include "gui/window_menu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -299,6 +303,37 @@ class WindowMenuTest : public QObject {
     QVERIFY(p.menu->LastReplayMessage().contains("queue fill"));
     QVERIFY(!p.Widget("Pause")->isVisible());
     QVERIFY(p.menu->open_replay->isEnabled());
+  }
+
+  // A file's name is shown as it is written, in the menu bar and in the message, never
+  // read as markup.
+  void AReplayFileNameIsShownAsWritten() {
+    QTemporaryDir dir;
+    const QString name = "<u>short<i>.txt";
+    MenuProgram p;
+    QString error;
+    QVERIFY(p.menu->OpenReplay(WriteReplayFile(dir.filePath(name), 5100), error));
+    auto* label = p.menu->Bar()->findChild<QLabel*>("ThrowSource");
+    QVERIFY(label != nullptr);
+    QVERIFY(label->text().contains(name));
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+
+    QString shown;
+    Qt::TextFormat format = Qt::RichText;
+    std::function<void()> answer = [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown = box->text();
+        format = box->textFormat();
+        box->accept();
+      } else {
+        QTimer::singleShot(20, answer);
+      }
+    };
+    QTimer::singleShot(20, answer);
+    p.RunFullSpeedTest();
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+    QVERIFY2(shown.contains(name), qPrintable(shown));
+    QCOMPARE(format, Qt::PlainText);
   }
 
   void OpenReplayRefusesABadFileAndKeepsTheThrows() {
