@@ -160,6 +160,11 @@ void WindowMenu::UpdateState() {
   clock_seeding->setEnabled(idle);
   open_replay->setEnabled(idle);
   status_->setText(SourceText());
+  // The bar places its corner only when the corner is set: a longer note ("5100 of 5100
+  // throws used" after "0 of 5100") would be cut off at the window's edge.
+  if (status_->width() < status_->sizeHint().width()) {
+    bar_->setCornerWidget(status_, Qt::TopRightCorner);
+  }
   window_->SetSourceNote(source_->Describe());
   charts->setChecked(charts_->isVisible());
 }

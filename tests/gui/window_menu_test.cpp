@@ -306,7 +306,7 @@ class WindowMenuTest : public QObject {
   }
 
   // A file's name is shown as it is written, in the menu bar and in the message, never
-  // read as markup.
+  // read as markup; the menu bar shows all of its note, however it grows.
   void AReplayFileNameIsShownAsWritten() {
     QTemporaryDir dir;
     const QString name = "<u>short<i>.txt";
@@ -317,6 +317,8 @@ class WindowMenuTest : public QObject {
     QVERIFY(label != nullptr);
     QVERIFY(label->text().contains(name));
     QCOMPARE(label->textFormat(), Qt::PlainText);
+
+    const int width_before = label->width();
 
     QString shown;
     Qt::TextFormat format = Qt::RichText;
@@ -334,6 +336,10 @@ class WindowMenuTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
     QVERIFY2(shown.contains(name), qPrintable(shown));
     QCOMPARE(format, Qt::PlainText);
+    // "5100 of 5100 throws used" is longer than the "0 of 5100" it replaced: all of it shows.
+    QVERIFY(label->text().contains("5100 of 5100"));
+    QVERIFY(label->width() > width_before);
+    QVERIFY(label->width() >= label->sizeHint().width());
   }
 
   void OpenReplayRefusesABadFileAndKeepsTheThrows() {
