@@ -224,6 +224,15 @@ bool ReadResults(const std::string& json_text, Results& results, std::string& er
     error = "not a results file: the text is not a JSON object";
     return false;
   }
+  // The results of a single run, from vardello-sim --json or the window's Save Results; any
+  // other JSON (the replications' report, or something else altogether) would make a page
+  // with nothing in it.
+  const json& schema = Field(doc, "schema");
+  if (!schema.is_string() || schema.get<std::string>() != kResultsSchema) {
+    error = std::string("not a results file: it has no \"schema\": \"") + kResultsSchema +
+            "\" (the results of one run of vardello-sim --json or of the window)";
+    return false;
+  }
   results = Results{};
   results.program = Text(Field(doc, "program"));
   results.version = Text(Field(doc, "version"));

@@ -30,8 +30,11 @@ struct Results {
   bool has_counts = false;  // the file carries the counts the charts draw
 };
 
-// Reads a results file. False with `error` set when the text is no JSON object; fields that
-// are missing are left out of the report, not guessed.
+// The "schema" of a single run's results, as vardello-sim --json and the window write them.
+inline constexpr const char* kResultsSchema = "vardello-sim/2";
+
+// Reads a results file. False with `error` set when the text is no JSON object, or not one
+// with the results' schema; fields that are missing are left out of the report, not guessed.
 bool ReadResults(const std::string& json_text, Results& results, std::string& error);
 
 // A command line as a POSIX shell reads it back: every word that is not plainly safe is put

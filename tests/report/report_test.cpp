@@ -170,7 +170,8 @@ TEST(ReportTest, TheChartsTakeTheRunsStatistics) {
 // Texts from outside (a replay file's name, the words of the command) reach the page escaped.
 TEST(ReportTest, TextsFromTheFileAreEscaped) {
   const std::string name = "<script>alert('x')</script> & \"y\".txt";
-  nlohmann::json doc = {{"program", "vardello-sim"},
+  nlohmann::json doc = {{"schema", kResultsSchema},
+                        {"program", "vardello-sim"},
                         {"replay", {{"file", name}, {"throws_read", 1}, {"throws_in_file", 1}}},
                         {"command", {"vardello-sim", "--replay", name, "random:5"}}};
   Results results;
@@ -195,7 +196,10 @@ TEST(ReportTest, ShellCommandQuotesWhatAShellWouldReadOtherwise) {
 }
 
 TEST(ReportTest, TextThatIsNoResultsFileIsRefused) {
-  for (const std::string text : {"", "not json", "[1, 2]", "{\"a\": "}) {
+  // The replications' report and other JSON objects too: they would make an empty page.
+  for (const std::string text :
+       {"", "not json", "[1, 2]", "{\"a\": ", "{}", "{\"schema\": 2}",
+        "{\"schema\": \"vardello-sim-replications/1\", \"program\": \"vardello-sim\"}"}) {
     Results results;
     std::string error;
     EXPECT_FALSE(ReadResults(text, results, error)) << text;
