@@ -280,16 +280,22 @@ QChart* CellsChart(const std::vector<std::int64_t>& cells) {
   return chart;
 }
 
+// The run's shares of the gaps, as dots of `marker_size` pixels.
+QScatterSeries* ObservedGapShares(qreal marker_size) {
+  auto* observed = new QScatterSeries;
+  observed->setName("observed share of the gaps");
+  observed->setColor(Rgb(kObservedRgb));
+  observed->setBorderColor(Rgb(kObservedRgb));
+  observed->setMarkerSize(marker_size);
+  return observed;
+}
+
 // The run's gaps in the classes of the fair-dice gap law, against that law: both as shares of
 // all gaps, each with its error bar (the law's are small beside the run's).
 QChart* GapClassesChart(const ChartInput& input) {
   QChart* chart = NewChart(ChartTitle(ChartKind::Gaps));
   const std::int64_t total = Sum(input.gaps);
-  auto* observed = new QScatterSeries;
-  observed->setName("observed share of the gaps");
-  observed->setColor(Rgb(kObservedRgb));
-  observed->setBorderColor(Rgb(kObservedRgb));
-  observed->setMarkerSize(8);
+  QScatterSeries* observed = ObservedGapShares(8);
   auto* reference = new QLineSeries;
   reference->setName(QString::fromStdString(input.gap_reference_name));
   reference->setPen(QPen(Rgb(kReferenceRgb), 2, Qt::DashLine));
@@ -349,11 +355,7 @@ QChart* GapsChart(const ChartInput& input) {
   if (!input.gap_classes.empty()) return GapClassesChart(input);
   QChart* chart = NewChart(ChartTitle(ChartKind::Gaps));
   const std::int64_t total = Sum(input.gaps);
-  auto* observed = new QScatterSeries;
-  observed->setName("observed share of the gaps");
-  observed->setColor(Rgb(kObservedRgb));
-  observed->setBorderColor(Rgb(kObservedRgb));
-  observed->setMarkerSize(7);
+  QScatterSeries* observed = ObservedGapShares(7);
   double smallest = 1;
   for (std::size_t i = 0; i < input.gaps.size() && total > 0; ++i) {
     if (input.gaps[i] == 0) continue;  // a log scale has no place for none

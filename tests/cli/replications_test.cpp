@@ -3,11 +3,8 @@
 
 // Replicated runs of the built vardello-sim: the same outputs for any number of threads, the
 // first replication as the plain run, array jobs merged into one run, flat memory.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,8 +16,6 @@
 #include <vector>
 
 #include "cli/sim_process.h"
-
-extern char** environ;
 
 namespace vardello {
 namespace {
@@ -271,81 +266,44 @@ TEST(ReplicationsTest, AReplicationWhoseLogCannotBeOpenedIsNamedAndNotCounted) {
 }
 
 TEST(ReplicationsTest, AnInterruptReportsTheFinishedReplicationsAndNamesTheOthers) {
-  ScratchDir scratch;
-  const std::string out_path = scratch.File("out");
-  const std::string err_path = scratch.File("err");
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, out_path.c_str(), O_WRONLY | O_CREAT, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, err_path.c_str(), O_WRONLY | O_CREAT, 0644);
-  std::vector<std::string> words = {VARDELLO_SIM, "--seed", "4",          "--replications", "30",
-                                    "--jobs",     "2",      "--progress", "random:20000000"};
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, VARDELLO_SIM, &files, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&files);
+  RunningSim sim(
+      {"--seed", "4", "--replications", "30", "--jobs", "2", "--progress", "random:20000000"});
   // Once the progress line shows, the run is under way.
-  for (int i = 0; i < 600 && ReadFile(err_path).find("throws/s") == std::string::npos; ++i) {
+  for (int i = 0; i < 600 && sim.ErrSoFar().find("throws/s") == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  kill(pid, SIGINT);
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  ASSERT_TRUE(WIFEXITED(wstatus));
-  EXPECT_EQ(WEXITSTATUS(wstatus), 128 + SIGINT);
-  const std::string out = ReadFile(out_path);
-  const std::string err = ReadFile(err_path);
-  EXPECT_NE(err.find("interrupted by signal 2"), std::string::npos) << err;
+  sim.Signal(SIGINT);
+  const SimResult r = sim.Wait();
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 128 + SIGINT);
+  EXPECT_NE(r.err.find("interrupted by signal 2"), std::string::npos) << r.err;
   // The two replications in hand stopped as Stop stops them, and are not counted; none after
   // them started. So at most the first few of the thirty are counted.
-  EXPECT_NE(out.find("; not counted: "), std::string::npos) << out;
-  EXPECT_NE(out.find("-30\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("Goodness of fit of the sums"), std::string::npos);
+  EXPECT_NE(r.out.find("; not counted: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("-30\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Goodness of fit of the sums"), std::string::npos);
 }
 
 TEST(ReplicationsTest, AnInterruptOfABillionReplicationsEndsAtOnce) {
   // The replications a stop keeps from starting are named as one range, not gone through one
   // by one, which took the best part of an hour for a billion.
   ScratchDir scratch;
-  const std::string out_path = scratch.File("out");
-  const std::string err_path = scratch.File("err");
   const std::string checkpoint = scratch.File("ckpt");
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, out_path.c_str(), O_WRONLY | O_CREAT, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, err_path.c_str(), O_WRONLY | O_CREAT, 0644);
-  std::vector<std::string> words = {
-      VARDELLO_SIM, "--seed",       "4",        "--replications",     "1000000000", "--jobs",
-      "2",          "--checkpoint", checkpoint, "--checkpoint-every", "0.01",       "random:1"};
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, VARDELLO_SIM, &files, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&files);
+  RunningSim sim({"--seed", "4", "--replications", "1000000000", "--jobs", "2", "--checkpoint",
+                  checkpoint, "--checkpoint-every", "0.01", "random:1"});
   // Once the first checkpoint is written, the run is under way.
   for (int i = 0; i < 600 && !std::filesystem::exists(checkpoint); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  kill(pid, SIGINT);
-  bool ended = false;
-  for (int i = 0; i < 1000 && !ended; ++i) {
-    siginfo_t info{};
-    ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-            info.si_pid != 0;
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (!ended) kill(pid, SIGKILL);
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
+  sim.Signal(SIGINT);
+  const bool ended = sim.EndsWithin(std::chrono::seconds(10));
+  if (!ended) sim.Signal(SIGKILL);
+  const SimResult r = sim.Wait();
   ASSERT_TRUE(ended) << "still running ten seconds after the interrupt";
-  ASSERT_TRUE(WIFEXITED(wstatus));
-  EXPECT_EQ(WEXITSTATUS(wstatus), 128 + SIGINT);
-  const std::string out = ReadFile(out_path);
-  EXPECT_NE(out.find("; not counted: "), std::string::npos) << out;
-  EXPECT_NE(out.find("-1000000000\n"), std::string::npos) << out;
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 128 + SIGINT);
+  EXPECT_NE(r.out.find("; not counted: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("-1000000000\n"), std::string::npos) << r.out;
 }
 
 // The replications a checkpoint holds as finished, 0 while there is none.

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "cli/runner.h"
 
@@ -81,6 +82,22 @@ RunningSim::~RunningSim() {
 
 void RunningSim::Signal(int signal) { kill(pid_, signal); }
 
+std::string RunningSim::ErrSoFar() const { return ReadFile(scratch_->File("stderr")); }
+
+bool RunningSim::EndsWithin(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    siginfo_t info{};
+    // WNOWAIT: the process stays to be waited for by Wait.
+    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid != 0) {
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 SimResult RunningSim::Wait() {
   int wstatus = 0;
   rusage usage{};
@@ -89,7 +106,8 @@ SimResult RunningSim::Wait() {
 
   SimResult result;
   result.peak_kilobytes = usage.ru_maxrss;
-  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  result.exited = WIFEXITED(wstatus);
+  result.status = result.exited ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   result.out = ReadFile(scratch_->File("stdout"));
   result.err = ReadFile(scratch_->File("stderr"));
   const bool json = std::find(args_.begin(), args_.end(), "--json") != args_.end();

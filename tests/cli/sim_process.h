@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@ namespace vardello::testing {
 
 // What one run of the program gave.
 struct SimResult {
-  int status = -1;
+  int status = -1;      // the exit status, or 128 plus the signal that killed it
+  bool exited = false;  // ended by an exit, not killed by a signal
   std::string out;
   std::string err;
   long peak_kilobytes = 0;  // the most memory the program held
@@ -54,6 +56,10 @@ class RunningSim {
 
   int pid() const { return pid_; }
   void Signal(int signal);
+  // What it has written to standard error so far.
+  std::string ErrSoFar() const;
+  // Whether it ends within `limit`; it is still to be waited for either way.
+  bool EndsWithin(std::chrono::milliseconds limit);
   SimResult Wait();
 
  private:
