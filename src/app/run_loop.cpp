@@ -12,6 +12,68 @@
 
 namespace vardello {
 
+namespace {
+
+// The quiet random throws n + 1 to `until` of a Steady experiment, with the generator, the run
+// without an Out and what a miss moves in the experiment held in registers. Out of line, so
+// that the registers are the loop's own. Ends early after a throw that let events run
+// (`events_ran`), or before one it cannot make: then gives that throw's cell (its number is
+// n, its dice in `dice`) for the steady step, and otherwise -1. Keeps `roll_number` at the
+// throw in hand wherever events may run.
+[[gnu::noinline]] int ThrowSteadily(RandomSource& source, StatsTable& stats, RangeExperiment& range,
+                                    DiceRoll& dice, std::int32_t& n, const std::int32_t until,
+                                    std::int32_t& roll_number, bool& events_ran) {
+  const std::uint64_t events = range.EventsLetRun();
+  RandomThrows thrower(source);
+  CellTally tally(stats);
+  SteadyThrows steady(range);
+  std::int32_t k = n;
+  int unmade = -1;
+  int last_cell = -1;  // of the latest throw counted
+  while (k < until) {
+    ++k;
+    const RandomThrows::Throw thrown = thrower.Roll();
+    const SteadyThrows::Outcome outcome =
+        steady.Throw(thrown.first, thrown.second, thrown.third, thrown.cell);
+    if (outcome != SteadyThrows::kMiss) [[unlikely]] {
+      if (outcome == SteadyThrows::kUnmade) {
+        unmade = thrown.cell;
+        break;
+      }
+      // A hit may let events run: everything is written back first, and read again after.
+      thrower.Done();
+      steady.Done(true);
+      tally.Done(last_cell);
+      roll_number = k;
+      steady.FinishHit(k);
+      TallyCell(stats, thrown.cell);
+      last_cell = thrown.cell;
+      if (range.EventsLetRun() != events) {
+        dice = DiceOfCell(thrown.cell);
+        events_ran = true;
+        n = k;
+        return -1;
+      }
+      thrower = RandomThrows(source);
+      tally = CellTally(stats);
+      steady = SteadyThrows(range);
+      continue;
+    }
+    tally.Count(thrown.cell);
+    last_cell = thrown.cell;
+  }
+  thrower.Done();
+  steady.Done(false);
+  tally.Done(last_cell);
+  const int last = unmade >= 0 ? unmade : last_cell;
+  if (last >= 0) dice = DiceOfCell(last);
+  roll_number = k;
+  n = k;
+  return unmade;
+}
+
+}  // namespace
+
 // The start buttons only arm the one-shot timer: the test then runs inside its event, so the
 // click returns at once and the window shows the disabled buttons before the first throw.
 void Vardello::ArmTimer() {
@@ -213,19 +275,10 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
     std::int32_t until = std::min<std::int32_t>(last, n + std::max(throws_until_events_, 1));
     const std::uint64_t range_events = range_.EventsLetRun();
     bool events_in_throw = false;
-    // One quiet throw; false when the experiment let events run in it, where a click is seen
-    // at once. Only a throw with First or Second can let them run.
-    const auto one_throw = [&](auto steady, auto from_sequence) {
-      ++n;
-      s.RollNumber = n;
-      // Thrown or taken from the 216, these are real dice, so each throw has its cell.
-      int cell = 0;
-      if constexpr (from_sequence) {
-        roller_.RollDice(dice, n, true);
-        cell = CellOfRealDice(dice);
-      } else {
-        cell = roller_.RollRandomly(dice);
-      }
+    // Counts throw n, of real dice in `dice` with the given cell; false when the experiment
+    // let events run in it, where a click is seen at once. Only a throw with First or Second
+    // can let them run.
+    const auto count_throw = [&](auto steady, int cell) {
       RangeThrowResult range;
       if constexpr (steady) {
         range = range_.SteadyColorTest(dice, cell, n);
@@ -240,6 +293,20 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
       }
       return true;
     };
+    // One quiet throw, as count_throw.
+    const auto one_throw = [&](auto steady, auto from_sequence) {
+      ++n;
+      s.RollNumber = n;
+      // Thrown or taken from the 216, these are real dice, so each throw has its cell.
+      int cell = 0;
+      if constexpr (from_sequence) {
+        roller_.RollDice(dice, n, true);
+        cell = CellOfRealDice(dice);
+      } else {
+        cell = roller_.RollRandomly(dice);
+      }
+      return count_throw(steady, cell);
+    };
     // As the experiment stands after its own throws, it needs fewer checks, and the throws go
     // on to the next event check; otherwise one throw, and the next stretch asks again.
     if (!range_.Steady()) {
@@ -252,7 +319,11 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
       while (n < until && one_throw(std::true_type{}, std::true_type{})) {
       }
     } else {
-      while (n < until && one_throw(std::true_type{}, std::false_type{})) {
+      bool go_on = true;
+      while (go_on && n < until) {
+        const int unmade = ThrowSteadily(roller_.Source(), stats_, range_, dice, n, until,
+                                         s.RollNumber, events_in_throw);
+        go_on = !events_in_throw && (unmade < 0 || count_throw(std::true_type{}, unmade));
       }
     }
     category = ClassifyCell(CellOfRealDice(dice)).primary;

@@ -31,6 +31,14 @@ inline int CellOfRealDice(const DiceRoll& dice) {
   return CellOfFaces(dice.die[1], dice.die[2], dice.die[3]);
 }
 
+// The dice of a cell (0 to 215).
+inline DiceRoll DiceOfCell(int cell) {
+  DiceRoll dice;
+  dice.die = {0, static_cast<std::int16_t>(cell / 36 + 1),
+              static_cast<std::int16_t>(cell / 6 % 6 + 1), static_cast<std::int16_t>(cell % 6 + 1)};
+  return dice;
+}
+
 inline int CellOf(const DiceRoll& dice) {
   const auto die1 = static_cast<unsigned>(dice.die[1] - 1);
   const auto die2 = static_cast<unsigned>(dice.die[2] - 1);

@@ -85,6 +85,7 @@ class RandomSource {
 
  private:
   friend struct ProgramStateAccess;  // the checkpoints save and restore the generator
+  friend class RandomThrows;         // draws from a copy of the generator
   explicit RandomSource(Kind kind) : kind_(kind), plain_dice_(kind != Kind::Replay) {}
   std::uint32_t NextBits() { return generator_(); }
 

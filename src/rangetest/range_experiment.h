@@ -128,6 +128,10 @@ class RangeExperiment {
   void Initialise();
   RangeThrowResult HitLogic(std::int32_t cur_index, std::int16_t cell, std::int32_t pool1,
                             std::int32_t pool2, bool first, bool second);
+  // The rest of a Steady throw with First or Second once the queue has taken it and the
+  // colour has drifted: its pools tested, the hit logic and the counts.
+  RangeThrowResult FinishSteadyHit(std::int16_t cell, std::int32_t pool1, std::int32_t pool2,
+                                   bool first, bool second, std::int32_t cur_index);
   std::int16_t LookUpMapIndex(const DiceRoll& dice, bool real_dice, std::int16_t cell);
   // Counts one more in a counter box of the hits panel.
   void RaiseTextCounter(int slot) {
@@ -166,6 +170,7 @@ class RangeExperiment {
   void MostWorstPopLook(int worst, std::int32_t cur_index);
 
   friend struct ProgramStateAccess;  // the checkpoints save and restore the state
+  friend class SteadyThrows;
   RangeTestContext context_;
   EventPump pump_;
   RangeTestState state_;
@@ -196,6 +201,120 @@ inline void SetInteger(HitsSlotValue& slot, std::int64_t value) {
   slot.integer = value;
 }
 }  // namespace range_detail
+
+// The throws of a Steady experiment for a tight loop (each as SteadyColorTest would make it).
+// What a miss moves (the newest place of the queue, the colour, the area left out of the drift
+// and its pending shrink) is kept in registers and written back by Done(). A throw with First
+// or Second is left half made, the queue moved on and the colour drifted, for FinishHit after
+// Done(); a throw this cannot make (the queue's sums due to move to the front, or pools that
+// no dice sum to) is left unmade, for SteadyColorTest after Done(). Nothing else may touch the
+// experiment meanwhile.
+class SteadyThrows {
+ public:
+  enum Outcome { kMiss, kHit, kUnmade };
+
+  explicit SteadyThrows(RangeExperiment& experiment)
+      : experiment_(&experiment),
+        newest_(experiment.state_.Queue.newest_),
+        size_(experiment.state_.QueueSize),
+        start_(experiment.state_.StartIndex),
+        color_(experiment.state_.CurrentColor),
+        extended_area_(experiment.state_.ExtendedAreaSize),
+        shrink_pending_(experiment.state_.ShrinkPending) {}
+
+  // The throw of dice a, b and c in `cell`.
+  [[gnu::always_inline]] Outcome Throw(int a, int b, int c, int cell) {
+    const std::size_t next = newest_ + 1;
+    if (next == kRow) [[unlikely]] {
+      return kUnmade;
+    }
+    // The throw's running sums; written at once, where its Push would write the same.
+    Row(1)[next] = Row(1)[newest_] + static_cast<std::uint32_t>(a);
+    Row(2)[next] = Row(2)[newest_] + static_cast<std::uint32_t>(b);
+    Row(3)[next] = Row(3)[newest_] + static_cast<std::uint32_t>(c);
+    // The sums of the queue's positions 0 to size, as RunningSums gives them.
+    const std::size_t oldest = next - static_cast<std::size_t>(size_);
+    const std::uint32_t* drift = Row(color_) + oldest;
+    int color = color_;
+    if (range_detail::Multiple(drift[size_ - extended_area_] - drift[0], 13)) {
+      color = range_detail::kColorAfter[static_cast<std::size_t>(color)];
+    }
+    const std::uint32_t* sums1 = Row(color) + oldest;
+    const std::uint32_t* sums2 =
+        Row(range_detail::kColorAfter[static_cast<std::size_t>(color)]) + oldest;
+    const auto pool1 = static_cast<std::int32_t>(sums1[size_ - 1] - sums1[start_ - 1]);
+    const auto pool2 = static_cast<std::int32_t>(sums2[size_ - 1] - sums2[start_ - 1]);
+    const bool first = (static_cast<std::uint32_t>(pool1) - 1u) % 37u == 0u;
+    const bool second = (static_cast<std::uint32_t>(pool2) - 2u) % 37u == 0u;
+    if ((first | second) || (pool1 | pool2) < 0) [[unlikely]] {
+      if ((pool1 | pool2) < 0) return kUnmade;
+      newest_ = next;
+      color_ = color;
+      hit_ = {static_cast<std::int16_t>(cell), pool1, pool2, first, second};
+      return kHit;
+    }
+    newest_ = next;
+    color_ = color;
+    extended_area_ = std::max(extended_area_ - static_cast<int>(shrink_pending_),
+                              static_cast<int>(kSmallestExtendedArea));
+    shrink_pending_ = !shrink_pending_;
+    ++experiment_->unsettled_[static_cast<std::size_t>(cell)];
+    ++misses_;
+    return kMiss;
+  }
+
+  // Writes back what the throws moved; `hit` when the last of them was a hit.
+  void Done(bool hit) {
+    if (misses_ == 0 && !hit) return;
+    RangeTestState& s = experiment_->state_;
+    s.Queue.newest_ = newest_;
+    s.Queue.count_ += static_cast<std::uint64_t>(misses_ + (hit ? 1 : 0));
+    s.CurrentColor = static_cast<std::int16_t>(color_);
+    s.ExtendedAreaSize = static_cast<std::int16_t>(extended_area_);
+    s.ShrinkPending = shrink_pending_;
+    if (misses_ == 0) return;
+    s.ThrowsSinceReset += misses_;
+    experiment_->unsettled_throws_ += misses_;
+    misses_ = 0;
+    // The boxes every throw writes; the hit writes them itself.
+    if (hit) return;
+    // Pool 1 of the last miss, read again from the queue as it left it.
+    const std::uint32_t* sums1 = Row(color_) + (newest_ - static_cast<std::size_t>(size_));
+    s.TieBreaker = (sums1[size_ - 1] - sums1[start_ - 1]) % 2 == 0;
+    s.every_throw.tie_state =
+        static_cast<std::int8_t>((s.TieBreaker ? 2 : 0) + (s.CountingTies ? 1 : 0));
+    s.every_throw.extended_area_size = s.ExtendedAreaSize;
+  }
+
+  // The rest of the hit left half made, after Done(true).
+  RangeThrowResult FinishHit(std::int32_t cur_index) {
+    return experiment_->FinishSteadyHit(hit_.cell, hit_.pool1, hit_.pool2, hit_.first, hit_.second,
+                                        cur_index);
+  }
+
+ private:
+  static constexpr std::size_t kRow = RollQueue::kRow;
+  std::uint32_t* Row(int color) {
+    return experiment_->state_.Queue.running_[static_cast<std::size_t>(color)].data();
+  }
+  struct HalfMadeHit {
+    std::int16_t cell = 0;
+    std::int32_t pool1 = 0;
+    std::int32_t pool2 = 0;
+    bool first = false;
+    bool second = false;
+  };
+
+  RangeExperiment* experiment_;
+  std::size_t newest_;
+  int size_;
+  int start_;
+  int color_;
+  int extended_area_;
+  bool shrink_pending_;
+  std::int64_t misses_ = 0;
+  HalfMadeHit hit_;
+};
 
 inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cell, bool real_dice,
                                               std::int32_t cur_index, bool steady) {
@@ -277,6 +396,10 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
     second = pool2 % s.Divider == 2;
   }
 
+  if (steady && (first | second)) [[unlikely]] {
+    return FinishSteadyHit(cell, pool1, pool2, first, second, cur_index);
+  }
+
   // Set from this throw's pool 1 before a tie is resolved with it.
   s.TieBreaker = pool1 % 2 == 0;
   s.every_throw.tie_state =
@@ -312,7 +435,6 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
       s.StartIndex = s.Divider;
     }
   } else {
-    if (steady) ++s.CellCounts[static_cast<std::size_t>(cell)][kCellAll];
     result = HitLogic(cur_index, cell, pool1, pool2, first, second);
   }
   s.every_throw.extended_area_size = s.ExtendedAreaSize;

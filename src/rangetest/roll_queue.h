@@ -109,6 +109,7 @@ class RollQueue {
   }
 
   friend struct ProgramStateAccess;  // the checkpoints save and restore the sums
+  friend class SteadyThrows;         // pushes throws with the newest place in a register
   std::array<Row, 4> running_{};
   std::uint64_t count_ = 0;
   std::size_t newest_ = 0;  // where the running sums of all count_ throws are in the rows

@@ -37,6 +37,7 @@ class StatsTable {
   friend void SettleStats(StatsTable& table);
   friend void ClearStats(StatsTable& table, MainForm& form);
   friend struct ProgramStateAccess;  // the checkpoints save and restore the records
+  friend class CellTally;
 
   std::array<CategoryStats, 13> records_{};  // record 0 unused
   // Throws counted by cell and not yet in the records, and the cell of the latest of them
@@ -64,6 +65,34 @@ inline void TallyCell(StatsTable& table, int cell) {
       (outs.RollsSinceOut + 1) & classify_detail::kRunGoesOnByCell[static_cast<std::size_t>(cell)];
   outs.MostRollsSinceOut = std::max(outs.MostRollsSinceOut, outs.RollsSinceOut);
 }
+
+// TallyCell for a tight loop: the run without an Out is kept in registers until Done() puts
+// it back with the cell of the last throw counted (-1: none since the table last heard of
+// one). Nothing else may count in the table meanwhile.
+class CellTally {
+ public:
+  explicit CellTally(StatsTable& table)
+      : table_(&table),
+        rolls_since_out_(table.records_[kOuts].RollsSinceOut),
+        most_rolls_since_out_(table.records_[kOuts].MostRollsSinceOut) {}
+  [[gnu::always_inline]] void Count(int cell) {
+    ++table_->unsettled_[static_cast<std::size_t>(cell)];
+    rolls_since_out_ =
+        (rolls_since_out_ + 1) & classify_detail::kRunGoesOnByCell[static_cast<std::size_t>(cell)];
+    most_rolls_since_out_ = std::max(most_rolls_since_out_, rolls_since_out_);
+  }
+  void Done(int last_cell) {
+    CategoryStats& outs = table_->records_[kOuts];
+    outs.RollsSinceOut = rolls_since_out_;
+    outs.MostRollsSinceOut = most_rolls_since_out_;
+    if (last_cell >= 0) table_->last_unsettled_ = last_cell;
+  }
+
+ private:
+  StatsTable* table_;
+  std::int32_t rolls_since_out_;
+  std::int32_t most_rolls_since_out_;
+};
 
 // Adds the throws counted by cell to the records and marks the categories of the latest one.
 void SettleStats(StatsTable& table);
