@@ -27,11 +27,13 @@ namespace {
   RandomThrows thrower(source);
   CellTally tally(stats);
   SteadyThrows steady(range);
-  std::int32_t k = n;
+  // Counted down, so that the loop needs no throw number: it is until - left.
+  std::int32_t left = until - n;
+  std::int32_t left_at_start = left;  // where the copies were last taken
   int unmade = -1;
   int last_cell = -1;  // of the latest throw counted
-  while (k < until) {
-    ++k;
+  while (left > 0) {
+    --left;
     const RandomThrows::Throw thrown = thrower.Roll();
     const SteadyThrows::Outcome outcome =
         steady.Throw(thrown.first, thrown.second, thrown.third, thrown.cell);
@@ -41,8 +43,9 @@ namespace {
         break;
       }
       // A hit may let events run: everything is written back first, and read again after.
+      const std::int32_t k = until - left;
       thrower.Done();
-      steady.Done(true);
+      steady.Done(left_at_start - left - 1, true);
       tally.Done(last_cell);
       roll_number = k;
       steady.FinishHit(k);
@@ -57,18 +60,19 @@ namespace {
       thrower = RandomThrows(source);
       tally = CellTally(stats);
       steady = SteadyThrows(range);
+      left_at_start = left;
       continue;
     }
     tally.Count(thrown.cell);
     last_cell = thrown.cell;
   }
   thrower.Done();
-  steady.Done(false);
+  steady.Done(left_at_start - left - (unmade >= 0 ? 1 : 0), false);
   tally.Done(last_cell);
   const int last = unmade >= 0 ? unmade : last_cell;
   if (last >= 0) dice = DiceOfCell(last);
-  roll_number = k;
-  n = k;
+  n = until - left;
+  roll_number = n;
   return unmade;
 }
 

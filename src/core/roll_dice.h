@@ -90,60 +90,29 @@ class DiceRoller {
   bool sequence_built_ = false;
 };
 
-// The random throws of DiceRoller::RollRandomly, drawn for a tight loop. The generator moves
-// its state on one multiply-add per draw, so three draws a throw wait for each other: a throw
-// would cost three multiply-adds end to end, and a mispredicted branch of the loop would throw
-// away the draws made ahead. Here each die has a state of its own, the generator's states
-// three draws apart, moved on three draws at a time: the same draws in the same order, with
-// the three dice of a throw drawn side by side. Nothing else may draw from the source until
-// Done() has given the generator its state back.
+// The random throws of DiceRoller::RollRandomly from a copy of the source's generator, which
+// a tight loop keeps in registers: the generator in memory would be stored and read back on
+// the longest chain of every throw. Nothing else may draw from the source until Done() has
+// given the generator back.
 class RandomThrows {
  public:
   struct Throw {
     int first, second, third;  // the dice, in die order
     int cell;                  // see CellOf
   };
-  explicit RandomThrows(RandomSource& source)
-      : source_(&source),
-        step_(Increment(source.generator_) * (kMultiplier * kMultiplier + kMultiplier + 1)) {
-    const std::uint64_t increment = Increment(source.generator_);
-    state1_ = source.generator_.*GeneratorState::kState;
-    state2_ = state1_ * kMultiplier + increment;
-    state3_ = state2_ * kMultiplier + increment;
-  }
+  explicit RandomThrows(RandomSource& source) : source_(&source), generator_(source.generator_) {}
   // The next throw, drawn as RollRandomly draws it.
   [[gnu::always_inline]] Throw Roll() {
-    const int first = DieFromDrawBits(Output::output(state1_) >> 8);
-    const int second = DieFromDrawBits(Output::output(state2_) >> 8);
-    const int third = DieFromDrawBits(Output::output(state3_) >> 8);
-    state1_ = state1_ * kThreeDraws + step_;
-    state2_ = state2_ * kThreeDraws + step_;
-    state3_ = state3_ * kThreeDraws + step_;
+    const int first = DieFromDrawBits(generator_() >> 8);
+    const int second = DieFromDrawBits(generator_() >> 8);
+    const int third = DieFromDrawBits(generator_() >> 8);
     return {first, second, third, CellOfFaces(first, second, third)};
   }
-  // The first die's state is the generator's after the throws drawn.
-  void Done() { source_->generator_.*GeneratorState::kState = state1_; }
+  void Done() { source_->generator_ = generator_; }
 
  private:
-  // The generator's state and increment, which it keeps to itself: named through a class
-  // derived from it, as its own derived classes may.
-  struct GeneratorState : pcg32 {
-    static constexpr auto kState = &GeneratorState::state_;
-    static constexpr auto kIncrement = &GeneratorState::inc_;
-  };
-  static std::uint64_t Increment(const pcg32& generator) {
-    return generator.*GeneratorState::kIncrement;
-  }
-  using Output = pcg_detail::xsh_rr_mixin<std::uint32_t, std::uint64_t>;
-  static constexpr std::uint64_t kMultiplier =
-      pcg_detail::default_multiplier<std::uint64_t>::multiplier();
-  static constexpr std::uint64_t kThreeDraws = kMultiplier * kMultiplier * kMultiplier;
-
   RandomSource* source_;
-  std::uint64_t step_;  // what three draws add to a state after multiplying it
-  std::uint64_t state1_ = 0;
-  std::uint64_t state2_ = 0;
-  std::uint64_t state3_ = 0;
+  pcg32 generator_;
 };
 
 }  // namespace vardello

@@ -219,7 +219,7 @@ class SteadyThrows {
         size_(experiment.state_.QueueSize),
         start_(experiment.state_.StartIndex),
         color_(experiment.state_.CurrentColor),
-        extended_area_(experiment.state_.ExtendedAreaSize),
+        drift_end_(experiment.state_.QueueSize - experiment.state_.ExtendedAreaSize),
         shrink_pending_(experiment.state_.ShrinkPending) {}
 
   // The throw of dice a, b and c in `cell`.
@@ -234,9 +234,11 @@ class SteadyThrows {
     Row(3)[next] = Row(3)[newest_] + static_cast<std::uint32_t>(c);
     // The sums of the queue's positions 0 to size, as RunningSums gives them.
     const std::size_t oldest = next - static_cast<std::size_t>(size_);
+    // A branch: the colour drifts once in thirteen throws or so, so the next throw need not
+    // wait for these sums to know its colour.
     const std::uint32_t* drift = Row(color_) + oldest;
     int color = color_;
-    if (range_detail::Multiple(drift[size_ - extended_area_] - drift[0], 13)) {
+    if (range_detail::Multiple(drift[drift_end_] - drift[0], 13)) {
       color = range_detail::kColorAfter[static_cast<std::size_t>(color)];
     }
     const std::uint32_t* sums1 = Row(color) + oldest;
@@ -255,27 +257,26 @@ class SteadyThrows {
     }
     newest_ = next;
     color_ = color;
-    extended_area_ = std::max(extended_area_ - static_cast<int>(shrink_pending_),
-                              static_cast<int>(kSmallestExtendedArea));
+    // The area shrinks (its end moves on) at a pending shrink, down to its smallest.
+    drift_end_ = std::min(drift_end_ + static_cast<int>(shrink_pending_),
+                          size_ - static_cast<int>(kSmallestExtendedArea));
     shrink_pending_ = !shrink_pending_;
     ++experiment_->unsettled_[static_cast<std::size_t>(cell)];
-    ++misses_;
     return kMiss;
   }
 
-  // Writes back what the throws moved; `hit` when the last of them was a hit.
-  void Done(bool hit) {
-    if (misses_ == 0 && !hit) return;
+  // Writes back what the throws moved: `misses`, and a hit after them when `hit`.
+  void Done(std::int64_t misses, bool hit) {
+    if (misses == 0 && !hit) return;
     RangeTestState& s = experiment_->state_;
     s.Queue.newest_ = newest_;
-    s.Queue.count_ += static_cast<std::uint64_t>(misses_ + (hit ? 1 : 0));
+    s.Queue.count_ += static_cast<std::uint64_t>(misses + (hit ? 1 : 0));
     s.CurrentColor = static_cast<std::int16_t>(color_);
-    s.ExtendedAreaSize = static_cast<std::int16_t>(extended_area_);
+    s.ExtendedAreaSize = static_cast<std::int16_t>(size_ - drift_end_);
     s.ShrinkPending = shrink_pending_;
-    if (misses_ == 0) return;
-    s.ThrowsSinceReset += misses_;
-    experiment_->unsettled_throws_ += misses_;
-    misses_ = 0;
+    if (misses == 0) return;
+    s.ThrowsSinceReset += misses;
+    experiment_->unsettled_throws_ += misses;
     // The boxes every throw writes; the hit writes them itself.
     if (hit) return;
     // Pool 1 of the last miss, read again from the queue as it left it.
@@ -310,9 +311,8 @@ class SteadyThrows {
   int size_;
   int start_;
   int color_;
-  int extended_area_;
+  int drift_end_;  // the queue size less the area left out of the drift
   bool shrink_pending_;
-  std::int64_t misses_ = 0;
   HalfMadeHit hit_;
 };
 

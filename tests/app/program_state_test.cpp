@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app_fixture.h"
+#include "rangetest/range_state.h"
 
 namespace vardello {
 namespace {
@@ -184,6 +186,91 @@ TEST(ProgramStateTest, ASaveInTheMiddleOfAFullSpeedStretchHoldsEveryThrow) {
   std::int64_t counted = 0;
   for (const std::int64_t c : s.Range38Counts) counted += c;
   EXPECT_GE(counted, 23456);
+}
+
+// A program whose every event check can be looked at: a save there, between two throws.
+struct SavedAtEvents {
+  struct Platform : FakePlatform {
+    void DoEvents() override {
+      FakePlatform::DoEvents();
+      if (at_events) at_events();
+    }
+    std::function<void()> at_events;
+  };
+  explicit SavedAtEvents(const char* queue_size) : random(RandomSource::FromSeed(20240601)) {
+    platform.WatchRollNumber(app.Settings().RollNumber);
+    platform.ShowForm(app.Form());
+    app.Form_Load();
+    app.Settings().DelayMs = 0;
+    app.Settings().UpdateExponent = 0;
+    platform.SetThrowsPerEventCheck(4999);
+    app.Form().Hits(kSlotQueueSize).SetText(queue_size);
+    app.Settings().RepeatCount = 70000;
+  }
+  // The saved program without the pacing's own bookkeeping, which differs between the two.
+  std::string Save() {
+    StateWriter writer;
+    SaveProgram(writer, app, random);
+    std::istringstream saved(writer.Result());
+    std::string program;
+    for (std::string line; std::getline(saved, line);) {
+      if (line.rfind("cadence ", 0) != 0 && line.rfind("quiet ", 0) != 0) program += line + "\n";
+    }
+    return program;
+  }
+  Platform platform;
+  RandomSource random;
+  Vardello app{platform, random};
+};
+
+TEST(ProgramStateTest, AFullSpeedTestIsTheSameProgramAsOneWatchedThrowByThrow) {
+  // Unwatched, a full-speed test makes its throws in a loop of its own that keeps the hot state
+  // aside and writes it back at hits and event checks; watched, every throw is made the
+  // ordinary way. Saved at the event checks of the unwatched test, over two tests in a row and
+  // queue sizes that move the queue's sums to the front, the two must be the same program after
+  // the same throw.
+  for (const char* queue_size : {"100", "335", "5000"}) {
+    SCOPED_TRACE(queue_size);
+    struct Save {
+      std::int32_t test;
+      std::int32_t throw_number;
+      std::string program;
+    };
+    std::vector<Save> saves;
+    SavedAtEvents quiet(queue_size);
+    std::int32_t test = 0;
+    std::uint64_t range_events = 0;
+    std::int32_t refreshed = -1;
+    quiet.app.refresh_observer = [&](std::int32_t n) { refreshed = n; };
+    quiet.platform.at_events = [&] {
+      // The range experiment lets events run inside a throw, a refresh shows the throw first,
+      // and the last throws of a test are paced one by one: none of these is a point the
+      // watched test's observer sees as it stands.
+      const std::uint64_t now = quiet.app.Range().EventsLetRun();
+      const bool inside_a_throw = now != range_events;
+      range_events = now;
+      const std::int32_t n = quiet.app.Settings().RollNumber;
+      if (inside_a_throw || n == 0 || n == refreshed || n > quiet.app.Settings().RepeatCount - 10) {
+        return;
+      }
+      if (!saves.empty() && saves.back().test == test && saves.back().throw_number == n) return;
+      saves.push_back({test, n, quiet.Save()});
+    };
+    for (test = 1; test <= 2; ++test) ASSERT_TRUE(RunTestFrom(quiet.app, "Start"));
+    ASSERT_GT(saves.size(), 40u);
+
+    SavedAtEvents watched(queue_size);
+    std::size_t next = 0;
+    watched.app.throw_observer = [&](const CountedThrow& c) {
+      if (next < saves.size() && saves[next].test == test &&
+          saves[next].throw_number == c.throw_number) {
+        EXPECT_EQ(watched.Save(), saves[next].program) << "throw " << c.throw_number;
+        ++next;
+      }
+    };
+    for (test = 1; test <= 2; ++test) ASSERT_TRUE(RunTestFrom(watched.app, "Start"));
+    EXPECT_EQ(next, saves.size());
+  }
 }
 
 TEST(ProgramStateTest, AStateOfAnotherShapeIsRefused) {
