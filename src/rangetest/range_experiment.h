@@ -73,22 +73,20 @@ class RangeExperiment {
   // the result unmade.
   [[gnu::always_inline]] RangeThrowResult ColorTest(const DiceRoll& dice, std::int32_t cur_index) {
     const int cell = CellOf(dice);
-    return Step(dice, cell, cell >= 0, cur_index, false);
+    return Step(dice, cell, cell >= 0, cur_index);
   }
   // The same for a throw of real dice whose cell the caller knows.
   [[gnu::always_inline]] RangeThrowResult ColorTestOfCell(const DiceRoll& dice, int cell,
                                                           std::int32_t cur_index) {
-    return Step(dice, cell, true, cur_index, false);
+    return Step(dice, cell, true, cur_index);
   }
   // Whether the experiment stands as its own ordinary throws leave it: set up, every run
   // inside the queue, the divider 37, the map built, the boxes every throw writes
   // written. Its throws keep it so; only a click (or a test writing the state) can change it.
   bool Steady() const;
-  // ColorTestOfCell on a Steady experiment, which can skip what it would only find again.
-  [[gnu::always_inline]] RangeThrowResult SteadyColorTest(const DiceRoll& dice, int cell,
-                                                          std::int32_t cur_index) {
-    return Step(dice, cell, true, cur_index, true);
-  }
+  // ColorTestOfCell on a Steady experiment, which can skip what it would only find again
+  // (see SteadyThrows).
+  RangeThrowResult SteadyColorTest(const DiceRoll& dice, int cell, std::int32_t cur_index);
   // "Reset Range Tests": the queue and the scalar state start afresh at the next throw.
   void Reset();
   // A test starts: throw numbers restart at 1, so gaps to hits of an earlier test are dropped.
@@ -123,7 +121,7 @@ class RangeExperiment {
 
  private:
   [[gnu::always_inline]] RangeThrowResult Step(const DiceRoll& dice, int real_cell, bool real_dice,
-                                               std::int32_t cur_index, bool steady);
+                                               std::int32_t cur_index);
   void LetEventsRun();
   void Initialise();
   RangeThrowResult HitLogic(std::int32_t cur_index, std::int16_t cell, std::int32_t pool1,
@@ -202,13 +200,14 @@ inline void SetInteger(HitsSlotValue& slot, std::int64_t value) {
 }
 }  // namespace range_detail
 
-// The throws of a Steady experiment for a tight loop (each as SteadyColorTest would make it).
-// What a miss moves (the newest place of the queue, the colour, the area left out of the drift
-// and its pending shrink) is kept in registers and written back by Done(). A throw with First
-// or Second is left half made, the queue moved on and the colour drifted, for FinishHit after
-// Done(); a throw this cannot make (the queue's sums due to move to the front, or pools that
-// no dice sum to) is left unmade, for SteadyColorTest after Done(). Nothing else may touch the
-// experiment meanwhile.
+// The throws of a Steady experiment as ColorTestOfCell makes them, less what such an
+// experiment would only find again, for a tight loop. What a miss moves (the newest place of
+// the queue, the colour, the area left out of the drift and its pending shrink) is kept in
+// registers and written back by Done(); a miss counts by cell alone (see unsettled_). A
+// throw with First or Second is left half made, the queue moved on and the colour drifted,
+// for FinishHit after Done(); a throw this cannot make (the queue's sums due to move to the
+// front, or pools that no dice sum to) is left unmade, for ColorTestOfCell after Done().
+// Nothing else may touch the experiment meanwhile.
 class SteadyThrows {
  public:
   enum Outcome { kMiss, kHit, kUnmade };
@@ -316,12 +315,34 @@ class SteadyThrows {
   HalfMadeHit hit_;
 };
 
+inline RangeThrowResult RangeExperiment::SteadyColorTest(const DiceRoll& dice, int cell,
+                                                         std::int32_t cur_index) {
+  SteadyThrows steady(*this);
+  switch (steady.Throw(dice(1), dice(2), dice(3), cell)) {
+    case SteadyThrows::kMiss: {
+      steady.Done(1, false);
+      RangeThrowResult result;
+      result.cell = static_cast<std::int16_t>(cell);
+      result.map_number =
+          static_cast<std::int16_t>(map_.MapIndexOfCell(static_cast<std::size_t>(cell)) + 1);
+      result.range_number = result.map_number;
+      return result;
+    }
+    case SteadyThrows::kHit:
+      steady.Done(0, true);
+      return steady.FinishHit(cur_index);
+    case SteadyThrows::kUnmade:
+      break;
+  }
+  return ColorTestOfCell(dice, cell, cur_index);
+}
+
 inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cell, bool real_dice,
-                                              std::int32_t cur_index, bool steady) {
+                                              std::int32_t cur_index) {
   using range_detail::Multiple;
   using range_detail::SetInteger;
   RangeTestState& s = state_;
-  if (!steady && !s.QueueSetUp()) [[unlikely]] {
+  if (!s.QueueSetUp()) [[unlikely]] {
     Initialise();
   }
 
@@ -335,18 +356,15 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
     LetEventsRun();
     cell = 0;
   }
-  if (!steady) ++s.CellCounts[static_cast<std::size_t>(cell)][kCellAll];
+  ++s.CellCounts[static_cast<std::size_t>(cell)][kCellAll];
 
-  // A steady experiment has these as they stand.
-  if (!steady) {
-    s.every_throw.loops = s.Divider;
-    if (s.StartIndex < 1) s.StartIndex = s.Divider;
-    if (s.StartIndex > s.HighestStartIndex) [[unlikely]] {
-      s.HighestStartIndex = s.StartIndex;
-      SetInteger(s.HitsPanel[kSlotHighestStartIndex], s.HighestStartIndex);
-    }
-    s.every_throw.start_index = s.StartIndex;
+  s.every_throw.loops = s.Divider;
+  if (s.StartIndex < 1) s.StartIndex = s.Divider;
+  if (s.StartIndex > s.HighestStartIndex) [[unlikely]] {
+    s.HighestStartIndex = s.StartIndex;
+    SetInteger(s.HitsPanel[kSlotHighestStartIndex], s.HighestStartIndex);
   }
+  s.every_throw.start_index = s.StartIndex;
 
   // The colour drifts before the pools are summed, so a drifted colour feeds both pools of
   // this very throw. The newest ExtendedAreaSize throws are left out of the drift, and the
@@ -356,10 +374,9 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
   const int start = s.StartIndex;
   std::int32_t pool1 = 0;
   std::int32_t pool2 = 0;
-  if (steady ||
-      (s.Queue.Holds(size) && static_cast<unsigned>(drift_end) <= static_cast<unsigned>(size) &&
-       static_cast<unsigned>(start - 1) < static_cast<unsigned>(size) &&
-       static_cast<unsigned>(s.CurrentColor) <= 3)) [[likely]] {
+  if (s.Queue.Holds(size) && static_cast<unsigned>(drift_end) <= static_cast<unsigned>(size) &&
+      static_cast<unsigned>(start - 1) < static_cast<unsigned>(size) &&
+      static_cast<unsigned>(s.CurrentColor) <= 3) [[likely]] {
     // Every run lies inside the queue: read the running sums at its ends. The colour is
     // within 0 to 3 here.
     const std::uint32_t* drift_sums = s.Queue.RunningSums(s.CurrentColor, size);
@@ -385,7 +402,7 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
   }
   bool first = false;
   bool second = false;
-  if ((steady || s.Divider == 37) && pool1 >= 0 && pool2 >= 0) [[likely]] {
+  if (s.Divider == 37 && pool1 >= 0 && pool2 >= 0) [[likely]] {
     // The divider the table always uses, as a constant, on sums of dice: no division.
     // A remainder of 1 (or 2) is a multiple of 37 less 1 (or 2); a pool below that wraps to
     // a number that is no multiple of 37.
@@ -396,16 +413,12 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
     second = pool2 % s.Divider == 2;
   }
 
-  if (steady && (first | second)) [[unlikely]] {
-    return FinishSteadyHit(cell, pool1, pool2, first, second, cur_index);
-  }
-
   // Set from this throw's pool 1 before a tie is resolved with it.
   s.TieBreaker = pool1 % 2 == 0;
   s.every_throw.tie_state =
       static_cast<std::int8_t>((s.TieBreaker ? 2 : 0) + (s.CountingTies ? 1 : 0));
 
-  if (!steady && context_.direct_feed_mode) {
+  if (context_.direct_feed_mode) {
     s.every_throw.written |= kThrowSlotsOfFeed;
     RangeThrowResult fed =
         RandDistTest(cur_index, pool1, pool2, s.Divider, s.CountingTies, s.TieBreaker);
@@ -418,14 +431,7 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
   if (!(first | second)) [[likely]] {
     // A miss. After a throw with First or Second the first miss shrinks the newest area left
     // out of the drift; later misses shrink it every second throw.
-    if (steady) {
-      // The same with no branch to mispredict after a hit: a steady experiment's start index
-      // is above 1 and its area within 17 to 51, so a miss with no shrink pending leaves the
-      // area as it is.
-      s.ExtendedAreaSize = std::max(static_cast<std::int16_t>(s.ExtendedAreaSize - s.ShrinkPending),
-                                    kSmallestExtendedArea);
-      s.ShrinkPending = !s.ShrinkPending;
-    } else if (s.ShrinkPending) {
+    if (s.ShrinkPending) {
       s.ShrinkPending = false;
       s.ExtendedAreaSize =
           std::max(static_cast<std::int16_t>(s.ExtendedAreaSize - 1), kSmallestExtendedArea);
@@ -438,11 +444,11 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
     result = HitLogic(cur_index, cell, pool1, pool2, first, second);
   }
   s.every_throw.extended_area_size = s.ExtendedAreaSize;
-  if (!steady) s.every_throw.written = kThrowSlotsAll;
+  s.every_throw.written = kThrowSlotsAll;
 
   // The map number of the throw; a throw the map does not know counts as map number 1.
   std::int16_t map_index = 0;
-  if (steady || (real_dice && map_.MapBuilt())) [[likely]] {
+  if (real_dice && map_.MapBuilt()) [[likely]] {
     map_index = map_.MapIndexOfCell(static_cast<std::size_t>(cell));
   } else {
     map_index = LookUpMapIndex(dice, real_dice, cell);
@@ -450,14 +456,9 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
   const auto map_number = static_cast<std::int16_t>(map_index + 1);
   // A throw without First or Second counts as its map number.
   const std::int16_t range_number = result.range_number < 37 ? map_number : result.range_number;
-  if (steady && !(first | second)) [[likely]] {
-    ++unsettled_[static_cast<std::size_t>(cell)];
-    ++unsettled_throws_;
-  } else {
-    ++s.MapIndexCounts[static_cast<std::size_t>(map_number)];
-    ++s.Range38Counts[static_cast<std::size_t>(range_number)];
-    ++range_total_;
-  }
+  ++s.MapIndexCounts[static_cast<std::size_t>(map_number)];
+  ++s.Range38Counts[static_cast<std::size_t>(range_number)];
+  ++range_total_;
   result.cell = static_cast<std::int16_t>(real_dice ? cell : -1);
   result.map_number = map_number;
   result.range_number = range_number;
