@@ -9,8 +9,8 @@
 #
 # The floor is BM_DrawThreeDiceFloor of bench_engine. Google Benchmark picks its own iteration
 # count, so the floor is run for at least as many throws as the runner and its time per throw
-# is scaled to THROWS. The machine may be shared: the floor and the runner run one after the
-# other ROUNDS times, each pair gives a ratio, and the median of those is the figure.
+# is scaled to THROWS. The machine may be shared: the runner runs ROUNDS times, each time
+# between two floors, each round gives a ratio, and the median of those is the figure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
@@ -48,10 +48,14 @@ ns = b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
 print(max(1.0, 1.5 * ns * int(sys.argv[2]) / 1e9))
 PY
 )"
+# The machine's speed may change within a round: each runner is set beside the mean of a floor
+# just before it and one just after.
 for round in $(seq 1 "$rounds"); do
-  "$floor" --benchmark_filter='^BM_DrawThreeDiceFloor$' --benchmark_min_time="$min_time" \
-    --benchmark_format=json >"$scratch/floor_$round.json" 2>/dev/null
-  run_sim "$throws" >"$scratch/sim_$round"
+  for when in before after; do
+    [ "$when" = after ] && run_sim "$throws" >"$scratch/sim_$round"
+    "$floor" --benchmark_filter='^BM_DrawThreeDiceFloor$' --benchmark_min_time="$min_time" \
+      --benchmark_format=json >"$scratch/floor_${round}_$when.json" 2>/dev/null
+  done
 done
 read -r _ small_kb < <(run_sim 1000000)
 
@@ -61,8 +65,10 @@ scratch, rounds, throws, small_kb = sys.argv[1], int(sys.argv[2]), int(sys.argv[
 unit = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
 pairs = []
 for r in range(1, rounds + 1):
-    b = json.load(open(f"{scratch}/floor_{r}.json"))["benchmarks"][0]
-    floor_s = b["real_time"] * unit[b["time_unit"]] * throws / 1e9
+    floor_s = 0.0
+    for when in ("before", "after"):
+        b = json.load(open(f"{scratch}/floor_{r}_{when}.json"))["benchmarks"][0]
+        floor_s += b["real_time"] * unit[b["time_unit"]] * throws / 1e9 / 2
     sim_s, sim_kb = open(f"{scratch}/sim_{r}").read().split()
     pairs.append((floor_s, float(sim_s), int(sim_kb)))
 ratios = sorted(sim / floor for floor, sim, _ in pairs)
