@@ -3,6 +3,8 @@
 
 #include "cli/replications.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -19,6 +21,7 @@
 #include "batch/run_replications.h"
 #include "cli/outputs.h"
 #include "cli/replication_report.h"
+#include "core/whole_file.h"
 
 namespace vardello {
 
@@ -380,9 +383,17 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   // link keeps pointing at the file it names, which the renamed file replaces.
   const bool in_place = to_file && IsSpecialFile(path);
   const std::string target = to_file ? OutputTarget(path).string() : std::string();
-  const std::string temporary = in_place ? path : target + ".part";
+  // The temporary has a name of its own, so that no other file (another run's report under
+  // way, or anything else beside the target) is written over or removed.
+  std::string temporary = path;
+  bool temporary_made = true;
+  if (to_file && !in_place) {
+    const int fd = NewTemporaryBeside(target, temporary, error);
+    temporary_made = fd >= 0;
+    if (temporary_made) ::close(fd);
+  }
   std::ofstream file;
-  if (to_file) file.open(temporary, std::ios::binary | std::ios::trunc);
+  if (to_file && temporary_made) file.open(temporary, std::ios::binary | std::ios::trunc);
   std::ostream& out = to_file ? static_cast<std::ostream&>(file) : streams.out;
   bool written = !to_file || file.is_open();
   if (written && options.json) {
@@ -397,7 +408,7 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
     std::error_code ec;
     if (written && file && !in_place) std::filesystem::rename(temporary, target, ec);
     if (!written || !file || ec) {
-      if (!in_place) std::filesystem::remove(temporary, ec);
+      if (!in_place && temporary_made) std::filesystem::remove(temporary, ec);
       streams.err << "vardello-sim: " << path << ": cannot write the report"
                   << (error.empty() ? std::string() : ": " + error) << '\n';
       status = kExitFailed;

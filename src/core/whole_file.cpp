@@ -61,6 +61,32 @@ bool IsSpecialFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
+int NewTemporaryBeside(const fs::path& target, std::string& temporary, std::string& error) {
+  temporary = (OutputFolder(target) / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    error = Reason(errno);
+    return -1;
+  }
+  // A new file gets the mode any new file would; a replaced one keeps its own.
+  struct stat st {};
+  mode_t mode = 0;
+  if (::stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(fd, mode) != 0) {
+    error = Reason(errno);
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return -1;
+  }
+  return fd;
+}
+
 bool WriteWhole(const std::string& path, std::string_view text, std::string& error) {
   const fs::path target = OutputTarget(path);
   struct stat st {};
@@ -81,27 +107,14 @@ bool WriteWhole(const std::string& path, std::string_view text, std::string& err
     return ok;
   }
 
-  std::string temporary =
-      (OutputFolder(target) / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    error = Reason(errno);
-    return false;
-  }
+  std::string temporary;
+  const int fd = NewTemporaryBeside(target, temporary, error);
+  if (fd < 0) return false;
   if (temporary.size() < unfinished_path.size()) {
     std::memcpy(unfinished_path.data(), temporary.c_str(), temporary.size() + 1);
     unfinished.store(true);
   }
-  // A new file gets the mode any new file would; a replaced one keeps its own.
-  mode_t mode = 0;
-  if (exists) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
   int saved = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;

@@ -20,6 +20,13 @@ std::filesystem::path OutputFolder(const std::filesystem::path& target);
 // as /dev/null, a pipe, a socket. Such an output is written in place.
 bool IsSpecialFile(const std::string& path);
 
+// A new empty file in the folder of `target`, under a name no other file has, with the mode a
+// file written at `target` would have (a replaced file's own, else any new file's), for
+// writing what is then renamed over `target`. Gives its open descriptor and sets `temporary`
+// to its path; -1 with `error` set when none can be made.
+int NewTemporaryBeside(const std::filesystem::path& target, std::string& temporary,
+                       std::string& error);
+
 // Writes `text` to `path` whole or not at all: into a temporary file in the same folder, synced,
 // then renamed over `path` (over the file a symbolic link names, keeping the link). Something
 // that is no regular file (a device, a pipe) cannot be replaced and is written in place. False

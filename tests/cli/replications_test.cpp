@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -64,14 +65,20 @@ TEST(ReplicationsTest, OneJobAndSevenJobsGiveTheSameBytes) {
     logs[jobs] = Folder(scratch.File("logs"));
   }
   EXPECT_EQ(text[1].out, text[7].out);
-  // --report FILE holds what standard output would.
+  // --report FILE holds what standard output would. It is written beside the file first,
+  // under a name of its own: a file of the user's next to it is left as it was, and nothing
+  // else is left behind.
   {
     ScratchDir scratch;
+    std::ofstream(scratch.File("report.txt.part")) << "the user's own";
     const SimResult to_file = RunSimBinary(With(
         {"--seed", "3", "--replications", "9", "--report", scratch.File("report.txt")}, kActions));
     EXPECT_EQ(to_file.status, 0) << to_file.err;
     EXPECT_EQ(to_file.out, "");
+    const std::map<std::string, std::string> files = Folder(scratch.File(""));
+    EXPECT_EQ(files.size(), 2u);
     EXPECT_EQ(ReadFile(scratch.File("report.txt")), text[1].out);
+    EXPECT_EQ(ReadFile(scratch.File("report.txt.part")), "the user's own");
   }
   EXPECT_EQ(json_out[1].out, json_out[7].out);
   EXPECT_EQ(dumps[1], dumps[7]);
