@@ -19,10 +19,7 @@ struct DiceRoll {
   friend bool operator==(const DiceRoll&, const DiceRoll&) = default;
 };
 
-// The 216-cell index of a throw: its place when the 216 ordered throws are listed with die 1
-// changing slowest and die 3 fastest, 0 for 1-1-1 to 215 for 6-6-6. -1 for a throw with a die
-// outside 1 to 6, which has no place.
-// The cell of three faces 1 to 6, without the test.
+// The cell of three faces 1 to 6, without the test (see CellOf).
 inline int CellOfFaces(int first, int second, int third) {
   return 36 * (first - 1) + 6 * (second - 1) + (third - 1);
 }
@@ -32,13 +29,16 @@ inline int CellOfRealDice(const DiceRoll& dice) {
 }
 
 // The dice of a cell (0 to 215).
-inline DiceRoll DiceOfCell(int cell) {
+constexpr DiceRoll DiceOfCell(int cell) {
   DiceRoll dice;
   dice.die = {0, static_cast<std::int16_t>(cell / 36 + 1),
               static_cast<std::int16_t>(cell / 6 % 6 + 1), static_cast<std::int16_t>(cell % 6 + 1)};
   return dice;
 }
 
+// The 216-cell index of a throw: its place when the 216 ordered throws are listed with die 1
+// changing slowest and die 3 fastest, 0 for 1-1-1 to 215 for 6-6-6. -1 for a throw with a die
+// outside 1 to 6, which has no place.
 inline int CellOf(const DiceRoll& dice) {
   const auto die1 = static_cast<unsigned>(dice.die[1] - 1);
   const auto die2 = static_cast<unsigned>(dice.die[2] - 1);

@@ -30,6 +30,20 @@ inline std::int16_t DieFromDrawBits(std::uint32_t k) {
   return static_cast<std::int16_t>((k * 6u >> 24) + 1u);
 }
 
+// A random throw from three draws' whole numbers (see DieFromDrawBits), one per die, in die
+// order, so a seeded run throws the same dice every time; with its cell (see CellOf).
+struct RandomThrow {
+  int first, second, third;
+  int cell;
+};
+template <class NextDrawBits>
+[[gnu::always_inline]] inline RandomThrow ThrowOfDraws(NextDrawBits&& next_draw_bits) {
+  const int first = DieFromDrawBits(next_draw_bits());
+  const int second = DieFromDrawBits(next_draw_bits());
+  const int third = DieFromDrawBits(next_draw_bits());
+  return {first, second, third, CellOfFaces(first, second, third)};
+}
+
 // The throw source of one program: the random source and the 216-throw table, filled on the
 // first call whatever its mode.
 class DiceRoller {
@@ -59,17 +73,14 @@ class DiceRoller {
     }
     RollRandomly(dice);
   }
-  // A random throw from the generator: one draw per die, in die order, so a seeded run throws
-  // the same dice every time. Not for a replayed source, nor for loaded dice. Gives the
-  // throw's cell (see CellOf), made from the dice as they are drawn.
+  // A random throw from the generator (ThrowOfDraws). Not for a replayed source, nor for
+  // loaded dice. Gives the throw's cell.
   int RollRandomly(DiceRoll& dice) {
-    const std::int16_t first = DieFromDrawBits(source_->NextDrawBits());
-    const std::int16_t second = DieFromDrawBits(source_->NextDrawBits());
-    const std::int16_t third = DieFromDrawBits(source_->NextDrawBits());
-    dice(1) = first;
-    dice(2) = second;
-    dice(3) = third;
-    return CellOfFaces(first, second, third);
+    const RandomThrow thrown = ThrowOfDraws([this] { return source_->NextDrawBits(); });
+    dice(1) = static_cast<std::int16_t>(thrown.first);
+    dice(2) = static_cast<std::int16_t>(thrown.second);
+    dice(3) = static_cast<std::int16_t>(thrown.third);
+    return thrown.cell;
   }
 
   // Loaded dice from here on (see RandomSource::SetFaceWeights).
@@ -96,17 +107,12 @@ class DiceRoller {
 // given the generator back.
 class RandomThrows {
  public:
-  struct Throw {
-    int first, second, third;  // the dice, in die order
-    int cell;                  // see CellOf
-  };
+  using Throw = RandomThrow;
   explicit RandomThrows(RandomSource& source) : source_(&source), generator_(source.generator_) {}
   // The next throw, drawn as RollRandomly draws it.
   [[gnu::always_inline]] Throw Roll() {
-    const int first = DieFromDrawBits(generator_() >> 8);
-    const int second = DieFromDrawBits(generator_() >> 8);
-    const int third = DieFromDrawBits(generator_() >> 8);
-    return {first, second, third, CellOfFaces(first, second, third)};
+    // The source's NextDrawBits, on the copy.
+    return ThrowOfDraws([this] { return generator_() >> 8; });
   }
   void Done() { source_->generator_ = generator_; }
 

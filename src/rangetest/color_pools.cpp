@@ -161,24 +161,13 @@ RangeThrowResult RangeExperiment::FinishSteadyHit(std::int16_t cell, std::int32_
                                                   std::int32_t cur_index) {
   RangeTestState& s = state_;
   // Set from this throw's pool 1 before a tie is resolved with it.
-  s.TieBreaker = pool1 % 2 == 0;
-  s.every_throw.tie_state =
-      static_cast<std::int8_t>((s.TieBreaker ? 2 : 0) + (s.CountingTies ? 1 : 0));
+  range_detail::SetTieBreaker(s, pool1 % 2 == 0);
   ++s.ThrowsSinceReset;
   ++s.CellCounts[static_cast<std::size_t>(cell)][kCellAll];
   RangeThrowResult result = HitLogic(cur_index, cell, pool1, pool2, first, second);
   s.every_throw.extended_area_size = s.ExtendedAreaSize;
-  const auto map_number =
-      static_cast<std::int16_t>(map_.MapIndexOfCell(static_cast<std::size_t>(cell)) + 1);
-  // A throw without First or Second (an uncounted tie) counts as its map number.
-  const std::int16_t range_number = result.range_number < 37 ? map_number : result.range_number;
-  ++s.MapIndexCounts[static_cast<std::size_t>(map_number)];
-  ++s.Range38Counts[static_cast<std::size_t>(range_number)];
-  ++range_total_;
   result.cell = cell;
-  result.map_number = map_number;
-  result.range_number = range_number;
-  return result;
+  return CountNumbers(result, map_.MapIndexOfCell(static_cast<std::size_t>(cell)));
 }
 
 RangeThrowResult RangeExperiment::HitLogic(std::int32_t cur_index, std::int16_t cell,

@@ -126,6 +126,11 @@ class RangeExperiment {
   void Initialise();
   RangeThrowResult HitLogic(std::int32_t cur_index, std::int16_t cell, std::int32_t pool1,
                             std::int32_t pool2, bool first, bool second);
+  // Counts an ordinary throw with the given map index (0 to 35) in the map and as its range
+  // number: its map number, or 37 or 38 as the hit logic left in `result`; gives the result
+  // with both numbers.
+  [[gnu::always_inline]] RangeThrowResult CountNumbers(RangeThrowResult result,
+                                                       std::int16_t map_index);
   // The rest of a Steady throw with First or Second once the queue has taken it and the
   // colour has drifted: its pools tested, the hit logic and the counts.
   RangeThrowResult FinishSteadyHit(std::int16_t cell, std::int32_t pool1, std::int32_t pool2,
@@ -193,6 +198,12 @@ inline bool Multiple(std::uint32_t sum, std::int32_t divisor) {
 }
 // BumpColor for the colours 0 to 3 as a table: a look, not a branch to mispredict.
 inline constexpr std::array<std::int16_t, 4> kColorAfter = {1, 2, 3, 1};
+// Sets TieBreaker, and the box every throw writes with it beside CountingTies.
+inline void SetTieBreaker(RangeTestState& s, bool tie_breaker) {
+  s.TieBreaker = tie_breaker;
+  s.every_throw.tie_state =
+      static_cast<std::int8_t>((tie_breaker ? 2 : 0) + (s.CountingTies ? 1 : 0));
+}
 // Writes an integer into a box of the hits panel; only the fields an integer reads.
 inline void SetInteger(HitsSlotValue& slot, std::int64_t value) {
   slot.form = HitsSlotValue::kInteger;
@@ -280,9 +291,7 @@ class SteadyThrows {
     if (hit) return;
     // Pool 1 of the last miss, read again from the queue as it left it.
     const std::uint32_t* sums1 = Row(color_) + (newest_ - static_cast<std::size_t>(size_));
-    s.TieBreaker = (sums1[size_ - 1] - sums1[start_ - 1]) % 2 == 0;
-    s.every_throw.tie_state =
-        static_cast<std::int8_t>((s.TieBreaker ? 2 : 0) + (s.CountingTies ? 1 : 0));
+    range_detail::SetTieBreaker(s, (sums1[size_ - 1] - sums1[start_ - 1]) % 2 == 0);
     s.every_throw.extended_area_size = s.ExtendedAreaSize;
   }
 
@@ -414,9 +423,7 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
   }
 
   // Set from this throw's pool 1 before a tie is resolved with it.
-  s.TieBreaker = pool1 % 2 == 0;
-  s.every_throw.tie_state =
-      static_cast<std::int8_t>((s.TieBreaker ? 2 : 0) + (s.CountingTies ? 1 : 0));
+  range_detail::SetTieBreaker(s, pool1 % 2 == 0);
 
   if (context_.direct_feed_mode) {
     s.every_throw.written |= kThrowSlotsOfFeed;
@@ -453,13 +460,19 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
   } else {
     map_index = LookUpMapIndex(dice, real_dice, cell);
   }
+  result.cell = static_cast<std::int16_t>(real_dice ? cell : -1);
+  return CountNumbers(result, map_index);
+}
+
+inline RangeThrowResult RangeExperiment::CountNumbers(RangeThrowResult result,
+                                                      std::int16_t map_index) {
+  RangeTestState& s = state_;
   const auto map_number = static_cast<std::int16_t>(map_index + 1);
   // A throw without First or Second counts as its map number.
   const std::int16_t range_number = result.range_number < 37 ? map_number : result.range_number;
   ++s.MapIndexCounts[static_cast<std::size_t>(map_number)];
   ++s.Range38Counts[static_cast<std::size_t>(range_number)];
   ++range_total_;
-  result.cell = static_cast<std::int16_t>(real_dice ? cell : -1);
   result.map_number = map_number;
   result.range_number = range_number;
   return result;

@@ -112,10 +112,7 @@ constexpr Classification Cascade(const DiceRoll& dice) {
 constexpr std::array<Classification, 216> BuildTable() {
   std::array<Classification, 216> table{};
   for (int i = 0; i < 216; ++i) {
-    DiceRoll dice;
-    dice.die = {0, static_cast<std::int16_t>(i / 36 + 1), static_cast<std::int16_t>(i / 6 % 6 + 1),
-                static_cast<std::int16_t>(i % 6 + 1)};
-    table[static_cast<std::size_t>(i)] = Cascade(dice);
+    table[static_cast<std::size_t>(i)] = Cascade(DiceOfCell(i));
   }
   return table;
 }

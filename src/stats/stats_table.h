@@ -32,7 +32,6 @@ class StatsTable {
   }
 
  private:
-  friend void TallyCell(StatsTable& table, int cell);
   friend void TallyThrow(StatsTable& table, int primary, int sub);
   friend void SettleStats(StatsTable& table);
   friend void ClearStats(StatsTable& table, MainForm& form);
@@ -54,21 +53,11 @@ void ClearStats(StatsTable& table, MainForm& form);
 // run without an Out moved on. Numbers off the table count nowhere.
 void TallyThrow(StatsTable& table, int primary, int sub);
 
-// The same for a throw of real dice given by its cell: counted there, the run without an Out
-// moved on; the categories and marks follow at SettleStats.
-inline void TallyCell(StatsTable& table, int cell) {
-  ++table.unsettled_[static_cast<std::size_t>(cell)];
-  table.last_unsettled_ = cell;
-  CategoryStats& outs = table.records_[kOuts];
-  // An Out ends the run, with no branch on what is as random as the dice.
-  outs.RollsSinceOut =
-      (outs.RollsSinceOut + 1) & classify_detail::kRunGoesOnByCell[static_cast<std::size_t>(cell)];
-  outs.MostRollsSinceOut = std::max(outs.MostRollsSinceOut, outs.RollsSinceOut);
-}
-
-// TallyCell for a tight loop: the run without an Out is kept in registers until Done() puts
-// it back with the cell of the last throw counted (-1: none since the table last heard of
-// one). Nothing else may count in the table meanwhile.
+// Throws of real dice counted by cell (TallyCell, one throw at a time), for a tight loop: each
+// is counted in its cell and moves the run without an Out on, which is kept in registers until
+// Done() puts it back with the cell of the last throw counted (-1: none since the table last
+// heard of one); the categories and marks follow at SettleStats. Nothing else may count in the
+// table meanwhile.
 class CellTally {
  public:
   explicit CellTally(StatsTable& table)
@@ -77,6 +66,7 @@ class CellTally {
         most_rolls_since_out_(table.records_[kOuts].MostRollsSinceOut) {}
   [[gnu::always_inline]] void Count(int cell) {
     ++table_->unsettled_[static_cast<std::size_t>(cell)];
+    // An Out ends the run, with no branch on what is as random as the dice.
     rolls_since_out_ =
         (rolls_since_out_ + 1) & classify_detail::kRunGoesOnByCell[static_cast<std::size_t>(cell)];
     most_rolls_since_out_ = std::max(most_rolls_since_out_, rolls_since_out_);
@@ -93,6 +83,13 @@ class CellTally {
   std::int32_t rolls_since_out_;
   std::int32_t most_rolls_since_out_;
 };
+
+// TallyThrow for a throw of real dice given by its cell (see CellTally).
+inline void TallyCell(StatsTable& table, int cell) {
+  CellTally tally(table);
+  tally.Count(cell);
+  tally.Done(cell);
+}
 
 // Adds the throws counted by cell to the records and marks the categories of the latest one.
 void SettleStats(StatsTable& table);
