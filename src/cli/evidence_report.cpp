@@ -21,6 +21,7 @@ void TrimLine(std::string& out) {
 }
 
 std::string Degrees(const Finding& f) {
+  if (f.statistic_name == "z") return "";
   std::string text = Printf("%.0f", f.degrees_of_freedom);
   if (f.degrees_of_freedom_2 > 0) text += "," + Printf("%.0f", f.degrees_of_freedom_2);
   return text;
@@ -145,7 +146,17 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
       "  +- is one standard error: of the run from its batch means, of fair dice from the\n"
       "  replications of the reference run. Design: the batch-means variance over the binomial\n"
       "  one. t is (value - fair) over both errors combined; the gap law is Hotelling's T^2 of\n"
-      "  its ten classes of gaps, read as F.\n";
+      "  its ten classes of gaps, read as F. A figure is tested from " +
+      std::to_string(kLeastBatches) +
+      " batches on, where fair dice\n"
+      "  give a batch 5 or more of what it counts.\n";
+  for (const Finding& f : evidence.findings) {
+    if (IsReferenceTest(f) && f.tested && f.statistic_name == "z") {
+      out += "  " + f.title +
+             ": every batch holds the same, which fair dice all but never give; its error is\n"
+             "    that of fair dice for this many throws, and z is read on the normal law\n";
+    }
+  }
   if (evidence.reference != nullptr) {
     out += "  fair dice: " + std::to_string(evidence.reference->throws) + " throws in " +
            std::to_string(evidence.reference->replications) + " replications (version " +

@@ -33,7 +33,7 @@ json FindingJson(const Finding& f) {
   node["not_tested"] = f.tested ? json(nullptr) : json(f.not_tested);
   node["statistic_name"] = f.tested ? json(f.statistic_name) : json(nullptr);
   node["statistic"] = f.tested ? json(f.statistic) : json(nullptr);
-  node["df"] = f.tested ? json(f.degrees_of_freedom) : json(nullptr);
+  node["df"] = f.tested && f.statistic_name != "z" ? json(f.degrees_of_freedom) : json(nullptr);
   node["df2"] =
       f.tested && f.degrees_of_freedom_2 > 0 ? json(f.degrees_of_freedom_2) : json(nullptr);
   node["p_value"] = f.tested ? json(f.p_value) : json(nullptr);
