@@ -90,6 +90,8 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
       out += "chi-square law";
     } else if (f.method == PMethod::Exact) {
       out += "exact";
+    } else if (f.method == PMethod::Bound) {
+      out += "bound: none of " + std::to_string(f.draws) + " Monte Carlo draws reached it";
     } else {
       out += "Monte Carlo, " + std::to_string(f.draws) + " draws, seed " + std::to_string(f.seed);
     }

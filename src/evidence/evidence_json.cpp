@@ -17,6 +17,8 @@ std::string MethodName(PMethod method) {
       return "exact";
     case PMethod::MonteCarlo:
       return "monte_carlo";
+    case PMethod::Bound:
+      return "bound";
     case PMethod::Asymptotic:
       break;
   }
@@ -43,8 +45,12 @@ json FindingJson(const Finding& f) {
   if (!f.against_fair_dice) {
     node["smallest_expected"] = f.smallest_expected;
     node["p_method"] = MethodName(f.method);
-    node["monte_carlo_draws"] = f.method == PMethod::MonteCarlo ? json(f.draws) : json(nullptr);
-    node["monte_carlo_seed"] = f.method == PMethod::MonteCarlo ? json(f.seed) : json(nullptr);
+    node["monte_carlo_draws"] = f.method == PMethod::MonteCarlo || f.method == PMethod::Bound
+                                    ? json(f.draws)
+                                    : json(nullptr);
+    node["monte_carlo_seed"] = f.method == PMethod::MonteCarlo || f.method == PMethod::Bound
+                                   ? json(f.seed)
+                                   : json(nullptr);
   } else {
     if (f.key != "gap_law") {
       node["value"] = f.value;

@@ -37,7 +37,7 @@ void SetChiSquare(Finding& finding, double statistic, int df, double smallest_ex
     finding.lower_tail = 1 - finding.upper_tail;
     finding.p_value = finding.upper_tail;
   }
-  finding.verdict = VerdictOf(finding.upper_tail, finding.lower_tail);
+  finding.verdict = VerdictOf(finding.p_value);
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ Finding ReferenceFinding(std::string key, std::string title, const RatioEstimate
     finding.lower_tail = boost::math::cdf(law, finding.statistic);
   }
   finding.p_value = std::min(1.0, 2 * std::min(finding.upper_tail, finding.lower_tail));
-  finding.verdict = VerdictOf(finding.upper_tail, finding.lower_tail);
+  finding.verdict = VerdictOf(finding.p_value);
   return finding;
 }
 
@@ -258,7 +258,7 @@ Finding GapLawFinding(const BatchMeans& batches, const FairReference& reference)
   finding.upper_tail = boost::math::cdf(boost::math::complement(law, finding.statistic));
   finding.lower_tail = boost::math::cdf(law, finding.statistic);
   finding.p_value = finding.upper_tail;
-  finding.verdict = VerdictOf(finding.upper_tail, finding.lower_tail);
+  finding.verdict = VerdictOf(finding.p_value);
   return finding;
 }
 

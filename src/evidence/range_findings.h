@@ -27,7 +27,8 @@ struct Finding {
   double statistic = 0;
   double degrees_of_freedom = 0;
   double degrees_of_freedom_2 = 0;  // the F law's second
-  // The p-value shown: the upper tail for chi-square and F, two-sided for t.
+  // The p-value shown and read by the bands: the upper tail for chi-square and F, two-sided
+  // for t and z.
   double p_value = 1;
   double upper_tail = 1;  // P(statistic >= observed) under fair dice
   double lower_tail = 1;  // P(statistic <= observed)

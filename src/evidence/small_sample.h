@@ -16,7 +16,10 @@ namespace vardello {
 // by drawing tables at random (Monte Carlo) from a fixed seed, so that a run repeats.
 inline constexpr double kSmallExpected = 5;
 
-enum class PMethod { Asymptotic, Exact, MonteCarlo };
+// Bound: no Monte Carlo draw reached the statistic, so the p-value shown is a bound that
+// holds whatever the counts (see PearsonTailBound), where it is below the least p-value the
+// draws can show.
+enum class PMethod { Asymptotic, Exact, MonteCarlo, Bound };
 
 struct SmallSampleP {
   PMethod method = PMethod::Asymptotic;
@@ -44,6 +47,14 @@ SmallSampleP PearsonSmallSample(const std::vector<CountGroup>& groups,
 SmallSampleP PearsonExact(const CountGroup& group);
 SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64_t draws,
                                std::uint64_t seed);
+
+// An upper bound of P(X >= statistic) for Pearson's X of these groups, valid for any counts:
+// X >= x needs one of its K cells to reach x / K, so the chance is at most the sum over the
+// cells of P(|O - E| >= sqrt(x E / K)), each from the cell's own binomial law. Far beyond
+// the chi-square law's reach it shows a run that overwhelms the test for what it is.
+double PearsonTailBound(const std::vector<CountGroup>& groups, double statistic);
+// The same for a table's independence: each cell's count is hypergeometric given the margins.
+double IndependenceTailBound(const std::vector<std::vector<std::int64_t>>& table, double statistic);
 
 // Independence of the rows and columns of a table of counts (rows x columns, row by row):
 // Pearson's statistic against the products of the margins.

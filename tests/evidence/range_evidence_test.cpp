@@ -56,8 +56,8 @@ BatchMeans RunRandom(std::uint64_t seed, std::int32_t throws,
 // The throws of `pattern` (three dice each) over and over, `throws` in all.
 BatchMeans RunReplay(const std::vector<std::array<int, 3>>& pattern, std::int32_t throws) {
   std::vector<DiceRoll> rolls;
-  // More than the test throws: the program may draw some of its own before the test's.
-  for (std::int32_t i = 0; i < 2 * throws; ++i) {
+  // The range test fills its queue first with 5000 throws of its own.
+  for (std::int32_t i = 0; i < throws + 5000; ++i) {
     const std::array<int, 3>& dice = pattern[static_cast<std::size_t>(i) % pattern.size()];
     DiceRoll roll;
     for (int k = 0; k < 3; ++k)
@@ -250,6 +250,20 @@ TEST(RangeEvidence, AMechanismThatMakesNoneFails) {
   }
   // 0 of 0 First or Second has no share to compare.
   EXPECT_EQ(FindingOf(findings, "first_share").not_tested, "no First or Second throws");
+}
+
+// Throws of "6 6 6" alone overwhelm the counts' tests at any length; at 500 and 1000 throws
+// the categories and cells are judged by Monte Carlo, whose draws never reach such a
+// statistic, and must still fail rather than stop at the least p-value the draws can show.
+TEST(RangeEvidence, OverwhelmedCountsFailAtAnyLength) {
+  for (const std::int32_t throws : {500, 1000}) {
+    const BatchMeans run = RunReplay({{6, 6, 6}}, throws);
+    const std::vector<Finding> findings =
+        RandomFindings(run, ShippedFairReference(335), CategoryFitCounts(run.Total()));
+    for (const char* key : {"categories", "cells_216", "map_numbers"}) {
+      EXPECT_EQ(FindingOf(findings, key).verdict, Verdict::Failed) << key << " at " << throws;
+    }
+  }
 }
 
 // A random test that ends before its first throw (a replay with nothing left) leaves the
