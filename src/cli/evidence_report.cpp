@@ -97,8 +97,11 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
     }
     TrimLine(out);
     if (f.method != PMethod::Asymptotic) {
-      notes.push_back(f.title + ": an expected count is below 5 (" +
-                      Printf("%.3g", f.smallest_expected) + "), so the chi-square law is no guide");
+      notes.push_back(
+          f.title + ": an expected count is " + Printf("%.3g", f.smallest_expected) +
+          (f.smallest_expected < kSmallExpected
+               ? ", below 5, so the chi-square law is no guide"
+               : ", below 12, where the chi-square law makes a small p-value too small"));
     }
   }
   out +=

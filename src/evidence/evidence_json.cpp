@@ -11,20 +11,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-std::string MethodName(PMethod method) {
-  switch (method) {
-    case PMethod::Exact:
-      return "exact";
-    case PMethod::MonteCarlo:
-      return "monte_carlo";
-    case PMethod::Bound:
-      return "bound";
-    case PMethod::Asymptotic:
-      break;
-  }
-  return "asymptotic";
-}
-
 }  // namespace
 
 json FindingJson(const Finding& f) {
@@ -44,7 +30,7 @@ json FindingJson(const Finding& f) {
   node["verdict"] = f.tested ? json(std::string(VerdictName(f.verdict))) : json(nullptr);
   if (!f.against_fair_dice) {
     node["smallest_expected"] = f.smallest_expected;
-    node["p_method"] = MethodName(f.method);
+    node["p_method"] = PMethodName(f.method);
     node["monte_carlo_draws"] = f.method == PMethod::MonteCarlo || f.method == PMethod::Bound
                                     ? json(f.draws)
                                     : json(nullptr);

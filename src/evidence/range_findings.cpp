@@ -53,7 +53,7 @@ Finding FitFinding(std::string key, std::string title, const std::vector<CountGr
     return finding;
   }
   std::optional<SmallSampleP> small;
-  if (fit.smallest_expected < kSmallExpected) small = PearsonSmallSample(groups);
+  if (ChiSquareLawNoGuide(fit.smallest_expected, fit.p_value)) small = PearsonSmallSample(groups);
   SetChiSquare(finding, fit.statistic, fit.degrees_of_freedom, fit.smallest_expected,
                small ? &*small : nullptr);
   return finding;
@@ -71,7 +71,9 @@ Finding IndependenceFinding(std::string key, std::string title,
     return finding;
   }
   std::optional<SmallSampleP> small;
-  if (fit.smallest_expected < kSmallExpected) small = IndependenceSmallSample(table);
+  if (ChiSquareLawNoGuide(fit.smallest_expected, fit.p_value)) {
+    small = IndependenceSmallSample(table);
+  }
   SetChiSquare(finding, fit.statistic, fit.degrees_of_freedom, fit.smallest_expected,
                small ? &*small : nullptr);
   return finding;

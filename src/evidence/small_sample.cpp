@@ -215,6 +215,20 @@ double IndependenceTailBound(const std::vector<std::vector<std::int64_t>>& table
   return std::min(1.0, bound);
 }
 
+const char* PMethodName(PMethod method) {
+  switch (method) {
+    case PMethod::Exact:
+      return "exact";
+    case PMethod::MonteCarlo:
+      return "monte_carlo";
+    case PMethod::Bound:
+      return "bound";
+    case PMethod::Asymptotic:
+      break;
+  }
+  return "asymptotic";
+}
+
 SmallSampleP PearsonExact(const CountGroup& group) {
   const Cells cells = TestedCells(group);
   SmallSampleP result;

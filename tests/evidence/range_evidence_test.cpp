@@ -266,6 +266,29 @@ TEST(RangeEvidence, OverwhelmedCountsFailAtAnyLength) {
   }
 }
 
+// The chi-square law makes small p-values too small well above an expected count of 5: the
+// sub-categories at 300 throws (a smallest expected near 8) reach its 1e-3 point 1.7 times
+// as often as they should. Such a p-value is found again by Monte Carlo; the law stands far
+// from the bands, and where every expected count is 12 or more.
+TEST(RangeEvidence, TheChiSquareLawStandsOnlyWhereItHolds) {
+  const std::vector<double> pairs = {42, 42, 6};
+  const std::vector<double> singles = {84, 6, 6};
+  const struct {
+    std::vector<std::int64_t> pairs;
+    std::vector<std::int64_t> singles;
+    PMethod method;
+  } cases[] = {
+      {{50, 57, 18}, {116, 4, 4}, PMethod::MonteCarlo},        // near 300 throws, p near 1e-3
+      {{58, 58, 9}, {108, 8, 8}, PMethod::Asymptotic},         // the same size, far from a band
+      {{560, 580, 110}, {1150, 60, 60}, PMethod::Asymptotic},  // a smallest expected of 79
+  };
+  for (const auto& c : cases) {
+    const Finding f =
+        FitFinding("sub_categories", "sub-categories", {{c.pairs, pairs}, {c.singles, singles}});
+    EXPECT_EQ(f.method, c.method) << c.pairs[2] << " p " << f.p_value;
+  }
+}
+
 // A random test that ends before its first throw (a replay with nothing left) leaves the
 // throw number of the test before it standing; the sampler counts the throws it sees in the
 // counters, so such a test adds nothing and breaks no batch.
