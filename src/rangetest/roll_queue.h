@@ -25,6 +25,13 @@ class RollQueue {
   // The most positions the table's queue ever uses.
   static constexpr int kCapacity = 5000;
 
+  // Only the sums of die 0 start as zero: every other sum is written by the throw it counts
+  // before anything reads it, so the megabyte of rows need not be cleared at every start.
+  RollQueue() {
+    running_[0].fill(0);
+    for (Row& row : running_) row[0] = 0;
+  }
+
   // Forgets every throw (the reset of the range tests).
   void Clear() {
     count_ = 0;
@@ -110,7 +117,7 @@ class RollQueue {
 
   friend struct ProgramStateAccess;  // the checkpoints save and restore the sums
   friend class SteadyThrows;         // pushes throws with the newest place in a register
-  std::array<Row, 4> running_{};
+  std::array<Row, 4> running_;       // see the constructor
   std::uint64_t count_ = 0;
   std::size_t newest_ = 0;  // where the running sums of all count_ throws are in the rows
 };

@@ -22,6 +22,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "app/throw_source.h"
@@ -258,6 +259,27 @@ class WindowMenuTest : public QObject {
     // The seeding is given up for the clock: a second run of the same test throws otherwise.
     p.menu->UseClock();
     QCOMPARE(p.menu->SourceText(), QString("Seeded from the clock"));
+  }
+
+  // What a user types into the boxes is not what the program counted: a save gives the
+  // counts, whatever the boxes say.
+  void ASaveGivesTheCountsNotWhatWasTyped() {
+    QTemporaryDir dir;
+    MenuProgram p;
+    p.menu->UseSeed(42);
+    p.RunFullSpeedTest();
+    const nlohmann::json runner = RunnerResults({"--seed", "42", "random:10000"});
+    for (const auto& [name, index, typed] :
+         {std::tuple{"TextCntOnTst", 0, "999"}, std::tuple{"Hits", 0, "abc"},
+          std::tuple{"TextPct", 3, "1,5"}, std::tuple{"Repeat_count", -1, "7"},
+          std::tuple{"Text5", 6, "x"}}) {
+      auto* box = qobject_cast<QLineEdit*>(p.Widget(name, index));
+      box->selectAll();
+      QTest::keyClicks(box, typed);
+      QCOMPARE(p.ModelText(name, index), QString(typed));
+    }
+    const nlohmann::json saved = SavedResults(*p.menu, dir.filePath("window.json"));
+    QVERIFY2(saved == runner, nlohmann::json::diff(saved, runner).dump().c_str());
   }
 
   // A replay file gives the window the runner's throws: the window ends as the runner's dump
