@@ -10,6 +10,7 @@
 #include "app/vardello.h"
 #include "core/colors.h"
 #include "core/number_text.h"
+#include "rangetest/steady_throws.h"
 #include "stats/scoreboard.h"
 
 namespace vardello {
@@ -37,8 +38,7 @@ namespace {
   while (left > 0) {
     --left;
     const RandomThrows::Throw thrown = thrower.Roll();
-    const SteadyThrows::Outcome outcome =
-        steady.Throw(thrown.first, thrown.second, thrown.third, thrown.cell);
+    const SteadyThrows::Outcome outcome = steady.Throw(thrown.cell);
     if (outcome != SteadyThrows::kMiss) [[unlikely]] {
       if (outcome == SteadyThrows::kUnmade) {
         unmade = thrown.cell;
