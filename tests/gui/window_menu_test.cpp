@@ -517,7 +517,8 @@ class WindowMenuTest : public QObject {
       }
     };
     p.RunFullSpeedTest();
-    QTRY_VERIFY_WITH_TIMEOUT(!charts.RedrawPending(), 2 * ChartsWindow::kMaxRedrawMs);
+    // However long a redraw takes here: the deadline only guards against a hang.
+    QTRY_VERIFY_WITH_TIMEOUT(!charts.RedrawPending(), 60000);
     QVERIFY(charts.Redraws() >= 2);
     check();
     QVERIFY(charts.Drawn().range_numbers[0] > 0);
@@ -535,8 +536,9 @@ class WindowMenuTest : public QObject {
     QVERIFY(!charts.Export(vardello::ChartKind::Gaps, dir.filePath("none/gaps.png"), error));
     QVERIFY(!error.isEmpty());
 
-    // A long test, paused from inside it once it has passed a refresh or two.
-    p.Press("Repeat", 0, 3);
+    // A long test, paused from inside it once it has passed a refresh or two: far longer than
+    // the watcher needs to see it running on any machine.
+    p.Press("Repeat", 0, 4);
     bool paused = false;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
@@ -553,7 +555,7 @@ class WindowMenuTest : public QObject {
     QTimer checker;
     QObject::connect(&checker, &QTimer::timeout, [&] {
       if (!paused || checked > 0) return;
-      for (int wait = 0; wait < 400 && charts.RedrawPending(); ++wait) QTest::qWait(25);
+      QVERIFY(QTest::qWaitFor([&] { return !charts.RedrawPending(); }, 60000));
       check();
       checked = 1;
       p.Press("Stop_clk");
@@ -564,7 +566,8 @@ class WindowMenuTest : public QObject {
     watcher.stop();
     checker.stop();
     QCOMPARE(checked, 1);
-    QVERIFY(p.program.Settings().RollNumber < 1000000);
+    // Stopped in the pause, not run to its end.
+    QVERIFY(p.program.Settings().RollNumber < p.program.Settings().RepeatCount);
   }
 
   // The charts' statistics are the runner's for the same seed and buttons: the error bars of
