@@ -67,6 +67,11 @@ ended=$(date +%s.%N)
 cluster_log "$(printf 'h8 killed: mpirun ended %.2f s later with status %d' "$(echo "$ended - $killed" | bc)" "$status")"
 grep -E 'lost|Remote daemon|noticed' dead-mpi.err | sed 's/^/  /' >&2 || true
 [ "$status" -ne 0 ] || long_differs "mpirun ended with status 0 after a host died"
+if grep -q '^replications 1-96: ' dead-mpi.txt; then
+  cluster_log "process 0 wrote its report: $(grep '^replications 1-96: ' dead-mpi.txt)"
+else
+  cluster_log "process 0 was ended before it wrote its report; the checkpoint holds the finished replications"
+fi
 if [ -f dead.ckpt ]; then
   timeout 600 "$sim" --no-progress --resume dead.ckpt >dead-resumed.txt || true
   cmp -s dead-one.txt dead-resumed.txt || long_differs "the checkpoint resumed on one host"
