@@ -80,11 +80,32 @@ SimReport CollectReport(Vardello& app, const RunFacts& run, const BatchMeans& ra
   return report;
 }
 
+Summary ReportSummary(const SimReport& report) {
+  const RunFacts& run = report.run;
+  SummaryRun facts;
+  facts.throws = report.evidence.throws;
+  facts.random_tests = run.random_tests;
+  facts.seed = run.seed;
+  facts.seed_from_clock = run.seed_from_clock;
+  facts.replay_file = run.replay_file;
+  facts.face_weights = run.face_weights;
+  if (run.interruption) {
+    facts.shortfall = "interrupted";
+  } else if (!run.output_failures.empty()) {
+    facts.shortfall = "output failed";
+  } else if (run.replay_ran_out || run.replay_fault) {
+    facts.shortfall = "cut short";
+  } else if (run.control_refused) {
+    facts.shortfall = "refused";
+  }
+  return Summarize(report.evidence, facts);
+}
+
 std::string ReportText(const SimReport& report) {
   // No version line: the text stays the same from one release to the next unless what it
   // reports changed.
-  std::string out;
   const RunFacts& run = report.run;
+  std::string out = SummaryText(ReportSummary(report)) + "\n";
   if (run.replay_file) {
     out += "replay: " + *run.replay_file + " (" + std::to_string(run.replay_read);
     if (run.replay_total) out += " of " + std::to_string(*run.replay_total);
@@ -174,6 +195,7 @@ std::string ReportJson(const SimReport& report) {
   doc["schema"] = kJsonSchema;
   doc["program"] = "vardello-sim";
   doc["version"] = std::string(SimVersion());
+  doc["summary"] = SummaryJson(ReportSummary(report));
   doc["seed"] = run.seed ? json(*run.seed) : json(nullptr);
   doc["seed_from_clock"] = run.seed_from_clock;
   if (run.replay_file) {

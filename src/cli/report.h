@@ -16,6 +16,7 @@
 #include "evidence/checkpoints.h"
 #include "evidence/fit_section.h"
 #include "evidence/random_evidence.h"
+#include "evidence/summary.h"
 
 namespace vardello {
 
@@ -73,6 +74,9 @@ struct SimReport {
 
 // What the window shows and what the program counted, after the last action.
 SimReport CollectReport(Vardello& app, const RunFacts& run, const BatchMeans& random_throws);
+
+// The answer first: the verdicts of the dice and the mechanism, the mapping, what was run.
+Summary ReportSummary(const SimReport& report);
 
 std::string ReportText(const SimReport& report);
 // The name and version of the JSON document's layout; docs/vardello-sim.schema.json describes

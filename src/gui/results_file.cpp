@@ -117,6 +117,7 @@ std::string WindowResultsJson(Vardello& program, ThrowSource& source,
   doc["schema"] = "vardello-sim/2";
   doc["program"] = "vardello";
   doc["version"] = VARDELLO_VERSION;
+  doc["summary"] = nullptr;  // written below, once the evidence is gathered
   const bool seeded = source.kind() == ThrowSource::Kind::Seed;
   doc["seed"] = seeded ? json(*source.Seed()) : json(nullptr);
   // The window's clock seeding draws afresh at every test start: there is no one seed to give.
@@ -155,9 +156,17 @@ std::string WindowResultsJson(Vardello& program, ThrowSource& source,
   doc["last_test_enumeration"] = program.Settings().SequentialMode && window.last_test_throws > 0;
   doc["loaded"] = nullptr;
   const BatchMeans& batches = random_throws.Batches();
-  doc["random_throws"] = EvidenceJson(GatherEvidence(batches, program.Range().State().QueueSize,
-                                                     CategoryFitCounts(batches.Total())),
-                                      batches.Total(), random_throws.RandomTests());
+  const RandomEvidence evidence = GatherEvidence(batches, program.Range().State().QueueSize,
+                                                 CategoryFitCounts(batches.Total()));
+  SummaryRun run;
+  run.throws = evidence.throws;
+  run.random_tests = random_throws.RandomTests();
+  if (seeded) run.seed = *source.Seed();
+  run.seed_from_clock = source.kind() == ThrowSource::Kind::Clock;
+  if (source.kind() == ThrowSource::Kind::Replay) run.replay_file = source.ReplayName();
+  if (replay_ran_out || (file && file->Failed())) run.shortfall = "cut short";
+  doc["summary"] = SummaryJson(Summarize(evidence, run));
+  doc["random_throws"] = EvidenceJson(evidence, batches.Total(), random_throws.RandomTests());
   doc["checkpoints"] = nullptr;
   std::vector<std::string> command = {"vardello-sim"};
   if (source.kind() == ThrowSource::Kind::Replay) {

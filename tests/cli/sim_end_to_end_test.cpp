@@ -446,7 +446,7 @@ TEST(SimEndToEndTest, TheDumpIsSortedAndWrittenInItsFormats) {
   ASSERT_GT(lines.size(), 1000u);
   EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
   EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end());
-  EXPECT_EQ(ReadFile(dir.File("report")).rfind("seed: 3\n", 0), 0u);
+  EXPECT_EQ(ReadFile(dir.File("report")).rfind("Summary\n", 0), 0u);
 
   for (const std::string& line : lines) {
     ASSERT_TRUE(IsDumpLine(line)) << line;
