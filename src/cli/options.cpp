@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "core/utf8.h"
+#include "evidence/summary.h"
 
 namespace vardello {
 
@@ -46,6 +47,12 @@ constexpr const char* kFooter =
                replaces the text of the text box NAME as a user typing would, e.g.
                type:Hits(19)=1000. Neither press: nor type: refreshes the window.
   With no ACTION: random:10000. N is 1 to 999999990.
+
+SUMMARY: the report opens with the answer, a line per question: the dice (the worst
+  verdict of the tests of the counts against their chances, naming the test), the
+  mechanism (the worst of the tests against fair dice, or "not tested" and why), the
+  mapping (how far 37, 38 and the mean of 1-36 lie above 1/38 with fair dice and in this
+  run, in percent of 1/38 with one standard error) and what was run.
 
 SEED: without --seed, S is taken from the clock and named in the report, so that the run
   can be repeated. The window reseeds at every test start; a seeded run never reseeds.
@@ -89,7 +96,8 @@ INTERRUPTS: SIGINT, SIGTERM and SIGHUP press Stop: the test in hand ends after i
 
 CHECKPOINTS: --checkpoint FILE saves the whole state of the run every --checkpoint-every
   SECONDS (default 60) and when interrupted; --resume FILE continues that run, with the
-  options it was started with (only --progress or --no-progress may be given beside it),
+  options it was started with (only --progress, --no-progress or --fail-on may be given
+  beside it),
   and appends to its log. Resumed any number of times, the run ends with the same log,
   dump and report as the same run left alone. A run of replications keeps the finished
   replications that come first in order; a resume runs the others from their start and
@@ -104,6 +112,8 @@ EXIT STATUS:
        hidden or disabled; nothing ran, except that a bad line of a piped replay and a
        control hidden or disabled at its turn stop the run there
   3    the replay file ran out
+  4    with --fail-on LEVEL: the run was done and every output written, and a verdict of
+       the summary (the dice or the mechanism) is LEVEL or worse
   128+N  interrupted by signal N: 129 SIGHUP, 130 SIGINT, 143 SIGTERM
   An output that failed gives 1 whatever else happened.
 )";
@@ -276,6 +286,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   std::string jobs_text;
   std::string dump_dir;
   std::string log_dir;
+  std::string fail_on;
 
   // Exclusions and ranges are checked after parsing, so that the help stays plain.
   app.add_option("--seed", seed_text, "Seed the random source once from the unsigned 64-bit S")
@@ -324,6 +335,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--dump-dir", dump_dir, "Write every replication's dump into DIR")
       ->type_name("DIR");
   app.add_option("--log-dir", log_dir, "Write every replication's log into DIR")->type_name("DIR");
+  app.add_option("--fail-on", fail_on,
+                 "Exit with status 4 when a verdict of the summary is LEVEL or worse (unusual, "
+                 "suspicious or failed)")
+      ->type_name("LEVEL");
   app.add_option("ACTION", words, "What to press, in order (see ACTIONS)")->type_name("");
 
   try {
@@ -377,6 +392,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     options.queue_size = queue_size;
   }
+  if (app.count("--fail-on") > 0) {
+    options.fail_on = VerdictFromName(fail_on);
+    if (!options.fail_on || *options.fail_on == Verdict::Normal) {
+      return fail("--fail-on: LEVEL must be unusual, suspicious or failed, not '" + fail_on + "'");
+    }
+  }
   if (app.count("--html") > 0) {
     if (html_path.empty()) return fail("--html: the file name is empty");
     options.html_path = html_path;
@@ -411,7 +432,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     for (const CLI::Option* option : app.get_options()) {
       const std::string name = option->get_name();
       if (option->count() == 0 || name == "--resume" || name == "--progress" ||
-          name == "--no-progress") {
+          name == "--no-progress" || name == "--fail-on") {
         continue;
       }
       return fail("--resume takes the run's options and actions from the checkpoint; " +
@@ -493,6 +514,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     return fail(
         "--log writes one program's throws: with replications give --log-dir DIR for "
         "a log per replication");
+  }
+  if (options.Replicated() && options.fail_on) {
+    return fail("--fail-on judges the summary of one run: it takes no --replications");
   }
   if (options.Replicated() && options.html_path) {
     return fail("--html reports one program's run, not a run of replications");

@@ -140,6 +140,7 @@ class Runner {
   ReplicationJob* job_ = nullptr;
   std::int64_t throws_before_ = 0;  // throws of the tests before the one under way
   bool stopped_ = false;            // the run's stop flag pressed Stop
+  bool verdict_reached_ = false;    // --fail-on: the summary has a verdict at its level
 };
 
 std::optional<int> Runner::CheckFiles() {
@@ -510,6 +511,7 @@ int Runner::WriteOutputs(bool write_dump, bool write_report) {
   if (write_report) {
     SimReport report = CollectReport(*app_, facts_, random_throws_);
     report.checkpoints = checkpoints_;
+    verdict_reached_ = options_.fail_on && SummaryReaches(ReportSummary(report), *options_.fail_on);
     const std::string text = options_.json ? ReportJson(report) : ReportText(report);
     if (!options_.report_path || *options_.report_path == "-") {
       errno = 0;
@@ -680,6 +682,7 @@ int Runner::Run() {
         break;
     }
   }
+  if (status == kExitDone && verdict_reached_) status = kExitVerdict;
   return status;
 }
 
@@ -700,6 +703,7 @@ int RunSimWith(const SimOptions& options, const SimStreams& streams) {
   // command's own.
   SimOptions resumed = resume.options;
   resumed.progress = options.progress;
+  resumed.fail_on = options.fail_on;
   resumed.resume_path = options.resume_path;
   Runner runner(resumed, streams, std::move(resume));
   return runner.Run();

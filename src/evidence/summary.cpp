@@ -64,18 +64,18 @@ SummaryLine TestsLine(std::string key, std::string question, const std::vector<F
   const Finding& worst = *WorstOf(tested);
   line.verdict = worst.verdict;
   line.word = std::string(VerdictName(worst.verdict));
-  const std::size_t flagged = static_cast<std::size_t>(
-      std::count_if(tested.begin(), tested.end(),
-                    [](const Finding* f) { return f->verdict != Verdict::Normal; }));
+  const std::size_t flagged =
+      static_cast<std::size_t>(std::count_if(tested.begin(), tested.end(), [](const Finding* f) {
+        return f->verdict != Verdict::Normal;
+      }));
   if (worst.verdict == Verdict::Normal) {
-    line.text = (tested.size() == 1 ? "The " + Count(1, group, groups) + " is normal"
-                                    : "All " + Count(tested.size(), group, groups) + " are normal") +
-                "; the furthest out is " + worst.title + ", p = " +
-                PText(worst.p_value) + ".";
+    line.text =
+        (tested.size() == 1 ? "The " + Count(1, group, groups) + " is normal"
+                            : "All " + Count(tested.size(), group, groups) + " are normal") +
+        "; the furthest out is " + worst.title + ", p = " + PText(worst.p_value) + ".";
   } else {
-    line.text = "The worst of " + Count(tested.size(), group, groups) +
-                " is " + worst.title + ", p = " + PText(worst.p_value) + " (" +
-                std::to_string(flagged) + " flagged).";
+    line.text = "The worst of " + Count(tested.size(), group, groups) + " is " + worst.title +
+                ", p = " + PText(worst.p_value) + " (" + std::to_string(flagged) + " flagged).";
   }
   if (!untested.empty()) {
     line.text += " " + Count(untested.size(), "other was", "others were") +
@@ -193,8 +193,8 @@ SummaryLine RunLine(const RandomEvidence& evidence, const SummaryRun& run) {
   std::string& text = line.text;
   text = std::to_string(run.throws) + " random throws";
   if (run.replications > 0) {
-    text += " in " + Count(static_cast<std::size_t>(run.replications), "replication",
-                           "replications");
+    text +=
+        " in " + Count(static_cast<std::size_t>(run.replications), "replication", "replications");
   }
   if (!run.random_tests.empty()) {
     text += run.random_tests.size() == 1 ? " (test " : " (tests ";
@@ -209,7 +209,8 @@ SummaryLine RunLine(const RandomEvidence& evidence, const SummaryRun& run) {
   if (run.replay_file) {
     text += " Replayed from " + *run.replay_file + ".";
   } else if (run.seed) {
-    text += " Seed " + std::to_string(*run.seed) + (run.seed_from_clock ? " (from the clock)." : ".");
+    text +=
+        " Seed " + std::to_string(*run.seed) + (run.seed_from_clock ? " (from the clock)." : ".");
   }
   if (run.face_weights) {
     std::string loaded;
@@ -229,16 +230,16 @@ SummaryLine RunLine(const RandomEvidence& evidence, const SummaryRun& run) {
 
 Summary Summarize(const RandomEvidence& evidence, const SummaryRun& run) {
   Summary summary;
-  summary.lines.push_back(
-      TestsLine("dice", "Dice", evidence.findings, false, "test of the counts against their chances",
-                "tests of the counts against their chances"));
-  summary.lines.push_back(
-      TestsLine("mechanism", "Mechanism", evidence.findings, true, "test against fair dice",
-                                      "tests against fair dice"));
+  summary.lines.push_back(TestsLine("dice", "Dice", evidence.findings, false,
+                                    "test of the counts against their chances",
+                                    "tests of the counts against their chances"));
+  summary.lines.push_back(TestsLine("mechanism", "Mechanism", evidence.findings, true,
+                                    "test against fair dice", "tests against fair dice"));
   summary.lines.push_back(MappingLine(evidence, summary.mapping));
   summary.lines.push_back(RunLine(evidence, run));
   for (const SummaryLine& line : summary.lines) {
-    if (line.verdict) summary.worst = summary.worst ? Worst(*summary.worst, *line.verdict) : *line.verdict;
+    if (line.verdict)
+      summary.worst = summary.worst ? Worst(*summary.worst, *line.verdict) : *line.verdict;
   }
   return summary;
 }

@@ -16,9 +16,9 @@ namespace vardello {
 
 // What was run, as the summary's last line says it.
 struct SummaryRun {
-  std::int64_t throws = 0;          // the random throws the tests cover
-  std::vector<int> random_tests;    // their test numbers, from 1
-  int replications = 0;             // 0: a single run
+  std::int64_t throws = 0;        // the random throws the tests cover
+  std::vector<int> random_tests;  // their test numbers, from 1
+  int replications = 0;           // 0: a single run
   std::optional<std::uint64_t> seed;
   bool seed_from_clock = false;
   std::optional<std::string> replay_file;
@@ -42,9 +42,9 @@ struct MappingExcess {
 
 // One question the bench answers, with the word that answers it and the figure behind it.
 struct SummaryLine {
-  std::string key;       // "dice", "mechanism", "mapping", "run"
-  std::string question;  // "Dice", "Mechanism", "Mapping", "Run"
-  std::string word;      // a verdict name, "not tested", "uneven", "even", "done", ...
+  std::string key;                 // "dice", "mechanism", "mapping", "run"
+  std::string question;            // "Dice", "Mechanism", "Mapping", "Run"
+  std::string word;                // a verdict name, "not tested", "uneven", "even", "done", ...
   std::optional<Verdict> verdict;  // set where the word is a verdict of tests
   std::string text;                // short sentences, no line breaks
 };

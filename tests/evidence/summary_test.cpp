@@ -69,8 +69,7 @@ TEST(SummaryTest, EachQuestionTakesTheWorstOfItsOwnTestsAndNamesIt) {
   } levels[] = {{"unusual", true}, {"suspicious", true}, {"failed", false}};
   for (const auto& level : levels) {
     ASSERT_TRUE(VerdictFromName(level.level)) << level.level;
-    EXPECT_EQ(SummaryReaches(summary, *VerdictFromName(level.level)), level.reached)
-        << level.level;
+    EXPECT_EQ(SummaryReaches(summary, *VerdictFromName(level.level)), level.reached) << level.level;
   }
   EXPECT_FALSE(VerdictFromName("bad"));
 }
