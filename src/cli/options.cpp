@@ -81,8 +81,8 @@ REPLICATIONS: --replications R runs the actions R times, each time on a fresh pr
   --dump writes the first replication's window, --dump-dir DIR every replication's
   (DIR/replication-NNNNNN.txt), --log-dir DIR every replication's log (.csv).
 
-OUTPUTS: '-' is standard output for --log, --dump and --report (the default for the
-  report); only one of them may use it. The dump, the report and the checkpoint are
+OUTPUTS: '-' is standard output for --log, --dump, --report (the default for the
+  report) and --html; only one of them may use it. The dump, the report and the checkpoint are
   written whole to a temporary file in the same folder, then renamed over FILE, so FILE
   holds the old contents or the new, never a part. An output that names an input or
   another output (the same path or the same file) is refused before anything runs. The
@@ -453,6 +453,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     std::vector<std::string> on_stdout;
     if (options.log_path == "-") on_stdout.push_back("--log -");
     if (options.dump_path == "-") on_stdout.push_back("--dump -");
+    if (options.html_path == "-") on_stdout.push_back("--html -");
     if (!options.report_path || *options.report_path == "-") {
       on_stdout.push_back(options.report_path ? "--report -" : "the report");
     }

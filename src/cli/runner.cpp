@@ -140,6 +140,7 @@ class Runner {
   ReplicationJob* job_ = nullptr;
   std::int64_t throws_before_ = 0;  // throws of the tests before the one under way
   bool stopped_ = false;            // the run's stop flag pressed Stop
+  std::string HtmlResultsName() const;
   bool verdict_reached_ = false;    // --fail-on: the summary has a verdict at its level
 };
 
@@ -488,6 +489,14 @@ void Runner::Perform(const Action& action) {
   }
 }
 
+// What the page names as its results: the JSON report where it has a file, else the run.
+std::string Runner::HtmlResultsName() const {
+  if (options_.json && options_.report_path && *options_.report_path != "-") {
+    return *options_.report_path;
+  }
+  return "the results of this run of vardello-sim";
+}
+
 int Runner::WriteOutputs(bool write_dump, bool write_report) {
   std::string error;
   if (!log_.Close(error)) OutputFailed("--log", *options_.log_path, error);
@@ -526,7 +535,8 @@ int Runner::WriteOutputs(bool write_dump, bool write_report) {
       return kExitFailed;
     }
     if (options_.html_path &&
-        !WriteHtmlReport(*report_program_, ReportJson(report), *options_.html_path, error)) {
+        !WriteHtmlReport(*report_program_, ReportJson(report), *options_.html_path,
+                         HtmlResultsName(), error)) {
       OutputFailed("--html", *options_.html_path, error);
     }
   }
