@@ -81,8 +81,7 @@ bool WriteHtmlReport(const std::string& program, const std::string& json,
     return false;
   }
 
-  std::vector<std::string> words = {program, name, "-o", html_path, "--results-name",
-                                    results_name};
+  std::vector<std::string> words = {program, name, "-o", html_path, "--results-name", results_name};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

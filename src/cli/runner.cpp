@@ -141,7 +141,7 @@ class Runner {
   std::int64_t throws_before_ = 0;  // throws of the tests before the one under way
   bool stopped_ = false;            // the run's stop flag pressed Stop
   std::string HtmlResultsName() const;
-  bool verdict_reached_ = false;    // --fail-on: the summary has a verdict at its level
+  bool verdict_reached_ = false;  // --fail-on: the summary has a verdict at its level
 };
 
 std::optional<int> Runner::CheckFiles() {
@@ -534,9 +534,8 @@ int Runner::WriteOutputs(bool write_dump, bool write_report) {
       Notice(*options_.report_path + ": cannot write the report: " + error);
       return kExitFailed;
     }
-    if (options_.html_path &&
-        !WriteHtmlReport(*report_program_, ReportJson(report), *options_.html_path,
-                         HtmlResultsName(), error)) {
+    if (options_.html_path && !WriteHtmlReport(*report_program_, ReportJson(report),
+                                               *options_.html_path, HtmlResultsName(), error)) {
       OutputFailed("--html", *options_.html_path, error);
     }
   }

@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // vardello-report RESULTS.json [-o report.html]: the HTML report of a results file.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -87,8 +87,7 @@ int main(int argc, char** argv) {
   parser.addOption(output);
   // What the page names as its results file, when the file read is a stand-in for it (the
   // temporary copy of vardello-sim --html).
-  QCommandLineOption results_name("results-name", "Name the results NAME on the page.",
-                                        "NAME");
+  QCommandLineOption results_name("results-name", "Name the results NAME on the page.", "NAME");
   results_name.setFlags(QCommandLineOption::HiddenFromHelp);
   parser.addOption(results_name);
   if (!parser.parse(QApplication::arguments())) {
@@ -107,11 +106,11 @@ int main(int argc, char** argv) {
   const QString input = inputs.front();
   // A report written over its own results file would leave neither.
   std::error_code same_error;
-  if (input != "-" && !to_standard_output && std::filesystem::equivalent(
-                          QFile::encodeName(input).toStdString(),
-                          QFile::encodeName(target).toStdString(), same_error)) {
-    return Fail(kExitBadArguments, "-o " + target + " names the results file " +
-                                       input + ": the report would overwrite it");
+  if (input != "-" && !to_standard_output &&
+      std::filesystem::equivalent(QFile::encodeName(input).toStdString(),
+                                  QFile::encodeName(target).toStdString(), same_error)) {
+    return Fail(kExitBadArguments, "-o " + target + " names the results file " + input +
+                                       ": the report would overwrite it");
   }
 
   std::string text;
@@ -138,10 +137,10 @@ int main(int argc, char** argv) {
   vardello::PageOrigin origin;
   origin.when = MadeWhen();
   origin.host = HostName();
-  origin.results_file = parser.isSet(results_name)
-                            ? parser.value(results_name).toStdString()
-                            : (input == "-" ? std::string("standard input")
-                                            : QFile::encodeName(input).toStdString());
+  origin.results_file =
+      parser.isSet(results_name)
+          ? parser.value(results_name).toStdString()
+          : (input == "-" ? std::string("standard input") : QFile::encodeName(input).toStdString());
   const std::string page = vardello::ReportHtmlOf(results, origin);
   if (to_standard_output) {
     std::cout << page << std::flush;
