@@ -77,9 +77,17 @@ REPLICATIONS: --replications R runs the actions R times, each time on a fresh pr
   uniformity, and each share's mean with its standard error and 95% interval. The outputs
   are the same for any --jobs and any number of MPI processes (mpirun -n P vardello-sim
   ...). --replication-range A-B runs replications A to B only, for the jobs of an array;
-  'vardello-sim merge FILE.json ...' joins their --json outputs into the report of one run.
+  'vardello-sim merge FILE.json ...' joins their --json outputs into the report of one run
+  (see MERGE).
   --dump writes the first replication's window, --dump-dir DIR every replication's
   (DIR/replication-NNNNNN.txt), --log-dir DIR every replication's log (.csv).
+
+MERGE: vardello-sim merge [--allow-gaps] [--json] FILE.json ... reads the --json outputs
+  of replicated runs of the same settings (the jobs of an array, each with
+  --replication-range A-B) and writes to standard output the report of one run that holds
+  all their replications, as text or, with --json, as JSON. A replication given twice, or
+  files of other settings, are refused (status 2); replications missing between them are
+  refused too unless --allow-gaps is given, and then the report names them.
 
 OUTPUTS: '-' is standard output for --log, --dump, --report (the default for the
   report) and --html; only one of them may use it. The dump, the report and the checkpoint are
