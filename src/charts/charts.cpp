@@ -160,8 +160,15 @@ class PlotNoteItem : public QGraphicsItem {
     font.setBold(false);
     font.setPixelSize(kNotePixels);
     painter->setFont(font);
+    // On a white ground of its own, so that no line of the plot runs through it.
+    const QRectF plot = chart_->plotArea();
+    const QRectF box = painter->boundingRect(plot.adjusted(12, 0, -12, 0),
+                                             Qt::AlignCenter | Qt::TextWordWrap, text_);
+    painter->setPen(QColor(200, 200, 200));
+    painter->setBrush(Qt::white);
+    painter->drawRect(box.adjusted(-10, -6, 10, 6));
     painter->setPen(QColor(90, 90, 90));
-    painter->drawText(chart_->plotArea(), Qt::AlignCenter | Qt::TextWordWrap, text_);
+    painter->drawText(box, Qt::AlignCenter | Qt::TextWordWrap, text_);
     painter->restore();
   }
 
@@ -253,17 +260,20 @@ class LineLegendItem : public QGraphicsItem {
       painter->setPen(pen);
       painter->drawLine(QPointF(left, y), QPointF(left + kSample, y));
       painter->setPen(QColor(40, 40, 40));
-      painter->drawText(QRectF(left + kSample + 6, y - row / 2, kLegendRoom - kSample - 30, row),
+      // The name may take the chart's width to its right edge.
+      const double text_left = left + kSample + 6;
+      const double width = std::max(40.0, chart_->size().width() - text_left - 4);
+      painter->drawText(QRectF(text_left, y - row / 2, width, row),
                         Qt::AlignLeft | Qt::AlignVCenter, name);
       y += row;
     }
     painter->restore();
   }
 
-  static constexpr int kLegendRoom = 270;
+  static constexpr int kLegendRoom = 250;
 
  private:
-  static constexpr double kSample = 40;
+  static constexpr double kSample = 32;
   QChart* chart_;
   std::vector<std::pair<QString, QPen>> entries_;
 };
@@ -682,7 +692,7 @@ QString ChartTitle(ChartKind kind) {
     case ChartKind::Gaps:
       return "Gaps between hits";
     case ChartKind::PValues:
-      return "Goodness of fit over the checkpoints";
+      return "p-values at the checkpoints";
   }
   return {};
 }

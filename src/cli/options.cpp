@@ -327,7 +327,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_flag("--checkpoints", options.checkpoints,
                "Test the random throws again at every doubling, 2^10 throws on");
   app.add_option("--html", html_path,
-                 "Also write the report as one HTML page with charts (by vardello-report)")
+                 "Also write the report as one HTML page with charts, by vardello-report "
+                 "('-': stdout)")
       ->type_name("FILE");
   app.add_flag("--progress", progress, "Show a progress line on standard error");
   app.add_flag("--no-progress", no_progress,
