@@ -121,6 +121,18 @@ void Table(std::string& page, const ReportTable& table) {
   page += "</section>\n";
 }
 
+// A figure and its unit, and an error and its sign, are not parted at a line's end.
+std::string KeptTogether(std::string text) {
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"+- ", "+-&nbsp;"},
+                                 std::pair<std::string, std::string>{" %", "&nbsp;%"}}) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+    }
+  }
+  return text;
+}
+
 // The answer first: the worst verdict in its colour and in words, then a line per question.
 void Summary(std::string& page, const Results& results) {
   page += "<section id=\"summary\">\n<h2>Summary</h2>\n";
@@ -143,7 +155,8 @@ void Summary(std::string& page, const Results& results) {
     const std::string cls = VerdictClass(row.verdict);
     page += "<tr id=\"summary-" + HtmlEscape(row.key) + "\"><th>" + HtmlEscape(row.question) +
             "</th><td class=\"word" + (cls.empty() ? "" : " " + cls) + "\">" +
-            HtmlEscape(row.word) + "</td><td>" + HtmlEscape(row.text) + "</td></tr>\n";
+            HtmlEscape(row.word) + "</td><td>" + KeptTogether(HtmlEscape(row.text)) +
+            "</td></tr>\n";
   }
   page += "</tbody>\n</table>\n</section>\n";
 }
