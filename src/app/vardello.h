@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -126,6 +127,9 @@ class Vardello {
   bool PaceRoll(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);
   void RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);
   void ShowUpdateEach();
+  // The line Text7 shows at full speed ("Update each 10000 rolls"); empty at a delay, where
+  // Text7 is hidden.
+  std::string UpdateEachLine() const;
   // The replayed throws ran out in the middle of a throw (the range test's queue fill takes
   // 5000 at once), so RunTest ended by ReplayExhausted: the window returns to idle as after a
   // Stop, the counts as the last refresh showed them, and replay_ran_out is set.

@@ -541,9 +541,9 @@ int Runner::WriteOutputs(bool write_dump, bool write_report) {
     }
   }
   if (write_report) {
-    SimReport report = CollectReport(*app_, facts_, random_throws_);
+    ResultsDocument report = CollectResults(*app_, facts_, random_throws_);
     report.checkpoints = checkpoints_;
-    const std::string text = options_.json ? ReportJson(report) : ReportText(report);
+    const std::string text = options_.json ? report.JsonText() : ReportText(report);
     if (!options_.report_path || *options_.report_path == "-") {
       errno = 0;
       streams_.out << text << std::flush;
@@ -557,7 +557,7 @@ int Runner::WriteOutputs(bool write_dump, bool write_report) {
       return kExitFailed;
     }
     if (options_.html_path &&
-        !WriteHtmlReport(*report_program_, ReportJson(report), *options_.html_path, error)) {
+        !WriteHtmlReport(*report_program_, report.JsonText(), *options_.html_path, error)) {
       OutputFailed("--html", *options_.html_path, error);
     }
   }
