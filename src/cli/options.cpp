@@ -118,8 +118,8 @@ bool ParseUnsigned64(std::string_view text, std::uint64_t& value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
-// The queue-size text is typed into a one-line box and written back into the dump, so it may
-// hold no control character (no line break) and must be UTF-8.
+}  // namespace
+
 bool IsOneLineUtf8(std::string_view text) {
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -127,8 +127,6 @@ bool IsOneLineUtf8(std::string_view text) {
   }
   return IsValidUtf8(text);
 }
-
-}  // namespace
 
 std::optional<std::array<double, 6>> ParseFaceWeights(std::string_view text, std::string& error) {
   std::array<double, 6> weights{1, 1, 1, 1, 1, 1};

@@ -57,6 +57,14 @@ const std::vector<Checkpoint>& RandomThrowRecord::Checkpoints() const {
   return checkpoints_;
 }
 
+BatchMeans RandomThrowRecord::BatchesNow() const {
+  BatchMeans now = batches_;
+  now.on_doubling = nullptr;
+  const RangeCounts pending = sampler_.Pending();
+  if (pending.throws > 0) now.Add(pending);
+  return now;
+}
+
 void RandomThrowRecord::Started(const std::string& name) {
   // Tests are numbered as the runner numbers its test actions.
   if (name != "Start" && name != "Test1" && name != "CmdStartRandDistTest") return;
@@ -122,7 +130,7 @@ std::string WindowResultsJson(Vardello& program, ThrowSource& source,
   run.random_tests = random_throws.RandomTests();
   // The statistics of the random throws, as the runner writes them (the window has no loaded
   // dice and no checkpoints).
-  ResultsDocument document = CollectResults(program, run, random_throws.Batches());
+  ResultsDocument document = CollectResults(program, run, random_throws.BatchesNow());
   document.program = "vardello";
   return document.JsonText();
 }
