@@ -334,6 +334,8 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
       stop_requested.store(true);
     }
   };
+  std::vector<int> lost_ranks;
+  plan.lost = [&](int lost) { lost_ranks.push_back(lost); };
   plan.not_started = [&](std::int64_t from, std::int64_t to) {
     delivered += to - from + 1;
     report.Missing(from, to);
@@ -361,6 +363,12 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   // nothing and writes the same outputs again.
   if (options.checkpoint_path && !checkpoint_failed) write_checkpoint();
 
+  for (const int lost : lost_ranks) {
+    streams.err << "vardello-sim: rank " << lost << " (on " << mpi->HostOf(lost)
+                << ") sent nothing for " << plan.grace.count()
+                << " ms after the run was stopped: its process or its host is taken as lost, "
+                   "and its replications not yet in are not counted\n";
+  }
   const int signal = stop_signal.load();
   if (signal != 0) {
     streams.err << "vardello-sim: interrupted by signal " << signal << ": " << report.Counted()
@@ -418,6 +426,8 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
                 << (error.empty() ? std::string("writing the report failed") : error) << '\n';
     status = kExitFailed;
   }
+  // A lost rank is a failure of the run, whatever stopped it.
+  if (!lost_ranks.empty()) return kExitFailed;
   if (signal != 0) return 128 + signal;
   return status;
 }
