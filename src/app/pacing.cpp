@@ -87,17 +87,22 @@ void Vardello::ShowUpdateEach() {
   if (settings_.DelayMs != 0) {
     form_.Text7.SetVisible(false);
   } else {
-    // One zero per power of ten the throw number has reached, as far as the cadence goes.
-    std::string line = "Update each 1";
-    const int largest = settings_.UpdateExponent + 4;
-    for (int i = 1; i <= largest && i < static_cast<int>(kPowerOfTen.size()); ++i) {
-      if (kPowerOfTen[static_cast<std::size_t>(i)] <= settings_.RollNumber) line += '0';
-    }
-    line += " rolls";
     form_.Text7.SetVisible(true);
-    form_.Text7.SetText(line);
+    form_.Text7.SetText(UpdateEachLine());
   }
   platform_->DoEvents();
+}
+
+std::string Vardello::UpdateEachLine() const {
+  if (settings_.DelayMs != 0) return {};
+  // One zero per power of ten the throw number has reached, as far as the cadence goes.
+  std::string line = "Update each 1";
+  const int largest = settings_.UpdateExponent + 4;
+  for (int i = 1; i <= largest && i < static_cast<int>(kPowerOfTen.size()); ++i) {
+    if (kPowerOfTen[static_cast<std::size_t>(i)] <= settings_.RollNumber) line += '0';
+  }
+  line += " rolls";
+  return line;
 }
 
 void Vardello::SetSpeedCaptions(std::string_view slower, std::string_view faster) {

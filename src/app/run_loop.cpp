@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "app/cadence.h"
 #include "app/vardello.h"
 #include "core/colors.h"
 #include "core/number_text.h"
+#include "rangetest/steady_throws.h"
 #include "stats/scoreboard.h"
 
 namespace vardello {
@@ -24,56 +27,62 @@ namespace {
                                     DiceRoll& dice, std::int32_t& n, const std::int32_t until,
                                     std::int32_t& roll_number, bool& events_ran) {
   const std::uint64_t events = range.EventsLetRun();
-  RandomThrows thrower(source);
-  CellTally tally(stats);
-  SteadyThrows steady(range);
   // Counted down, so that the loop needs no throw number: it is until - left.
   std::int32_t left = until - n;
-  std::int32_t left_at_start = left;  // where the copies were last taken
-  int unmade = -1;
-  int last_cell = -1;  // of the latest throw counted
-  while (left > 0) {
-    --left;
-    const RandomThrows::Throw thrown = thrower.Roll();
-    const SteadyThrows::Outcome outcome =
-        steady.Throw(thrown.first, thrown.second, thrown.third, thrown.cell);
-    if (outcome != SteadyThrows::kMiss) [[unlikely]] {
-      if (outcome == SteadyThrows::kUnmade) {
-        unmade = thrown.cell;
+  for (;;) {
+    // The misses up to the next hit, with the copies in registers.
+    RandomThrows thrower(source);
+    CellTally tally(stats);
+    SteadyThrows steady(range);
+    // The throws stop at the last one wanted, or before the one due to move the queue's sums
+    // to the front, which the steady step makes.
+    const std::uint64_t* const start = steady.Where();
+    const std::uint64_t* const stop = steady.Stop(left);
+    SteadyThrows::Outcome outcome = SteadyThrows::kMiss;
+    while (steady.Where() != stop) {
+      const int cell = thrower.Roll().cell;
+      outcome = steady.Throw(cell);
+      if (outcome != SteadyThrows::kMiss) [[unlikely]] {
         break;
       }
-      // A hit may let events run: everything is written back first, and read again after.
-      const std::int32_t k = until - left;
-      thrower.Done();
-      steady.Done(left_at_start - left - 1, true);
-      tally.Done(last_cell);
-      roll_number = k;
-      steady.FinishHit(k);
-      TallyCell(stats, thrown.cell);
-      last_cell = thrown.cell;
-      if (range.EventsLetRun() != events) {
-        dice = DiceOfCell(thrown.cell);
-        events_ran = true;
-        n = k;
-        return -1;
-      }
-      thrower = RandomThrows(source);
-      tally = CellTally(stats);
-      steady = SteadyThrows(range);
-      left_at_start = left;
-      continue;
+      tally.Count(cell);
     }
-    tally.Count(thrown.cell);
-    last_cell = thrown.cell;
+    int cell = outcome == SteadyThrows::kHit ? steady.HitCell() : -1;
+    const auto made = static_cast<std::int32_t>(steady.Where() - start);
+    left -= made;
+    if (outcome == SteadyThrows::kMiss && left > 0) {
+      // Stopped before the throw that moves the sums: drawn here, made by the steady step.
+      cell = thrower.Roll().cell;
+      outcome = SteadyThrows::kUnmade;
+      --left;
+    }
+    thrower.Done();
+    const bool hit = outcome == SteadyThrows::kHit;
+    const std::int32_t misses = made - (hit ? 1 : 0);
+    steady.Done(misses, hit);
+    // The latest miss is the newest throw of the queue, or the one before a hit.
+    const int last_miss = misses > 0 ? steady.CellOfNewest(hit ? 1 : 0) : -1;
+    tally.Done(last_miss);
+    if (!hit) {
+      // An unmade throw is the steady step's, and its number is n.
+      const int last = outcome == SteadyThrows::kUnmade ? cell : last_miss;
+      if (last >= 0) dice = DiceOfCell(last);
+      n = until - left;
+      roll_number = n;
+      return outcome == SteadyThrows::kUnmade ? cell : -1;
+    }
+    // A hit may let events run: everything was written back, and is read again after.
+    const std::int32_t k = until - left;
+    roll_number = k;
+    steady.FinishHit(k);
+    TallyCell(stats, cell);
+    if (range.EventsLetRun() != events) {
+      dice = DiceOfCell(cell);
+      events_ran = true;
+      n = k;
+      return -1;
+    }
   }
-  thrower.Done();
-  steady.Done(left_at_start - left - (unmade >= 0 ? 1 : 0), false);
-  tally.Done(last_cell);
-  const int last = unmade >= 0 ? unmade : last_cell;
-  if (last >= 0) dice = DiceOfCell(last);
-  n = until - left;
-  roll_number = n;
-  return unmade;
 }
 
 }  // namespace
@@ -175,12 +184,14 @@ void Vardello::RunThrows(TestInHand test) {
   std::int32_t& throw_number = test.throw_number;
   std::int16_t& category = test.category;
   const bool replay = random_->Replaying();
-  // The quiet throws draw fair dice themselves; loaded dice take the ordinary road.
-  const bool quiet_dice = !replay && (!random_->Loaded() || settings_.SequentialMode);
+  const bool fast = ChooseRoad().road == ThrowRoad::kFast;
   // RepeatCount is read before every throw: the repeat buttons may move the end of the test.
   while (throw_number < settings_.RepeatCount) {
-    if (quiet_dice && !throw_observer && QuietThrowsAhead(throw_number)) {
-      if (ThrowQuietly(dice, throw_number, category)) break;
+    if (fast && QuietThrowsAhead(throw_number)) {
+      const std::int32_t before = throw_number;
+      const bool stop = ThrowQuietly(dice, throw_number, category);
+      fast_throws_ += throw_number - before;
+      if (stop) break;
       if (between_throws_due && BetweenThrows(test)) break;
       continue;
     }
@@ -191,6 +202,7 @@ void Vardello::RunThrows(TestInHand test) {
       break;
     }
     ++throw_number;
+    ++watched_throws_;
     settings_.RollNumber = throw_number;
     roller_.RollDice(dice, throw_number, settings_.SequentialMode);
     const RangeThrowResult range = range_.ColorTest(dice, throw_number);
@@ -214,6 +226,27 @@ void Vardello::RunThrows(TestInHand test) {
     RefreshScoreboard(dice, throw_number, category);
   }
   ReturnToIdle();
+}
+
+RoadChoice Vardello::ChooseRoad() const {
+  if (wanted_road == ThrowRoad::kWatched)
+    return {ThrowRoad::kWatched, "the watched road was asked for"};
+  if (throw_observer) return {ThrowRoad::kWatched, "an observer needs every throw"};
+  // The fast loop draws fair dice from the generator itself (or takes them from the 216).
+  if (random_->Replaying()) return {ThrowRoad::kWatched, "the throws are replayed"};
+  if (random_->Loaded() && !settings_.SequentialMode) {
+    return {ThrowRoad::kWatched, "the dice are loaded"};
+  }
+  return {ThrowRoad::kFast, "nothing needs every throw"};
+}
+
+int Vardello::AddRefreshListener(std::function<void(const RefreshPoint&)> listener) {
+  refresh_listeners_.emplace_back(next_listener_id_, std::move(listener));
+  return next_listener_id_++;
+}
+
+void Vardello::RemoveRefreshListener(int id) {
+  std::erase_if(refresh_listeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void Vardello::ReplayRanOutMidThrow() {
@@ -353,6 +386,10 @@ void Vardello::RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index,
   refreshed_throw_ = cur_index;
   if (refresh_observer) [[unlikely]] {
     refresh_observer(cur_index);
+  }
+  if (!refresh_listeners_.empty()) [[unlikely]] {
+    const RefreshPoint point{cur_index, settings_.RepeatCount, stats_, range_};
+    for (const auto& entry : refresh_listeners_) entry.second(point);
   }
   ShowUpdateEach();
   WriteScoreboard(stats_, form_, dice, cur_index, category, settings_.DelayMs,

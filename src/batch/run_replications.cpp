@@ -31,6 +31,7 @@ void RunReplications(const ReplicationPlan& plan, const ReplicationSink& sink,
   // Once the run is stopped, the replications not yet started are told of at once: one by one,
   // a stop of a billion of them took as long as an hour.
   std::int64_t last = plan.last;
+  auto next_tick = std::chrono::steady_clock::now() + kTickEvery;
   for (std::int64_t r = plan.first; r <= last; ++r) {
     if (ranks == 1 && plan.not_started && last == plan.last && plan.stop->load()) {
       last = plan.first + pool.Close() - 1;
@@ -38,19 +39,26 @@ void RunReplications(const ReplicationPlan& plan, const ReplicationSink& sink,
     }
     const int owner = static_cast<int>((r - plan.first) % ranks);
     for (;;) {
+      bool taken = false;
       if (owner == 0) {
         if (std::optional<ReplicationResult> result = pool.Next(kTickEvery)) {
           sink(std::move(*result));
-          break;
+          taken = true;
         }
       } else {
         ReplicationResult result;
         if (plan.mpi->Receive(owner, result, kTickEvery)) {
           sink(std::move(result));
-          break;
+          taken = true;
         }
       }
-      if (tick) tick(pool.ThrowsInHand());
+      // Also between results that come in quicker than a tick apart, so that the line shows
+      // however long each replication takes; the line itself keeps to a few writes a second.
+      if (tick && (!taken || std::chrono::steady_clock::now() >= next_tick)) {
+        tick(pool.ThrowsInHand());
+        next_tick = std::chrono::steady_clock::now() + kTickEvery;
+      }
+      if (taken) break;
     }
   }
   if (last < plan.last) plan.not_started(last + 1, plan.last);

@@ -27,8 +27,8 @@ struct ReplicationPlan {
 // Called on the writing process (rank 0, or the only one) with every result in replication
 // order.
 using ReplicationSink = std::function<void(ReplicationResult&&)>;
-// Called a few times a second while the writing process waits, with the throws counted so far
-// by its own replications in hand.
+// Called a few times a second while the writing process waits or takes results, with the
+// throws counted so far by its own replications in hand.
 using ReplicationTick = std::function<void(std::int64_t throws_in_hand)>;
 
 // Runs the replications of the plan. Under MPI, replication r goes to rank (r - first) mod P,

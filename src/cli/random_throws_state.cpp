@@ -139,8 +139,7 @@ bool LoadFinding(StateReader& in, Finding& f) {
   if (verdict < static_cast<int>(Verdict::Normal) || verdict > static_cast<int>(Verdict::Failed)) {
     return in.Fail("verdict", "no verdict");
   }
-  if (method < static_cast<int>(PMethod::Asymptotic) ||
-      method > static_cast<int>(PMethod::MonteCarlo)) {
+  if (method < static_cast<int>(PMethod::Asymptotic) || method > static_cast<int>(PMethod::Bound)) {
     return in.Fail("p_method", "no way of finding a p-value");
   }
   f.verdict = static_cast<Verdict>(verdict);

@@ -31,6 +31,10 @@ class RandomThrowRecord {
   // The test that was started has ended.
   void Ended();
   const BatchMeans& Batches() const { return batches_; }
+  // The batches as they would stand if the random test under way ended at this throw, as the
+  // runner's test of the throws made so far ends: its last stretch added, short of a whole
+  // batch as it may be. Between tests, the batches themselves.
+  BatchMeans BatchesNow() const;
   const std::vector<int>& RandomTests() const { return random_tests_; }
   // The tests at every doubling so far. They are made when first asked for, from the batches
   // as they stood at the doubling, so that a test that nobody charts or saves does not wait

@@ -6,6 +6,32 @@
 #include "map3d/build_steps.h"
 
 namespace vardello {
+
+namespace {
+
+// The map as every build makes it, and how often that build lets events run. Made once a
+// process, by the first lookup of any map, and only read after: the build follows no input,
+// so every map of the process would make the very same tables.
+struct BuiltTables {
+  std::array<Point2d, 36> points2d{};
+  std::array<Point3d, 216> points3d{};
+  long pumps = 0;
+};
+
+const BuiltTables& TheBuiltTables() {
+  static const BuiltTables tables = [] {
+    BuiltTables built;
+    ThreeDiceMap scratch;
+    scratch.Build3dMap([&built] { ++built.pumps; });
+    built.points2d = scratch.Points2d();
+    built.points3d = scratch.Points3d();
+    return built;
+  }();
+  return tables;
+}
+
+}  // namespace
+
 void ThreeDiceMap::Build3dMap(const EventPump& pump) {
   GeneratePoints(points2d_, points3d_);
   MarkRepeats(points3d_);
@@ -31,7 +57,14 @@ bool ThreeDiceMap::BuildForFirstLookup(const EventPump& pump) {
     BuildingMark(const BuildingMark&) = delete;
     BuildingMark& operator=(const BuildingMark&) = delete;
   } mark(building_);
-  Build3dMap(pump);
+  // The tables come ready made; the events run as often as the build would let them, so
+  // that a window stays as lively, and a click lands in the build, as if it were made here.
+  const BuiltTables& built = TheBuiltTables();
+  if (pump) {
+    for (long k = 0; k < built.pumps; ++k) pump();
+  }
+  points2d_ = built.points2d;
+  points3d_ = built.points3d;
   map_built_ = true;
   return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "charts/chart_input.h"
+#include "session/results_schema.h"
 
 namespace vardello {
 
@@ -30,9 +31,6 @@ struct Results {
   ChartInput charts;
   bool has_counts = false;  // the file carries the counts the charts draw
 };
-
-// The "schema" of a single run's results, as vardello-sim --json and the window write them.
-inline constexpr const char* kResultsSchema = "vardello-sim/2";
 
 // The largest results file read. A run writes a megabyte at most (64 checkpoints of tests);
 // the bound keeps what a crafted file can make the reader hold, its parsed form at up to 25
