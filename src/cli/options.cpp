@@ -88,7 +88,9 @@ INTERRUPTS: SIGINT, SIGTERM and SIGHUP press Stop: the test in hand ends after i
   cut back to its last whole row and no other file is left half-written.
 
 CHECKPOINTS: --checkpoint FILE saves the whole state of the run every --checkpoint-every
-  SECONDS (default 60) and when interrupted; --resume FILE continues that run, with the
+  SECONDS (default 60) and when interrupted. Checkpoints never take more than 5% of the
+  run: after one that took T seconds (a slow disk), the next waits at least 19 T, whatever
+  --checkpoint-every says. --resume FILE continues that run, with the
   options it was started with (only --progress or --no-progress may be given beside it),
   and appends to its log. Resumed any number of times, the run ends with the same log,
   dump and report as the same run left alone. A run of replications keeps the finished

@@ -12,12 +12,14 @@
 #include <cstdlib>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/runner.h"
 #include "evidence/fair_reference.h"
+#include "format_inputs.h"
 #include "report/html.h"
 #include "report/results.h"
 
@@ -264,6 +266,14 @@ TEST(ReportTest, AResultsFileWithValuesNoRunWritesIsRefused) {
   }
   EXPECT_NE(page.find("a\\u0000b\\u0007c\\u001b[31md\\u007f.txt"), std::string::npos);
   EXPECT_NE(page.find("$&#39;a\\x00b\\x07c\\x1b[31md\\x7f.txt&#39;"), std::string::npos);
+}
+
+// The short form of scripts/fuzz-results: a few hundred changes of a real results file, each
+// read and made into a page or refused with a reason.
+TEST(ReportTest, ChangedResultsFilesAreReadOrRefused) {
+  const std::string run = RunnerJson({"--seed", "5", "--checkpoints", "random:3000"});
+  std::mt19937_64 random(28);
+  for (int i = 0; i < 300; ++i) fuzz::ResultsInput(fuzz::Mutated(run, random));
 }
 
 int ExitStatusOf(const std::string& command) {
