@@ -84,20 +84,25 @@ bool Vardello::PauseCheck(const DiceRoll& dice, std::int32_t cur_index, std::int
 }
 
 void Vardello::ShowUpdateEach() {
-  if (settings_.DelayMs != 0) {
+  WriteUpdateEach(settings_.DelayMs, settings_.UpdateExponent, settings_.RollNumber);
+  platform_->DoEvents();
+}
+
+void Vardello::WriteUpdateEach(std::int32_t delay_ms, std::int16_t update_exponent,
+                               std::int32_t roll_number) {
+  if (delay_ms != 0) {
     form_.Text7.SetVisible(false);
   } else {
     // One zero per power of ten the throw number has reached, as far as the cadence goes.
     std::string line = "Update each 1";
-    const int largest = settings_.UpdateExponent + 4;
+    const int largest = update_exponent + 4;
     for (int i = 1; i <= largest && i < static_cast<int>(kPowerOfTen.size()); ++i) {
-      if (kPowerOfTen[static_cast<std::size_t>(i)] <= settings_.RollNumber) line += '0';
+      if (kPowerOfTen[static_cast<std::size_t>(i)] <= roll_number) line += '0';
     }
     line += " rolls";
     form_.Text7.SetVisible(true);
     form_.Text7.SetText(line);
   }
-  platform_->DoEvents();
 }
 
 void Vardello::SetSpeedCaptions(std::string_view slower, std::string_view faster) {
