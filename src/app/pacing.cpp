@@ -93,16 +93,25 @@ void Vardello::WriteUpdateEach(std::int32_t delay_ms, std::int16_t update_expone
   if (delay_ms != 0) {
     form_.Text7.SetVisible(false);
   } else {
-    // One zero per power of ten the throw number has reached, as far as the cadence goes.
-    std::string line = "Update each 1";
-    const int largest = update_exponent + 4;
-    for (int i = 1; i <= largest && i < static_cast<int>(kPowerOfTen.size()); ++i) {
-      if (kPowerOfTen[static_cast<std::size_t>(i)] <= roll_number) line += '0';
-    }
-    line += " rolls";
     form_.Text7.SetVisible(true);
-    form_.Text7.SetText(line);
+    form_.Text7.SetText(UpdateEachLineOf(update_exponent, roll_number));
   }
+}
+
+std::string Vardello::UpdateEachLine() const {
+  if (settings_.DelayMs != 0) return {};
+  return UpdateEachLineOf(settings_.UpdateExponent, settings_.RollNumber);
+}
+
+std::string Vardello::UpdateEachLineOf(std::int16_t update_exponent, std::int32_t roll_number) {
+  // One zero per power of ten the throw number has reached, as far as the cadence goes.
+  std::string line = "Update each 1";
+  const int largest = update_exponent + 4;
+  for (int i = 1; i <= largest && i < static_cast<int>(kPowerOfTen.size()); ++i) {
+    if (kPowerOfTen[static_cast<std::size_t>(i)] <= roll_number) line += '0';
+  }
+  line += " rolls";
+  return line;
 }
 
 void Vardello::SetSpeedCaptions(std::string_view slower, std::string_view faster) {

@@ -102,14 +102,15 @@ struct ProgramStateAccess {
   }
 
   // The queue holds running sums; only the last 5000 throws and the sum before them are
-  // ever read, so only those are saved.
+  // ever read, so only those are saved: die by die, each counted from the oldest saved.
   static void Save(StateWriter& out, const RollQueue& q) {
     out.Unsigned("queue_count", q.count_);
     const std::uint64_t kept = std::min<std::uint64_t>(q.count_, RollQueue::kCapacity);
     std::vector<std::int64_t> sums;
     sums.reserve((kept + 1) * 3);
+    const std::uint64_t oldest = q.SumUpTo(q.count_ - kept);
     for (std::uint64_t n = q.count_ - kept; n <= q.count_; ++n) {
-      for (int c = 1; c <= 3; ++c) sums.push_back(q.SumUpTo(c, n));
+      for (int c = 1; c <= 3; ++c) sums.push_back(RollQueue::DieSum(q.SumUpTo(n) - oldest, c));
     }
     out.Ints("queue_sums", sums);
   }
@@ -123,8 +124,16 @@ struct ProgramStateAccess {
     q.count_ = count;
     q.newest_ = static_cast<std::size_t>(kept);
     std::size_t k = 0;
-    for (std::uint64_t n = count - kept; n <= count; ++n) {
-      for (int c = 1; c <= 3; ++c) q.SumUpTo(c, n) = static_cast<std::uint32_t>(sums[k++]);
+    for (std::uint64_t n = count - kept; n <= count; ++n, k += 3) {
+      // A die's sums may be counted from anywhere, and may have wrapped around 32 bits: only
+      // their differences count.
+      std::uint64_t lanes = 0;
+      for (int c = 1; c <= 3; ++c) {
+        const auto sum = static_cast<std::uint32_t>(sums[k + static_cast<std::size_t>(c) - 1]) -
+                         static_cast<std::uint32_t>(sums[static_cast<std::size_t>(c) - 1]);
+        lanes += (sum & RollQueue::kLane) << (RollQueue::kLaneBits * (c - 1));
+      }
+      q.SumUpTo(n) = lanes;
     }
     return true;
   }

@@ -20,6 +20,10 @@ void Vardello::RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index,
   if (refresh_observer) [[unlikely]] {
     refresh_observer(cur_index);
   }
+  if (!refresh_listeners_.empty()) [[unlikely]] {
+    const RefreshPoint point{cur_index, settings_.RepeatCount, stats_, range_};
+    for (const auto& entry : refresh_listeners_) entry.second(point);
+  }
   // The cadence line, left to be made before the events run as ShowUpdateEach lets them. A
   // hidden line keeps the text it had: an earlier line is made first.
   if (update_each_due_ && settings_.DelayMs != 0) {

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <utility>
 
+#include "core/number_text.h"
+#include "stats/scoreboard.h"
+
 namespace vardello {
 
 namespace {
@@ -98,34 +101,55 @@ json OptionalNumber(const std::optional<std::string>& text, char separator) {
 
 }  // namespace
 
-WindowResults ReadWindowResults(Vardello& app) {
+WindowResults CountedResults(Vardello& app) {
   WindowResults results;
-  MainForm& form = app.Form();
-  results.decimal_separator = form.decimal_separator;
-  results.repeat_count = form.Repeat_count.Text();
-  results.delay_time = form.Delay_time.Text();
-  results.update_each = form.Text7.Visible() ? form.Text7.Text() : "";
+  const MainForm& form = app.Form();
+  const RunSettings& settings = app.Settings();
+  const StatsTable& stats = app.Stats();
+  const char separator = form.decimal_separator;
+  results.decimal_separator = separator;
+  // The settings as the program holds them, written as the refresh writes them.
+  results.repeat_count = IntText(settings.RepeatCount);
+  results.delay_time = GeneralNumber(settings.DelayMs / 1000.0, separator);
+  results.update_each = app.UpdateEachLine();
 
+  for (int i = 1; i <= 5; ++i) results.last_test_throws += stats(i).Count;
+  // The shares of the test as far as it has gone: every throw tallied falls in one of the
+  // five primary categories.
+  const std::int64_t n = results.last_test_throws;
   for (int i = 1; i <= 12; ++i) {
     const int k = i - 1;
     ScoreboardRow row;
     row.category = i;
     row.key = kRowKeys[static_cast<std::size_t>(k)];
     row.name = form.LabDesc(k).Caption();
-    row.count = form.TextCntOnTst(k).Text();
-    if (form.TextPct.Has(k)) row.percent = form.TextPct(k).Text();
-    if (form.TextOutRat.Has(k)) row.payoff = form.TextOutRat(k).Text();
+    row.count = IntText(i == kTotal ? n : stats(i).Count);
+    if (form.TextPct.Has(k)) row.percent = PercentText(stats, i, n, separator).value_or("");
+    if (form.TextOutRat.Has(k)) row.payoff = PayoffText(stats, i, n, separator).value_or("");
     results.scoreboard.push_back(std::move(row));
   }
-  results.rolls_since_out = form.Text5(6).Text();
-  results.most_rolls_since_out = form.Text6(6).Text();
+  results.rolls_since_out = IntText(stats(kOuts).RollsSinceOut);
+  results.most_rolls_since_out = IntText(stats(kOuts).MostRollsSinceOut);
+
+  const RangeExperiment& range = app.Range();
+  const bool queue_set_up = range.State().QueueSetUp();
+  NumberText text;
   for (int slot = 0; slot < static_cast<int>(kSlots.size()); ++slot) {
     const SlotInfo& info = kSlots[static_cast<std::size_t>(slot)];
-    results.hits.push_back(HitsBox{slot, info.key, info.type, form.Label1(info.label).Caption(),
-                                   form.Hits(slot).Text()});
+    std::string shown;
+    if (slot == kSlotQueueSize && !queue_set_up) {
+      // No queue since start-up or a reset: the box holds the size the next test takes, as
+      // typed or set by the size buttons; it is the setting, not a count.
+      shown = form.Hits(slot).Text();
+    } else if (slot == kSlotQueueSize) {
+      shown = IntText(range.State().QueueSize);
+    } else {
+      range.HitsText(slot, text);
+      shown = std::string(text.View());
+    }
+    results.hits.push_back(
+        HitsBox{slot, info.key, info.type, form.Label1(info.label).Caption(), std::move(shown)});
   }
-  const StatsTable& stats = app.Stats();
-  for (int i = 1; i <= 5; ++i) results.last_test_throws += stats(i).Count;
   return results;
 }
 

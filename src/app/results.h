@@ -16,8 +16,10 @@
 
 namespace vardello {
 
-// What the window shows at the end of a run, read off the program as the boxes hold it. The
-// runner's report and the window's saved results are both made from this, so they agree.
+// What the window shows of a run, made from the program's counts and settings as it counted
+// them, in the texts a refresh would write, never read back from the boxes (a user may type
+// into any of them). The runner's report and the window's saved results are both made from
+// this, so they agree.
 struct ScoreboardRow {
   int category = 0;  // 1 to 12
   std::string key;   // a stable name: "seven_outs", "pairs", "total", ...
@@ -50,7 +52,8 @@ struct WindowResults {
   std::vector<HitsBox> hits;
 };
 
-WindowResults ReadWindowResults(Vardello& app);
+// The results at this moment: in the middle of a test, the test as far as it has gone.
+WindowResults CountedResults(Vardello& app);
 
 // The counts that the goodness-of-fit tests of the last test weigh: its categories and
 // sub-categories (each test clears the table). The range experiment's counts run on over every

@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "app/cadence.h"
 #include "app/vardello.h"
 #include "core/colors.h"
 #include "core/number_text.h"
+#include "rangetest/steady_throws.h"
 #include "stats/scoreboard.h"
 
 namespace vardello {
@@ -35,8 +38,7 @@ namespace {
   while (left > 0) {
     --left;
     const RandomThrows::Throw thrown = thrower.Roll();
-    const SteadyThrows::Outcome outcome =
-        steady.Throw(thrown.first, thrown.second, thrown.third, thrown.cell);
+    const SteadyThrows::Outcome outcome = steady.Throw(thrown.cell);
     if (outcome != SteadyThrows::kMiss) [[unlikely]] {
       if (outcome == SteadyThrows::kUnmade) {
         unmade = thrown.cell;
@@ -175,12 +177,14 @@ void Vardello::RunThrows(TestInHand test) {
   std::int32_t& throw_number = test.throw_number;
   std::int16_t& category = test.category;
   const bool replay = random_->Replaying();
-  // The quiet throws draw fair dice themselves; loaded dice take the ordinary road.
-  const bool quiet_dice = !replay && (!random_->Loaded() || settings_.SequentialMode);
+  const bool fast = ChooseRoad().road == ThrowRoad::kFast;
   // RepeatCount is read before every throw: the repeat buttons may move the end of the test.
   while (throw_number < settings_.RepeatCount) {
-    if (quiet_dice && !throw_observer && QuietThrowsAhead(throw_number)) {
-      if (ThrowQuietly(dice, throw_number, category)) break;
+    if (fast && QuietThrowsAhead(throw_number)) {
+      const std::int32_t before = throw_number;
+      const bool stop = ThrowQuietly(dice, throw_number, category);
+      fast_throws_ += throw_number - before;
+      if (stop) break;
       if (between_throws_due && BetweenThrows(test)) break;
       continue;
     }
@@ -191,6 +195,7 @@ void Vardello::RunThrows(TestInHand test) {
       break;
     }
     ++throw_number;
+    ++watched_throws_;
     settings_.RollNumber = throw_number;
     roller_.RollDice(dice, throw_number, settings_.SequentialMode);
     const RangeThrowResult range = range_.ColorTest(dice, throw_number);
@@ -214,6 +219,27 @@ void Vardello::RunThrows(TestInHand test) {
     RefreshScoreboard(dice, throw_number, category);
   }
   ReturnToIdle();
+}
+
+RoadChoice Vardello::ChooseRoad() const {
+  if (wanted_road == ThrowRoad::kWatched)
+    return {ThrowRoad::kWatched, "the watched road was asked for"};
+  if (throw_observer) return {ThrowRoad::kWatched, "an observer needs every throw"};
+  // The fast loop draws fair dice from the generator itself (or takes them from the 216).
+  if (random_->Replaying()) return {ThrowRoad::kWatched, "the throws are replayed"};
+  if (random_->Loaded() && !settings_.SequentialMode) {
+    return {ThrowRoad::kWatched, "the dice are loaded"};
+  }
+  return {ThrowRoad::kFast, "nothing needs every throw"};
+}
+
+int Vardello::AddRefreshListener(std::function<void(const RefreshPoint&)> listener) {
+  refresh_listeners_.emplace_back(next_listener_id_, std::move(listener));
+  return next_listener_id_++;
+}
+
+void Vardello::RemoveRefreshListener(int id) {
+  std::erase_if(refresh_listeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void Vardello::ReplayRanOutMidThrow() {

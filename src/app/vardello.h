@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/dice.h"
 #include "core/platform.h"
@@ -41,6 +44,29 @@ struct CountedThrow {
   DiceRoll dice;
   Classification category;
   RangeThrowResult range;
+};
+
+// The two roads a throw of a full-speed test can take. On the fast road the throws between two
+// refresh points are made in a loop of their own (the steady throw kernel), which counts them
+// but shows nothing and calls nobody; on the watched road every throw is made the ordinary way,
+// one at a time, and handed to the throw observer. Both leave the same program after the same
+// throw. The throws a refresh shows, the last ten of a test and the throws of a paced test are
+// made one at a time on either road.
+enum class ThrowRoad { kFast, kWatched };
+
+// The road the throws of a test take, and why (a line for a person who asks).
+struct RoadChoice {
+  ThrowRoad road = ThrowRoad::kFast;
+  const char* reason = "";
+};
+
+// What a refresh listener is shown at a refresh point: the throw number the refresh shows and
+// the counts as they stand, every throw so far counted in them.
+struct RefreshPoint {
+  std::int32_t throw_number = 0;
+  std::int32_t repeat_count = 0;
+  const StatsTable& stats;
+  const RangeExperiment& range;
 };
 
 // A test under way, between two throws: what RunTest holds beyond the program's own state.
@@ -105,12 +131,31 @@ class Vardello {
   // Makes the texts the latest refreshes left to be made. Any read or write of a control makes
   // them first by itself; this is for a reader that takes the texts in some other way.
   void MakeTexts() { form_.MakeTexts(); }
+  // The line Text7 shows at full speed ("Update each 10000 rolls"); empty at a delay, where
+  // Text7 is hidden.
+  std::string UpdateEachLine() const;
+  static std::string UpdateEachLineOf(std::int16_t update_exponent, std::int32_t roll_number);
   // The replayed throws ran out in the middle of a throw (the range test's queue fill takes
   // 5000 at once), so RunTest ended by ReplayExhausted: the window returns to idle as after a
   // Stop, the counts as the last refresh showed them, and replay_ran_out is set.
   void ReplayRanOutMidThrow();
 
-  // Called after every counted throw when set (costs one test per throw when not).
+  // The road the next test's throws take; the one place it is chosen. The fast road needs fair
+  // dice drawn from the generator (a replayed list or loaded dice take the watched road), no
+  // observer of every throw, and no one asking for the watched road.
+  RoadChoice ChooseRoad() const;
+  // Set to kWatched to make every throw the ordinary way even where the fast road could run
+  // (to hold the two roads against each other, or to look at the watched one).
+  ThrowRoad wanted_road = ThrowRoad::kFast;
+  // Throws made since the program started, by the road that made them: kFast counts the
+  // throws of the fast loop, kWatched every throw made one at a time.
+  std::int64_t ThrowsMadeBy(ThrowRoad road) const {
+    return road == ThrowRoad::kFast ? fast_throws_ : watched_throws_;
+  }
+
+  // An observer that needs every throw: called after every counted throw. Installing it takes
+  // the watched road, where each throw costs several times what it costs on the fast one.
+  // Something that only shows how far a test is should listen to the refresh points instead.
   std::function<void(const CountedThrow&)> throw_observer;
   // Called after the counted throw whose number is `sample_at` (0: never); the observer sets
   // the next one. The batch means of the random throws read the counters there. Costs one
@@ -120,6 +165,12 @@ class Vardello {
   // Called at the start of every scoreboard refresh with its throw number, when set (the tests
   // watch the refresh cadence through it; costs one test per refresh when not).
   std::function<void(std::int32_t)> refresh_observer;
+  // Listens to every refresh point, after refresh_observer, with the counts as they stand
+  // (a progress line, a replication reporting how far it is). A listener never changes the
+  // road: the fast road refreshes at the same points as the watched one. Gives a number to
+  // remove the listener by. Costs nothing per throw.
+  int AddRefreshListener(std::function<void(const RefreshPoint&)> listener);
+  void RemoveRefreshListener(int id);
   // Set when a replayed list of throws ran out before a throw of a test could start; that
   // test then ended as if Stop had been pressed after its last complete throw (StopRequested
   // is left true, as after a Stop). Cleared when a test starts.
@@ -152,6 +203,10 @@ class Vardello {
   // Full-speed throws until the next refresh is due; see run_loop.cpp.
   bool QuietThrowsAhead(std::int32_t throw_number) const;
   bool ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int16_t& category);
+  std::vector<std::pair<int, std::function<void(const RefreshPoint&)>>> refresh_listeners_;
+  int next_listener_id_ = 0;
+  std::int64_t fast_throws_ = 0;
+  std::int64_t watched_throws_ = 0;
   // Quiet throws left before the events are let run again.
   int throws_until_events_ = 0;
   // The throw number of the latest refresh of the running (or last) test; -1 none yet.

@@ -25,6 +25,7 @@ class HeadlessPlatform : public Platform {
     if (event_pending.load(std::memory_order_relaxed)) [[unlikely]] {
       HandleEvent();
     }
+    if (at_event_check) at_event_check();
   }
   // A full-speed test looks for those events every 65536 throws, a few milliseconds apart.
   int ThrowsPerEventCheck() const override { return 1 << 16; }
@@ -38,6 +39,8 @@ class HeadlessPlatform : public Platform {
   // Raised from anywhere (a signal handler too); the handler clears it.
   static std::atomic<bool> event_pending;
   std::function<void()> on_event;
+  // Called at every event check when set (the progress line looks at the clock there).
+  std::function<void()> at_event_check;
 
  private:
   void HandleEvent();

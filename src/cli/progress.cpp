@@ -13,12 +13,11 @@ void ProgressLine::BeginTest(int test, int tests, const std::string& action) {
   test_ = test;
   tests_ = tests;
   action_ = action;
-  since_look_ = 0;
   // The first line comes a moment after the start, so short tests show none.
   next_write_ = std::chrono::steady_clock::now() + kInterval;
 }
 
-void ProgressLine::Look(std::int32_t throw_number, std::int32_t repeat_count) {
+void ProgressLine::Show(std::int32_t throw_number, std::int32_t repeat_count) {
   const auto now = std::chrono::steady_clock::now();
   if (now < next_write_) return;
   next_write_ = now + kInterval;

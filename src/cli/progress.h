@@ -10,28 +10,22 @@
 
 namespace vardello {
 
-// The progress line on standard error. Tick is called on every counted throw, so it looks
-// at the clock only every few thousand throws and writes at most a few times a second.
+// The progress line on standard error. It is shown how far a test is at its refresh points
+// and event checks (never on every throw, so that the throws keep the fast road), looks at the
+// clock there and writes at most a few times a second.
 class ProgressLine {
  public:
   ProgressLine(std::ostream& err, bool terminal) : err_(&err), terminal_(terminal) {}
 
   void BeginTest(int test, int tests, const std::string& action);
-  void Tick(std::int32_t throw_number, std::int32_t repeat_count) {
-    if (++since_look_ < kThrowsPerLook) return;
-    since_look_ = 0;
-    Look(throw_number, repeat_count);
-  }
+  // The test stands at `throw_number` of `repeat_count`.
+  void Show(std::int32_t throw_number, std::int32_t repeat_count);
   // Clears the line (on a terminal) before anything else is written to standard error.
   void Finish();
 
  private:
-  static constexpr int kThrowsPerLook = 4096;
-  void Look(std::int32_t throw_number, std::int32_t repeat_count);
-
   std::ostream* err_;
   bool terminal_;
-  int since_look_ = 0;
   int test_ = 0;
   int tests_ = 0;
   std::string action_;

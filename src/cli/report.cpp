@@ -3,84 +3,15 @@
 
 #include "cli/report.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
-#include <cstdio>
-#include <nlohmann/json.hpp>
-#include <utility>
+#include <string>
 
 #include "cli/evidence_report.h"
-#include "cli/options.h"
 #include "cli/text_columns.h"
 #include "core/number_text.h"
 
 namespace vardello {
 
-namespace {
-
-// A plain whole number from 100 to 5000, as the queue size box takes it without a word.
-bool IsPlainQueueSize(const std::string& text) {
-  if (text.empty() || text.size() > 4) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  const int value = std::stoi(text);
-  return text[0] != '0' && value >= kSmallestQueueSize && value <= kLargestQueueSize;
-}
-
-}  // namespace
-
-std::vector<std::string> RepeatCommand(const RunFacts& run) {
-  std::vector<std::string> command = {"vardello-sim"};
-  if (run.replay_file) {
-    command.insert(command.end(), {"--replay", *run.replay_file});
-  } else if (run.seed) {
-    command.insert(command.end(), {"--seed", std::to_string(*run.seed)});
-  }
-  if (run.queue_size_text) command.insert(command.end(), {"--queue-size", *run.queue_size_text});
-  if (run.update_exponent != 0) {
-    command.insert(command.end(), {"--update-exponent", std::to_string(run.update_exponent)});
-  }
-  if (run.face_weights) {
-    // The faces that weigh other than 1, each in its shortest exact text.
-    std::string loaded;
-    for (std::size_t f = 0; f < run.face_weights->size(); ++f) {
-      const double w = (*run.face_weights)[f];
-      if (w == 1 && !(f == 0 && std::all_of(run.face_weights->begin(), run.face_weights->end(),
-                                            [](double x) { return x == 1; }))) {
-        continue;
-      }
-      std::array<char, 32> text{};
-      const auto end = std::to_chars(text.data(), text.data() + text.size(), w).ptr;
-      loaded +=
-          (loaded.empty() ? "" : ",") + std::to_string(f + 1) + "=" + std::string(text.data(), end);
-    }
-    command.insert(command.end(), {"--loaded", loaded});
-  }
-  if (run.checkpoints) command.push_back("--checkpoints");
-  command.insert(command.end(), run.actions.begin(), run.actions.end());
-  return command;
-}
-
-SimReport CollectReport(Vardello& app, const RunFacts& run, const BatchMeans& random_throws) {
-  SimReport report;
-  report.run = run;
-  report.counts = CollectLifetimeCounts(app);
-  const RangeTestState& state = app.Range().State();
-  if (state.QueueSetUp()) report.queue_size_used = state.QueueSize;
-  report.window = ReadWindowResults(app);
-  for (const FitCounts& counts : ReadFitCounts(app)) report.fits.push_back(GoodnessOfFit(counts));
-  // A 216 Test throws every cell once: its shares are exact and there is nothing to fit.
-  report.last_test_enumeration =
-      app.Settings().SequentialMode && report.window.last_test_throws > 0;
-  report.random_counts = random_throws.Total();
-  report.evidence = GatherEvidence(random_throws, app.Range().State().QueueSize,
-                                   CategoryFitCounts(random_throws.Total()));
-  return report;
-}
-
-std::string ReportText(const SimReport& report) {
+std::string ReportText(const ResultsDocument& report) {
   // No version line: the text stays the same from one release to the next unless what it
   // reports changed.
   std::string out;
@@ -165,74 +96,6 @@ std::string ReportText(const SimReport& report) {
   out += EvidenceText(report.evidence, report.run.random_tests);
   if (!report.checkpoints.empty()) out += "\n" + CheckpointsText(report.checkpoints);
   return out;
-}
-
-std::string ReportJson(const SimReport& report) {
-  using json = nlohmann::ordered_json;
-  const RunFacts& run = report.run;
-  json doc;
-  doc["schema"] = kJsonSchema;
-  doc["program"] = "vardello-sim";
-  doc["version"] = std::string(SimVersion());
-  doc["seed"] = run.seed ? json(*run.seed) : json(nullptr);
-  doc["seed_from_clock"] = run.seed_from_clock;
-  if (run.replay_file) {
-    doc["replay"] = {
-        {"file", *run.replay_file},
-        {"throws_read", run.replay_read},
-        {"throws_in_file", run.replay_total ? json(*run.replay_total) : json(nullptr)}};
-  } else {
-    doc["replay"] = nullptr;
-  }
-  doc["actions"] = run.actions;
-  doc["actions_run"] = run.actions_run;
-  doc["replay_ran_out"] = run.replay_ran_out;
-  doc["replay_fault"] = run.replay_fault ? json(*run.replay_fault) : json(nullptr);
-  doc["interrupted"] = run.interruption.has_value();
-  if (run.interruption) {
-    const Interruption& i = *run.interruption;
-    doc["interruption"] = {{"signal", i.signal_name},
-                           {"signal_number", i.signal},
-                           {"action", i.action},
-                           {"action_text", i.action_text},
-                           {"throws", i.throws}};
-  } else {
-    doc["interruption"] = nullptr;
-  }
-  json failures = json::array();
-  for (const OutputFailure& failure : run.output_failures) {
-    failures.push_back(
-        {{"option", failure.option}, {"path", failure.path}, {"error", failure.error}});
-  }
-  doc["output_failures"] = std::move(failures);
-  doc["control_refused"] = run.control_refused ? json(*run.control_refused) : json(nullptr);
-  if (run.queue_size_text) {
-    doc["queue_size_option"] = {
-        {"text", *run.queue_size_text},
-        {"plain", IsPlainQueueSize(*run.queue_size_text)},
-        {"used", report.queue_size_used ? json(*report.queue_size_used) : json(nullptr)}};
-  } else {
-    doc["queue_size_option"] = nullptr;
-  }
-  doc["settings"] = SettingsJson(report.window);
-  doc["scoreboard"] = ScoreboardJson(report.window);
-  doc["hits"] = HitsJson(report.window);
-  json fits = json::array();
-  for (const FitSection& fit : report.fits) fits.push_back(FitJson(fit));
-  doc["goodness_of_fit"] = std::move(fits);
-  doc["last_test_enumeration"] = report.last_test_enumeration;
-  doc["loaded"] = run.face_weights ? json{{"face_weights", *run.face_weights}} : json(nullptr);
-  doc["random_throws"] =
-      EvidenceJson(report.evidence, report.random_counts, report.run.random_tests);
-  doc["checkpoints"] =
-      report.checkpoints.empty() ? json(nullptr) : CheckpointsJson(report.checkpoints);
-  doc["command"] = RepeatCommand(run);
-  // The counts of the range experiment since start-up, as the charts draw them.
-  doc["counts"] = {{"range_numbers", report.counts.range_numbers},
-                   {"map_numbers", report.counts.map_numbers},
-                   {"cells_216", report.counts.cells_216},
-                   {"gaps", report.counts.gaps}};
-  return doc.dump(2) + "\n";
 }
 
 }  // namespace vardello

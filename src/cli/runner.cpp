@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -92,6 +93,7 @@ class Runner {
   void RunArmedTimer();
   void Press(const char* button);
   void OnEvent();
+  void BeginTest();
   bool BetweenThrows(const TestInHand& test);
   bool WriteCheckpoint(const TestInHand* test);
   void OutputFailed(const std::string& option, const std::string& path, const std::string& error);
@@ -121,6 +123,8 @@ class Runner {
   std::unique_ptr<ReplayFile> replay_;
   CsvLog log_;
   std::optional<ProgressLine> progress_;
+  std::int32_t throw_looked_at_ = 0;  // where the progress line last looked at the clock
+  bool show_road_ = false;
   std::optional<HeadlessPlatform> platform_;
   std::optional<RandomSource> source_;
   std::unique_ptr<Vardello> app_;
@@ -301,17 +305,36 @@ void Runner::StartUp() {
   }
   const bool show_progress = options_.progress.value_or(streams_.err_is_terminal);
   if (show_progress) progress_.emplace(streams_.err, streams_.err_is_terminal);
-  // The plain run pays nothing per throw: the observer exists only when something watches.
-  if (log_.IsOpen() || progress_) {
+  // The plain run pays nothing per throw: only the log needs every throw, which takes the
+  // watched road. The progress line reads how far a test is at its refresh points, and at the
+  // event checks in between (a slow cadence may refresh seldom), on either road.
+  if (log_.IsOpen()) {
     app.throw_observer = [this](const CountedThrow& counted) {
-      if (log_.IsOpen()) {
-        log_.Write(test_, counted);
-        if (log_.Failed()) [[unlikely]] {
-          OutputFailed("--log", *options_.log_path, log_.Error());
-        }
+      log_.Write(test_, counted);
+      if (log_.Failed()) [[unlikely]] {
+        OutputFailed("--log", *options_.log_path, log_.Error());
       }
-      if (progress_) progress_->Tick(counted.throw_number, app_->Settings().RepeatCount);
     };
+  }
+  if (progress_) {
+    app.AddRefreshListener([this](const RefreshPoint& point) {
+      progress_->Show(point.throw_number, point.repeat_count);
+    });
+    platform_->at_event_check = [this] {
+      // The watched road checks for events on every throw: the clock is read only every few
+      // thousand throws.
+      constexpr std::int32_t kThrowsPerLook = 4096;
+      const std::int32_t n = app_->Settings().RollNumber;
+      if (n >= throw_looked_at_ && n - throw_looked_at_ < kThrowsPerLook) return;
+      throw_looked_at_ = n;
+      progress_->Show(n, app_->Settings().RepeatCount);
+    };
+  }
+  // A debug line at every test names the road its throws take; VARDELLO_ROAD=watched makes
+  // every throw the ordinary way.
+  if (const char* road = std::getenv("VARDELLO_ROAD")) {
+    show_road_ = true;
+    if (std::string_view(road) == "watched") app.wanted_road = ThrowRoad::kWatched;
   }
   app.between_throws = [this](const TestInHand& test) { return BetweenThrows(test); };
   if (job_) {
@@ -409,12 +432,22 @@ bool Runner::WriteCheckpoint(const TestInHand* test) {
   return true;
 }
 
+void Runner::BeginTest() {
+  throw_looked_at_ = 0;
+  if (show_road_) {
+    const RoadChoice road = app_->ChooseRoad();
+    Notice("test " + std::to_string(test_) + " (" + action_text_ + ") takes the " +
+           (road.road == ThrowRoad::kFast ? "fast" : "watched") + " road: " + road.reason);
+  }
+  if (progress_) progress_->BeginTest(test_, tests_, action_text_);
+}
+
 void Runner::RunArmedTimer() {
   Vardello& app = *app_;
   // There is no event loop: the start button armed Timer1, so the runner fires it.
   while (app.Form().Timer1.Enabled() && app.Form().Timer1.Interval() > 0) {
     ++test_;
-    if (progress_) progress_->BeginTest(test_, tests_, action_text_);
+    BeginTest();
     app.Timer1_Timer();
     throws_before_ += app.Settings().RollNumber;
   }
@@ -508,9 +541,9 @@ int Runner::WriteOutputs(bool write_dump, bool write_report) {
     }
   }
   if (write_report) {
-    SimReport report = CollectReport(*app_, facts_, random_throws_);
+    ResultsDocument report = CollectResults(*app_, facts_, random_throws_);
     report.checkpoints = checkpoints_;
-    const std::string text = options_.json ? ReportJson(report) : ReportText(report);
+    const std::string text = options_.json ? report.JsonText() : ReportText(report);
     if (!options_.report_path || *options_.report_path == "-") {
       errno = 0;
       streams_.out << text << std::flush;
@@ -524,7 +557,7 @@ int Runner::WriteOutputs(bool write_dump, bool write_report) {
       return kExitFailed;
     }
     if (options_.html_path &&
-        !WriteHtmlReport(*report_program_, ReportJson(report), *options_.html_path, error)) {
+        !WriteHtmlReport(*report_program_, report.JsonText(), *options_.html_path, error)) {
       OutputFailed("--html", *options_.html_path, error);
     }
   }
@@ -565,7 +598,7 @@ int Runner::Run() {
     try {
       if (continues_test) {
         // The test that was under way goes on from the throw the checkpoint saved.
-        if (progress_) progress_->BeginTest(test_, tests_, action_text_);
+        BeginTest();
         app_->ContinueTest(resume_->position.test_in_hand);
         RunArmedTimer();
         // The sampler went on from where the checkpoint left it, within the random test.

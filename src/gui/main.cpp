@@ -179,7 +179,13 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIntValue("VARDELLO_REPORT_FIRST_FRAME") == 1) {
     window.View().installEventFilter(&reporter);
   }
-  program.Form_Load();
+  try {
+    program.Form_Load();
+  } catch (const vardello::ProgramClosed&) {
+    // A close request (SIGINT or SIGTERM) came in while the program loaded: it ends as
+    // closed, before the window is shown.
+    return 0;
+  }
   window.Push();
   window.show();
   return QApplication::exec();

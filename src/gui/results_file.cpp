@@ -3,26 +3,17 @@
 
 #include "gui/results_file.h"
 
-#include <nlohmann/json.hpp>
 #include <utility>
 
-#include "app/lifetime_counts.h"
 #include "app/results.h"
 #include "app/throw_source.h"
 #include "app/vardello.h"
-#include "evidence/evidence_json.h"
-#include "evidence/fit_section.h"
 #include "evidence/random_evidence.h"
-
-#ifndef VARDELLO_VERSION
-#define VARDELLO_VERSION "unknown"
-#endif
+#include "session/results_document.h"
 
 namespace vardello {
 
 namespace {
-
-using json = nlohmann::ordered_json;
 
 // Buttons that change what the range test counts or shows, which the runner presses by name.
 bool IsRangeButton(const std::string& name) {
@@ -113,66 +104,27 @@ std::vector<std::string> WindowActions::Actions(Vardello& running_program) const
 std::string WindowResultsJson(Vardello& program, ThrowSource& source,
                               const std::vector<std::string>& actions, bool replay_ran_out,
                               const RandomThrowRecord& random_throws) {
-  json doc;
-  doc["schema"] = "vardello-sim/2";
-  doc["program"] = "vardello";
-  doc["version"] = VARDELLO_VERSION;
-  const bool seeded = source.kind() == ThrowSource::Kind::Seed;
-  doc["seed"] = seeded ? json(*source.Seed()) : json(nullptr);
+  RunFacts run;
+  if (source.kind() == ThrowSource::Kind::Seed) run.seed = *source.Seed();
   // The window's clock seeding draws afresh at every test start: there is no one seed to give.
-  doc["seed_from_clock"] = source.kind() == ThrowSource::Kind::Clock;
+  run.seed_from_clock = source.kind() == ThrowSource::Kind::Clock;
   const ReplayFile* file = source.File();
   if (source.kind() == ThrowSource::Kind::Replay) {
-    const RandomSource& random = source.Random();
-    doc["replay"] = {{"file", source.ReplayName()},
-                     {"throws_read", random.ReplayConsumed()},
-                     {"throws_in_file",
-                      file && !file->TotalThrows() ? json(nullptr) : json(source.ReplayTotal())}};
-  } else {
-    doc["replay"] = nullptr;
+    run.replay_file = source.ReplayName();
+    run.replay_read = source.Random().ReplayConsumed();
+    if (!(file && !file->TotalThrows())) run.replay_total = source.ReplayTotal();
   }
-  doc["actions"] = actions;
-  doc["actions_run"] = actions.size();
-  doc["replay_ran_out"] = replay_ran_out && !(file && file->Failed());
-  doc["replay_fault"] = file && file->Failed() ? json(file->Error()) : json(nullptr);
   // The window is neither interrupted nor scripted: a save shows the window as it stands.
-  doc["interrupted"] = false;
-  doc["interruption"] = nullptr;
-  doc["output_failures"] = json::array();
-  doc["control_refused"] = nullptr;
-  doc["queue_size_option"] = nullptr;
-  const WindowResults window = ReadWindowResults(program);
-  doc["settings"] = SettingsJson(window);
-  doc["scoreboard"] = ScoreboardJson(window);
-  doc["hits"] = HitsJson(window);
-  json fits = json::array();
-  for (const FitCounts& counts : ReadFitCounts(program)) {
-    fits.push_back(FitJson(GoodnessOfFit(counts)));
-  }
-  doc["goodness_of_fit"] = std::move(fits);
+  run.actions = actions;
+  run.actions_run = actions.size();
+  run.replay_ran_out = replay_ran_out && !(file && file->Failed());
+  if (file && file->Failed()) run.replay_fault = file->Error();
+  run.random_tests = random_throws.RandomTests();
   // The statistics of the random throws, as the runner writes them (the window has no loaded
   // dice and no checkpoints).
-  doc["last_test_enumeration"] = program.Settings().SequentialMode && window.last_test_throws > 0;
-  doc["loaded"] = nullptr;
-  const BatchMeans& batches = random_throws.Batches();
-  doc["random_throws"] = EvidenceJson(GatherEvidence(batches, program.Range().State().QueueSize,
-                                                     CategoryFitCounts(batches.Total())),
-                                      batches.Total(), random_throws.RandomTests());
-  doc["checkpoints"] = nullptr;
-  std::vector<std::string> command = {"vardello-sim"};
-  if (source.kind() == ThrowSource::Kind::Replay) {
-    command.insert(command.end(), {"--replay", source.ReplayName()});
-  } else if (seeded) {
-    command.insert(command.end(), {"--seed", std::to_string(*source.Seed())});
-  }
-  command.insert(command.end(), actions.begin(), actions.end());
-  doc["command"] = command;
-  const LifetimeCounts counts = CollectLifetimeCounts(program);
-  doc["counts"] = {{"range_numbers", counts.range_numbers},
-                   {"map_numbers", counts.map_numbers},
-                   {"cells_216", counts.cells_216},
-                   {"gaps", counts.gaps}};
-  return doc.dump(2) + "\n";
+  ResultsDocument document = CollectResults(program, run, random_throws.Batches());
+  document.program = "vardello";
+  return document.JsonText();
 }
 
 }  // namespace vardello

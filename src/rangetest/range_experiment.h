@@ -71,16 +71,13 @@ class RangeExperiment {
   }
   ThreeDiceMap& Map() { return map_; }
 
-  // One throw of a test. Always inline: the run loop makes it on every throw, nearly every
-  // throw is a miss, which costs a few sums and tests, and the caller that does not log drops
-  // the result unmade.
-  [[gnu::always_inline]] RangeThrowResult ColorTest(const DiceRoll& dice, std::int32_t cur_index) {
+  // One throw of a test.
+  RangeThrowResult ColorTest(const DiceRoll& dice, std::int32_t cur_index) {
     const int cell = CellOf(dice);
     return Step(dice, cell, cell >= 0, cur_index);
   }
   // The same for a throw of real dice whose cell the caller knows.
-  [[gnu::always_inline]] RangeThrowResult ColorTestOfCell(const DiceRoll& dice, int cell,
-                                                          std::int32_t cur_index) {
+  RangeThrowResult ColorTestOfCell(const DiceRoll& dice, int cell, std::int32_t cur_index) {
     return Step(dice, cell, true, cur_index);
   }
   // Whether the experiment stands as its own ordinary throws leave it: set up, every run
@@ -88,7 +85,7 @@ class RangeExperiment {
   // written. Its throws keep it so; only a click (or a test writing the state) can change it.
   bool Steady() const;
   // ColorTestOfCell on a Steady experiment, which can skip what it would only find again
-  // (see SteadyThrows).
+  // (see SteadyThrows, steady_throws.h).
   RangeThrowResult SteadyColorTest(const DiceRoll& dice, int cell, std::int32_t cur_index);
   // "Reset Range Tests": the queue and the scalar state start afresh at the next throw.
   void Reset();
@@ -125,8 +122,8 @@ class RangeExperiment {
   void CmdStartMostWorstBeginTest_Click();
 
  private:
-  [[gnu::always_inline]] RangeThrowResult Step(const DiceRoll& dice, int real_cell, bool real_dice,
-                                               std::int32_t cur_index);
+  RangeThrowResult Step(const DiceRoll& dice, int real_cell, bool real_dice,
+                        std::int32_t cur_index);
   void LetEventsRun();
   void Initialise();
   RangeThrowResult HitLogic(std::int32_t cur_index, std::int16_t cell, std::int32_t pool1,
@@ -134,8 +131,7 @@ class RangeExperiment {
   // Counts an ordinary throw with the given map index (0 to 35) in the map and as its range
   // number: its map number, or 37 or 38 as the hit logic left in `result`; gives the result
   // with both numbers.
-  [[gnu::always_inline]] RangeThrowResult CountNumbers(RangeThrowResult result,
-                                                       std::int16_t map_index);
+  RangeThrowResult CountNumbers(RangeThrowResult result, std::int16_t map_index);
   // The rest of a Steady throw with First or Second once the queue has taken it and the
   // colour has drifted: its pools tested, the hit logic and the counts.
   RangeThrowResult FinishSteadyHit(std::int16_t cell, std::int32_t pool1, std::int32_t pool2,
@@ -230,13 +226,6 @@ class RangeExperiment {
 };
 
 namespace range_detail {
-// Whether a sum of dice (a difference of running sums, taken as unsigned) is a multiple of
-// `divisor`; sums of real dice are never negative, and the sum is read as the signed number it is.
-inline bool Multiple(std::uint32_t sum, std::int32_t divisor) {
-  return static_cast<std::int32_t>(sum) % divisor == 0;
-}
-// BumpColor for the colours 0 to 3 as a table: a look, not a branch to mispredict.
-inline constexpr std::array<std::int16_t, 4> kColorAfter = {1, 2, 3, 1};
 // Sets TieBreaker, and the box every throw writes with it beside CountingTies.
 inline void SetTieBreaker(RangeTestState& s, bool tie_breaker) {
   s.TieBreaker = tie_breaker;
@@ -250,144 +239,8 @@ inline void SetInteger(HitsSlotValue& slot, std::int64_t value) {
 }
 }  // namespace range_detail
 
-// The throws of a Steady experiment as ColorTestOfCell makes them, less what such an
-// experiment would only find again, for a tight loop. What a miss moves (the newest place of
-// the queue, the colour, the area left out of the drift and its pending shrink) is kept in
-// registers and written back by Done(); a miss counts by cell alone (see unsettled_). A
-// throw with First or Second is left half made, the queue moved on and the colour drifted,
-// for FinishHit after Done(); a throw this cannot make (the queue's sums due to move to the
-// front, or pools that no dice sum to) is left unmade, for ColorTestOfCell after Done().
-// Nothing else may touch the experiment meanwhile.
-class SteadyThrows {
- public:
-  enum Outcome { kMiss, kHit, kUnmade };
-
-  explicit SteadyThrows(RangeExperiment& experiment)
-      : experiment_(&experiment),
-        newest_(experiment.state_.Queue.newest_),
-        size_(experiment.state_.QueueSize),
-        start_(experiment.state_.StartIndex),
-        color_(experiment.state_.CurrentColor),
-        drift_end_(experiment.state_.QueueSize - experiment.state_.ExtendedAreaSize),
-        shrink_pending_(experiment.state_.ShrinkPending) {}
-
-  // The throw of dice a, b and c in `cell`.
-  [[gnu::always_inline]] Outcome Throw(int a, int b, int c, int cell) {
-    const std::size_t next = newest_ + 1;
-    if (next == kRow) [[unlikely]] {
-      return kUnmade;
-    }
-    // The throw's running sums; written at once, where its Push would write the same.
-    Row(1)[next] = Row(1)[newest_] + static_cast<std::uint32_t>(a);
-    Row(2)[next] = Row(2)[newest_] + static_cast<std::uint32_t>(b);
-    Row(3)[next] = Row(3)[newest_] + static_cast<std::uint32_t>(c);
-    // The sums of the queue's positions 0 to size, as RunningSums gives them.
-    const std::size_t oldest = next - static_cast<std::size_t>(size_);
-    // A branch: the colour drifts once in thirteen throws or so, so the next throw need not
-    // wait for these sums to know its colour.
-    const std::uint32_t* drift = Row(color_) + oldest;
-    int color = color_;
-    if (range_detail::Multiple(drift[drift_end_] - drift[0], 13)) {
-      color = range_detail::kColorAfter[static_cast<std::size_t>(color)];
-    }
-    const std::uint32_t* sums1 = Row(color) + oldest;
-    const std::uint32_t* sums2 =
-        Row(range_detail::kColorAfter[static_cast<std::size_t>(color)]) + oldest;
-    const auto pool1 = static_cast<std::int32_t>(sums1[size_ - 1] - sums1[start_ - 1]);
-    const auto pool2 = static_cast<std::int32_t>(sums2[size_ - 1] - sums2[start_ - 1]);
-    const bool first = (static_cast<std::uint32_t>(pool1) - 1u) % 37u == 0u;
-    const bool second = (static_cast<std::uint32_t>(pool2) - 2u) % 37u == 0u;
-    if ((first | second) || (pool1 | pool2) < 0) [[unlikely]] {
-      if ((pool1 | pool2) < 0) return kUnmade;
-      newest_ = next;
-      color_ = color;
-      hit_ = {static_cast<std::int16_t>(cell), pool1, pool2, first, second};
-      return kHit;
-    }
-    newest_ = next;
-    color_ = color;
-    // The area shrinks (its end moves on) at a pending shrink, down to its smallest.
-    drift_end_ = std::min(drift_end_ + static_cast<int>(shrink_pending_),
-                          size_ - static_cast<int>(kSmallestExtendedArea));
-    shrink_pending_ = !shrink_pending_;
-    ++experiment_->unsettled_[static_cast<std::size_t>(cell)];
-    return kMiss;
-  }
-
-  // Writes back what the throws moved: `misses`, and a hit after them when `hit`.
-  void Done(std::int64_t misses, bool hit) {
-    if (misses == 0 && !hit) return;
-    RangeTestState& s = experiment_->state_;
-    s.Queue.newest_ = newest_;
-    s.Queue.count_ += static_cast<std::uint64_t>(misses + (hit ? 1 : 0));
-    s.CurrentColor = static_cast<std::int16_t>(color_);
-    s.ExtendedAreaSize = static_cast<std::int16_t>(size_ - drift_end_);
-    s.ShrinkPending = shrink_pending_;
-    if (misses == 0) return;
-    s.ThrowsSinceReset += misses;
-    experiment_->unsettled_throws_ += misses;
-    // The boxes every throw writes; the hit writes them itself.
-    if (hit) return;
-    // Pool 1 of the last miss, read again from the queue as it left it.
-    const std::uint32_t* sums1 = Row(color_) + (newest_ - static_cast<std::size_t>(size_));
-    range_detail::SetTieBreaker(s, (sums1[size_ - 1] - sums1[start_ - 1]) % 2 == 0);
-    s.every_throw.extended_area_size = s.ExtendedAreaSize;
-  }
-
-  // The rest of the hit left half made, after Done(true).
-  RangeThrowResult FinishHit(std::int32_t cur_index) {
-    return experiment_->FinishSteadyHit(hit_.cell, hit_.pool1, hit_.pool2, hit_.first, hit_.second,
-                                        cur_index);
-  }
-
- private:
-  static constexpr std::size_t kRow = RollQueue::kRow;
-  std::uint32_t* Row(int color) {
-    return experiment_->state_.Queue.running_[static_cast<std::size_t>(color)].data();
-  }
-  struct HalfMadeHit {
-    std::int16_t cell = 0;
-    std::int32_t pool1 = 0;
-    std::int32_t pool2 = 0;
-    bool first = false;
-    bool second = false;
-  };
-
-  RangeExperiment* experiment_;
-  std::size_t newest_;
-  int size_;
-  int start_;
-  int color_;
-  int drift_end_;  // the queue size less the area left out of the drift
-  bool shrink_pending_;
-  HalfMadeHit hit_;
-};
-
-inline RangeThrowResult RangeExperiment::SteadyColorTest(const DiceRoll& dice, int cell,
-                                                         std::int32_t cur_index) {
-  SteadyThrows steady(*this);
-  switch (steady.Throw(dice(1), dice(2), dice(3), cell)) {
-    case SteadyThrows::kMiss: {
-      steady.Done(1, false);
-      RangeThrowResult result;
-      result.cell = static_cast<std::int16_t>(cell);
-      result.map_number =
-          static_cast<std::int16_t>(map_.MapIndexOfCell(static_cast<std::size_t>(cell)) + 1);
-      result.range_number = result.map_number;
-      return result;
-    }
-    case SteadyThrows::kHit:
-      steady.Done(0, true);
-      return steady.FinishHit(cur_index);
-    case SteadyThrows::kUnmade:
-      break;
-  }
-  return ColorTestOfCell(dice, cell, cur_index);
-}
-
 inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cell, bool real_dice,
                                               std::int32_t cur_index) {
-  using range_detail::Multiple;
   using range_detail::SetInteger;
   RangeTestState& s = state_;
   if (!s.QueueSetUp()) [[unlikely]] {
@@ -425,20 +278,14 @@ inline RangeThrowResult RangeExperiment::Step(const DiceRoll& dice, int real_cel
   if (s.Queue.Holds(size) && static_cast<unsigned>(drift_end) <= static_cast<unsigned>(size) &&
       static_cast<unsigned>(start - 1) < static_cast<unsigned>(size) &&
       static_cast<unsigned>(s.CurrentColor) <= 3) [[likely]] {
-    // Every run lies inside the queue: read the running sums at its ends. The colour is
-    // within 0 to 3 here.
-    const std::uint32_t* drift_sums = s.Queue.RunningSums(s.CurrentColor, size);
-    // A branch: the colour drifts once in thirteen throws or so, so the next throw need not
-    // wait for these sums to know its colour.
-    if (Multiple(drift_sums[drift_end] - drift_sums[0], 13)) {
-      s.CurrentColor = range_detail::kColorAfter[static_cast<std::size_t>(s.CurrentColor)];
+    // Every run lies inside the queue: read the running sums at its ends.
+    const std::uint64_t* sums = s.Queue.RunningSums(size);
+    if (RollQueue::DieSum(sums[drift_end] - sums[0], s.CurrentColor) % 13 == 0) {
+      s.CurrentColor = BumpColor(s.CurrentColor);
     }
-    const std::int16_t color1 = s.CurrentColor;
-    const std::uint32_t* sums1 = s.Queue.RunningSums(color1, size);
-    const std::uint32_t* sums2 =
-        s.Queue.RunningSums(range_detail::kColorAfter[static_cast<std::size_t>(color1)], size);
-    pool1 = static_cast<std::int32_t>(sums1[size - 1] - sums1[start - 1]);
-    pool2 = static_cast<std::int32_t>(sums2[size - 1] - sums2[start - 1]);
+    const std::uint64_t pools = sums[size - 1] - sums[start - 1];
+    pool1 = RollQueue::DieSum(pools, s.CurrentColor);
+    pool2 = RollQueue::DieSum(pools, BumpColor(s.CurrentColor));
   } else {
     // A queue just cleared by a reset clicked within this throw, or any other odd state:
     // runs outside the queue sum to nothing.

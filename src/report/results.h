@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "charts/chart_input.h"
+#include "session/results_schema.h"
 
 namespace vardello {
 
@@ -29,9 +30,6 @@ struct Results {
   ChartInput charts;
   bool has_counts = false;  // the file carries the counts the charts draw
 };
-
-// The "schema" of a single run's results, as vardello-sim --json and the window write them.
-inline constexpr const char* kResultsSchema = "vardello-sim/2";
 
 // Reads a results file. False with `error` set when the text is no JSON object, or not one
 // with the results' schema; fields that are missing are left out of the report, not guessed.

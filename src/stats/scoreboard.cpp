@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <string>
 
 #include "core/colors.h"
 #include "core/number_text.h"
@@ -15,53 +17,70 @@ namespace vardello {
 namespace {
 
 // Percentages of a row: three decimals, or two for a row that holds every throw (100.00%).
-constexpr std::string_view kPercent3 = "00.000%";
-constexpr std::string_view kPercent2 = "00.00%";
+constexpr std::string_view kRowPercent3 = "00.000%";
+constexpr std::string_view kRowPercent2 = "00.00%";
 
-void WriteCounts(const StatsTable& table, MainForm& form, std::int32_t n, char separator) {
-  for (int i = 1; i <= 12; ++i) {
-    if (i == kTotal) continue;
-    const std::int32_t count = table(i).Count;
-    form.TextCntOnTst(i - 1).SetText(IntText(count));
-    if (n > 0) {
-      const double share = static_cast<double>(count) / n;
-      form.TextPct(i - 1).SetText(
-          FormatPattern(share, count == n ? kPercent2 : kPercent3, separator));
-    }
-  }
+}  // namespace
+
+std::optional<std::string> PercentText(const StatsTable& table, int category, std::int64_t n,
+                                       char separator) {
+  if (category == kTotal || n <= 0) return std::nullopt;
+  const std::int64_t count = table(category).Count;
+  return FormatPattern(static_cast<double>(count) / static_cast<double>(n),
+                       count == n ? kRowPercent2 : kRowPercent3, separator);
 }
 
 // What a bet on each category wins against what it loses, as a percentage of break-even.
 // Sums are taken wide so that no count of a long test can overflow them.
-void WritePayoffs(const StatsTable& table, MainForm& form, std::int32_t n, char separator) {
+std::optional<std::string> PayoffText(const StatsTable& table, int category, std::int64_t n,
+                                      char separator) {
   const auto c = [&table](int i) -> std::int64_t { return table(i).Count; };
-  if (n > 0) {
-    // Singles pay 1 to 1, 4-5-6 pays 3 to 1 and 1-2-3 pays 2 to 1, against every other throw.
-    const std::int64_t singles = c(kOtherSingle) + c(kFourFiveSix) + c(kOneTwoThree);
-    if (n > singles) {
+  if (category == kSingles || category == kGreen || category == kBlack) {
+    if (n <= 0) return std::nullopt;
+    if (category == kSingles) {
+      // Singles pay 1 to 1, 4-5-6 pays 3 to 1 and 1-2-3 pays 2 to 1, against every other
+      // throw.
+      const std::int64_t singles = c(kOtherSingle) + c(kFourFiveSix) + c(kOneTwoThree);
+      if (n <= singles) return std::nullopt;
       const std::int64_t won = c(kOtherSingle) + 3 * c(kFourFiveSix) + 2 * c(kOneTwoThree);
-      form.TextOutRat(kSingles - 1)
-          .SetText(FormatPattern(static_cast<double>(won) / static_cast<double>(n - singles),
-                                 kPercent2, separator));
+      return FormatPattern(static_cast<double>(won) / static_cast<double>(n - singles),
+                           kRowPercent2, separator);
     }
     // Green and Black pay 4 to 1, against every throw that is not of their colour.
-    for (const int i : {kGreen, kBlack}) {
-      if (n > c(i)) {
-        form.TextOutRat(i - 1).SetText(FormatPattern(
-            static_cast<double>(4 * c(i)) / static_cast<double>(n - c(i)), kPercent3, separator));
-      }
-    }
+    if (n <= c(category)) return std::nullopt;
+    return FormatPattern(
+        static_cast<double>(4 * c(category)) / static_cast<double>(n - c(category)), kRowPercent3,
+        separator);
   }
+  if (category != kTripples && category != kPairs) return std::nullopt;
   // A Tripple bet pays 20 to 1 on one of four Tripples and a Pair bet 8 to 1 on one of 30 pair
   // sets; both ride until an Out, so they are weighed against the Outs.
   const std::int64_t outs = c(kSevenOuts) + c(kTrippleOuts);
-  if (outs > 0) {
-    const double o = static_cast<double>(outs);
-    form.TextOutRat(kTripples - 1)
-        .SetText(
-            FormatPattern(static_cast<double>(c(kTripples)) / o / 4 * 20, kPercent2, separator));
-    form.TextOutRat(kPairs - 1)
-        .SetText(FormatPattern(static_cast<double>(c(kPairs)) / o / 30 * 8, kPercent2, separator));
+  if (outs <= 0) return std::nullopt;
+  const double o = static_cast<double>(outs);
+  return category == kTripples
+             ? FormatPattern(static_cast<double>(c(kTripples)) / o / 4 * 20, kRowPercent2,
+                             separator)
+             : FormatPattern(static_cast<double>(c(kPairs)) / o / 30 * 8, kRowPercent2, separator);
+}
+
+namespace {
+
+void WriteCounts(const StatsTable& table, MainForm& form, std::int32_t n, char separator) {
+  for (int i = 1; i <= 12; ++i) {
+    if (i == kTotal) continue;
+    form.TextCntOnTst(i - 1).SetText(IntText(table(i).Count));
+    if (std::optional<std::string> text = PercentText(table, i, n, separator)) {
+      form.TextPct(i - 1).SetText(*text);
+    }
+  }
+}
+
+void WritePayoffs(const StatsTable& table, MainForm& form, std::int32_t n, char separator) {
+  for (const int i : kPayoffRows) {
+    if (std::optional<std::string> text = PayoffText(table, i, n, separator)) {
+      form.TextOutRat(i - 1).SetText(*text);
+    }
   }
 }
 
@@ -105,7 +124,7 @@ void WriteScoreboard(const StatsTable& table, MainForm& form, const DiceRoll& di
                      std::int32_t repeat_count) {
   const char separator = form.decimal_separator;
   if (throw_number == 0) {
-    for (const int k : {2, 3, 4, 7, 8}) form.TextOutRat(k).SetText("");
+    for (const int i : kPayoffRows) form.TextOutRat(i - 1).SetText("");
   }
   form.Delay_time.SetText(GeneralNumber(delay_ms / 1000.0, separator));
   form.Repeat_count.SetText(IntText(repeat_count));

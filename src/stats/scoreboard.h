@@ -3,10 +3,14 @@
 
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "core/dice.h"
 #include "form/form.h"
+#include "stats/classify.h"
 #include "stats/stats_table.h"
 
 namespace vardello {
@@ -19,6 +23,16 @@ namespace vardello {
 // empties the five payoff boxes). A ratio whose denominator would be zero is not written, so
 // its box keeps the text it had. Every colour is set once to its final value, so a refresh
 // that changes nothing marks nothing for the view.
+// The text a refresh writes into a row's percentage and payoff boxes, made from the counts of a
+// test of `n` throws; none where the refresh leaves the box as it was (a ratio whose
+// denominator would be zero, or a row without such a box).
+std::optional<std::string> PercentText(const StatsTable& table, int category, std::int64_t n,
+                                       char separator);
+std::optional<std::string> PayoffText(const StatsTable& table, int category, std::int64_t n,
+                                      char separator);
+// The rows with a payoff box, which the start of a test empties.
+inline constexpr std::array<int, 5> kPayoffRows = {kTripples, kPairs, kSingles, kGreen, kBlack};
+
 void WriteScoreboard(const StatsTable& table, MainForm& form, const DiceRoll& dice,
                      std::int32_t throw_number, std::int16_t category, std::int32_t delay_ms,
                      std::int32_t repeat_count);

@@ -272,47 +272,6 @@ TEST(ReplicationsTest, AReplicationWhoseLogCannotBeOpenedIsNamedAndNotCounted) {
       << r.out;
 }
 
-TEST(ReplicationsTest, AnInterruptReportsTheFinishedReplicationsAndNamesTheOthers) {
-  RunningSim sim(
-      {"--seed", "4", "--replications", "30", "--jobs", "2", "--progress", "random:20000000"});
-  // Once the progress line shows, the run is under way.
-  for (int i = 0; i < 600 && sim.ErrSoFar().find("throws/s") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  sim.Signal(SIGINT);
-  const SimResult r = sim.Wait();
-  ASSERT_TRUE(r.exited);
-  EXPECT_EQ(r.status, 128 + SIGINT);
-  EXPECT_NE(r.err.find("interrupted by signal 2"), std::string::npos) << r.err;
-  // The two replications in hand stopped as Stop stops them, and are not counted; none after
-  // them started. So at most the first few of the thirty are counted.
-  EXPECT_NE(r.out.find("; not counted: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("-30\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Goodness of fit of the sums"), std::string::npos);
-}
-
-TEST(ReplicationsTest, AnInterruptOfABillionReplicationsEndsAtOnce) {
-  // The replications a stop keeps from starting are named as one range, not gone through one
-  // by one, which took the best part of an hour for a billion.
-  ScratchDir scratch;
-  const std::string checkpoint = scratch.File("ckpt");
-  RunningSim sim({"--seed", "4", "--replications", "1000000000", "--jobs", "2", "--checkpoint",
-                  checkpoint, "--checkpoint-every", "0.01", "random:1"});
-  // Once the first checkpoint is written, the run is under way.
-  for (int i = 0; i < 600 && !std::filesystem::exists(checkpoint); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  sim.Signal(SIGINT);
-  const bool ended = sim.EndsWithin(std::chrono::seconds(10));
-  if (!ended) sim.Signal(SIGKILL);
-  const SimResult r = sim.Wait();
-  ASSERT_TRUE(ended) << "still running ten seconds after the interrupt";
-  ASSERT_TRUE(r.exited);
-  EXPECT_EQ(r.status, 128 + SIGINT);
-  EXPECT_NE(r.out.find("; not counted: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("-1000000000\n"), std::string::npos) << r.out;
-}
-
 // The replications a checkpoint holds as finished, 0 while there is none.
 std::size_t FinishedIn(const std::string& checkpoint) {
   std::error_code ec;
@@ -336,6 +295,49 @@ void WaitForFinished(RunningSim& sim, const std::string& checkpoint, std::size_t
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+}
+
+TEST(ReplicationsTest, AnInterruptReportsTheFinishedReplicationsAndNamesTheOthers) {
+  // Far more replications than any machine finishes while the test watches: the interrupt
+  // always comes in the middle, once the checkpoint shows that two have finished.
+  ScratchDir scratch;
+  const std::string checkpoint = scratch.File("ckpt");
+  RunningSim sim({"--seed", "4", "--replications", "100000", "--jobs", "2", "--progress",
+                  "--checkpoint", checkpoint, "--checkpoint-every", "0.01", "random:200000"});
+  WaitForFinished(sim, checkpoint, 1);
+  ASSERT_GE(FinishedIn(checkpoint), 2u);
+  sim.Signal(SIGINT);
+  const SimResult r = sim.Wait();
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 128 + SIGINT);
+  EXPECT_NE(r.err.find("interrupted by signal 2"), std::string::npos) << r.err;
+  // The two replications in hand stopped as Stop stops them, and are not counted; none after
+  // them started. So the finished ones are counted and the others named as not counted.
+  EXPECT_NE(r.out.find("; not counted: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("-100000\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Goodness of fit of the sums"), std::string::npos);
+}
+
+TEST(ReplicationsTest, AnInterruptOfABillionReplicationsEndsAtOnce) {
+  // The replications a stop keeps from starting are named as one range, not gone through one
+  // by one, which took the best part of an hour for a billion.
+  ScratchDir scratch;
+  const std::string checkpoint = scratch.File("ckpt");
+  RunningSim sim({"--seed", "4", "--replications", "1000000000", "--jobs", "2", "--checkpoint",
+                  checkpoint, "--checkpoint-every", "0.01", "random:1"});
+  // Once the first checkpoint is written, the run is under way.
+  for (int i = 0; i < 600 && !std::filesystem::exists(checkpoint); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  sim.Signal(SIGINT);
+  const bool ended = sim.EndsWithin(std::chrono::seconds(10));
+  if (!ended) sim.Signal(SIGKILL);
+  const SimResult r = sim.Wait();
+  ASSERT_TRUE(ended) << "still running ten seconds after the interrupt";
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 128 + SIGINT);
+  EXPECT_NE(r.out.find("; not counted: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("-1000000000\n"), std::string::npos) << r.out;
 }
 
 // A run killed with SIGKILL once some replications finished, resumed, interrupted, resumed

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -687,6 +688,36 @@ TEST(SimEndToEndTest, HelpListsEveryOptionAndActionAndBadArgumentsGiveTwo) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.out, "");
   EXPECT_NE(bad.err.find("random:0"), std::string::npos);
+}
+
+TEST(SimEndToEndTest, TheRoadOfTheThrowsIsNamedOnAskingAndOnlyTheLogLeavesTheFastOne) {
+  // VARDELLO_ROAD names the road of every test on standard error; "watched" also takes it.
+  struct Case {
+    const char* road;
+    std::vector<std::string> options;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {"show", {}, "test 1 (random:30000) takes the fast road"},
+      {"show", {"--progress"}, "test 1 (random:30000) takes the fast road"},
+      {"show", {"--log", "/dev/null"}, "takes the watched road: an observer needs every throw"},
+      {"watched", {}, "takes the watched road: the watched road was asked for"},
+  };
+  std::string first_report;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.road) + " " + (c.options.empty() ? "" : c.options[0]));
+    std::vector<std::string> args = {"--seed", "5"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("random:30000");
+    setenv("VARDELLO_ROAD", c.road, 1);
+    const SimResult r = RunSimBinary(args);
+    unsetenv("VARDELLO_ROAD");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+    // Whatever the road, the same report.
+    if (first_report.empty()) first_report = r.out;
+    EXPECT_EQ(r.out, first_report);
+  }
 }
 
 TEST(SimEndToEndTest, NoProgressLineWhenStandardErrorIsNoTerminal) {

@@ -47,15 +47,16 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
-// Waits until the program has written something into `path`: by then its handlers are in place
-// and its run is under way.
-void WaitForBytes(const std::string& path) {
-  for (int i = 0; i < 2000; ++i) {
+// Waits until the program has written more than `than` bytes into `path`: by then its handlers
+// are in place and its run is under way. The deadline is only a guard against a hang.
+void WaitForBytes(const std::string& path, std::uintmax_t than = 0) {
+  for (int i = 0; i < 12000; ++i) {
     std::error_code ec;
-    if (std::filesystem::file_size(path, ec) > 0 && !ec) return;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > than) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  FAIL() << path << " stayed empty";
+  FAIL() << path << " stayed at " << than << " bytes or fewer";
 }
 
 // The rows of a log that must end at a row boundary, each with its twelve fields.
@@ -257,9 +258,8 @@ TEST(SimLongRunsTest, EachSignalEndsTheRunAsStopWith128PlusItsNumber) {
     ScratchDir dir;
     RunningSim sim({"--seed", "3", "--json", "--log", dir.File("log"), "--dump", dir.File("dump"),
                     "random:999999990", "random:10"});
-    WaitForBytes(dir.File("log"));
-    // A random moment of the run.
-    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 300));
+    // A random moment of the run: after up to a few million rows, however fast they come.
+    WaitForBytes(dir.File("log"), random() % (16u << 20));
     sim.Signal(signal);
     const SimResult r = sim.Wait();
     EXPECT_EQ(r.status, 128 + signal) << r.err;
@@ -302,29 +302,39 @@ TEST(SimLongRunsTest, ASecondInterruptEndsAtOnceWithTheLogAtARowBoundary) {
   }
 }
 
+// The size of the file at `path`, 0 while there is none.
+std::uintmax_t SizeOf(const std::string& path) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  return ec ? 0 : size;
+}
+
 // The run left alone, and the same run killed with SIGKILL (or interrupted) at random moments
-// and resumed each time, end with the same bytes in every output.
+// and resumed each time, end with the same bytes in every output. A moment is a length of the
+// log, so the kills are spread over the run however fast this machine (or this build) is.
 void KillAndResume(const std::vector<std::string>& run, int kills, unsigned seed) {
   ScratchDir dir;
   const auto start = std::chrono::steady_clock::now();
   const SimResult alone =
       RunSimBinary(With(run, {"--log", dir.File("alone.csv"), "--dump", dir.File("alone.dump")}));
   ASSERT_EQ(alone.status, 0) << alone.err;
-  // Kills come at moments spread over the length of the run, however fast this machine (or
-  // this build) is, and checkpoints come often enough for several between two kills.
+  const std::uintmax_t whole_log = SizeOf(dir.File("alone.csv"));
+  // Checkpoints come often enough for several between two kills; how often is a setting of
+  // the run, never something the test waits out.
   const auto length = std::chrono::duration_cast<std::chrono::milliseconds>(
                           std::chrono::steady_clock::now() - start)
                           .count();
-  const long spread = std::max<long>(length * 3 / 4, 20);
 
+  const std::string log = dir.File("log.csv");
+  const std::string checkpoint = dir.File("checkpoint");
   const std::vector<std::string> outputs = {"--log",
-                                            dir.File("log.csv"),
+                                            log,
                                             "--dump",
                                             dir.File("dump"),
                                             "--report",
                                             dir.File("report"),
                                             "--checkpoint",
-                                            dir.File("checkpoint"),
+                                            checkpoint,
                                             "--checkpoint-every",
                                             std::to_string(std::max(0.01, length / 20000.0))};
   std::mt19937 random(seed);
@@ -333,13 +343,20 @@ void KillAndResume(const std::vector<std::string>& run, int kills, unsigned seed
   int resumed = 0;
   for (int attempt = 0; attempt < kills + 1; ++attempt) {
     const std::vector<std::string> args =
-        started ? std::vector<std::string>{"--resume", dir.File("checkpoint")} : With(run, outputs);
+        started ? std::vector<std::string>{"--resume", checkpoint} : With(run, outputs);
     resumed += started ? 1 : 0;
+    const std::uintmax_t from = started ? SizeOf(log) : 0;
     RunningSim sim(args);
     if (attempt < kills) {
-      // Sooner and sooner: a resumed run has less left to do.
-      const long within = std::max<long>(spread / (attempt + 1), 10);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10 + random() % within));
+      // Somewhere in the first half of what is left, so that later kills find a run to kill;
+      // the first waits for a checkpoint too, so that there is something to resume.
+      const std::uintmax_t left = whole_log > from ? whole_log - from : 0;
+      const std::uintmax_t target = from + random() % (left / 2 + 1);
+      for (int i = 0; i < 60000; ++i) {
+        if (sim.EndsWithin(std::chrono::milliseconds(0))) break;
+        if (SizeOf(log) > target && (started || std::filesystem::exists(checkpoint))) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
       // Mostly SIGKILL; every third an interrupt, which saves a checkpoint of its own.
       sim.Signal(attempt % 3 == 2 ? SIGINT : SIGKILL);
     }
@@ -347,12 +364,11 @@ void KillAndResume(const std::vector<std::string>& run, int kills, unsigned seed
     status = r.status;
     if (r.status == 0) break;
     ASSERT_TRUE(r.status == 128 + SIGKILL || r.status == 128 + SIGINT) << r.status << r.err;
-    // Killed before its first checkpoint: the run starts afresh.
-    started = started || std::filesystem::exists(dir.File("checkpoint"));
+    started = started || std::filesystem::exists(checkpoint);
   }
   ASSERT_EQ(status, 0);
-  EXPECT_GE(resumed, 1) << "the kills came too early or too late to test a resume";
-  EXPECT_EQ(ReadFile(dir.File("log.csv")), ReadFile(dir.File("alone.csv")));
+  EXPECT_GE(resumed, 1) << "the run ended before its first checkpoint";
+  EXPECT_EQ(ReadFile(log), ReadFile(dir.File("alone.csv")));
   EXPECT_EQ(ReadFile(dir.File("dump")), ReadFile(dir.File("alone.dump")));
   EXPECT_EQ(ReadFile(dir.File("report")), alone.out);
 }
@@ -386,7 +402,8 @@ TEST(SimLongRunsTest, AnInterruptedRunResumesToTheSameEnd) {
   // goes on. Interrupted again at once, it stops a few throws on.
   const long at = static_cast<long>(Lines(ReadFile(dir.File("log"))).size());
   RunningSim again({"--resume", dir.File("c")});
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Under way once it writes rows of its own.
+  WaitForBytes(dir.File("log"), std::filesystem::file_size(dir.File("log")));
   again.Signal(SIGINT);
   const SimResult resumed = again.Wait();
   EXPECT_EQ(resumed.status, 130) << resumed.err;

@@ -307,14 +307,17 @@ class FormViewTest : public QObject {
     QObject::connect(&view, &FormView::TimerFired, [&](Control& timer) {
       if (++fired == 2) timer.SetEnabled(false);
     });
-    QTest::qWait(30);
-    QCOMPARE(fired, 0);  // no interval at design time: inert
+    // No interval at design time: inert, with nothing armed.
+    QCoreApplication::processEvents();
+    QCOMPARE(fired, 0);
+    QVERIFY(!view.TimerOf(form.Timer1)->isActive());
     form.Timer1.SetInterval(10);
     view.Push();
     QTRY_COMPARE(fired, 2);
-    QTest::qWait(50);
-    QCOMPARE(fired, 2);
+    // Disabled by its handler: it fires no more, for nothing is left armed.
     QVERIFY(!view.TimerOf(form.Timer1)->isActive());
+    QCoreApplication::processEvents();
+    QCOMPARE(fired, 2);
   }
 
   void PhotoWindowFollowsTheModel() {

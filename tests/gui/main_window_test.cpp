@@ -229,21 +229,29 @@ class MainWindowTest : public QObject {
     p.Press("Repeat", 0, more_presses);
     p.Press("Help");
 
-    // The test runs inside the timer event, so the close has to come from inside it too.
+    // The test runs inside the timer event, so the close has to come from inside it too: at
+    // the first look that finds a throw made.
     bool running_at_close = false;
     std::int32_t throws_at_close = -1;
-    QTimer::singleShot(300, [&] {
-      running_at_close = !p.Idle() && p.program.Settings().RollNumber >= 1;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (throws_at_close >= 0 || p.Idle() || p.program.Settings().RollNumber < 1) return;
+      running_at_close = true;
       p.window.close();
       throws_at_close = p.program.Settings().RollNumber;
     });
+    closer.start(1);
     p.Press("Start");
     QTRY_COMPARE(p.quits, 1);
+    closer.stop();
     QVERIFY(running_at_close);
     QVERIFY(throws_at_close < p.program.Settings().RepeatCount);
     QVERIFY(!p.window.isVisible());
     QVERIFY(!p.window.Photo().Window()->isVisible());
-    QTest::qWait(50);
+    // Nothing is left to throw again: what was posted has run, and the timer that starts a
+    // test is not armed.
+    QCoreApplication::processEvents();
+    QVERIFY(!p.window.View().TimerOf(p.program.Form().Timer1)->isActive());
     QCOMPARE(p.program.Settings().RollNumber, throws_at_close);
     QCOMPARE(p.quits, 1);
   }

@@ -5,12 +5,20 @@
 # 0 instead of being killed by the signal. Usage: signal_close_test.sh VARDELLO
 set -u
 program=$1
+source "$(dirname "$0")/../support/catches_signals.sh"
 export QT_QPA_PLATFORM=offscreen
 failed=0
 for signal in INT TERM; do
   "$program" &
   pid=$!
-  sleep 1
+  # The window is up once it catches the two signals.
+  if ! wait_until_catching "$pid" 2 15; then
+    echo "SIG$signal: the window never came up to catch the signal"
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid"
+    failed=1
+    continue
+  fi
   kill -s "$signal" "$pid"
   # A hang guard only: the program should be gone at once.
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

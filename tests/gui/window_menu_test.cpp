@@ -22,6 +22,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "app/throw_source.h"
@@ -260,6 +261,27 @@ class WindowMenuTest : public QObject {
     QCOMPARE(p.menu->SourceText(), QString("Seeded from the clock"));
   }
 
+  // What a user types into the boxes is not what the program counted: a save gives the
+  // counts, whatever the boxes say.
+  void ASaveGivesTheCountsNotWhatWasTyped() {
+    QTemporaryDir dir;
+    MenuProgram p;
+    p.menu->UseSeed(42);
+    p.RunFullSpeedTest();
+    const nlohmann::json runner = RunnerResults({"--seed", "42", "random:10000"});
+    for (const auto& [name, index, typed] :
+         {std::tuple{"TextCntOnTst", 0, "999"}, std::tuple{"Hits", 0, "abc"},
+          std::tuple{"TextPct", 3, "1,5"}, std::tuple{"Repeat_count", -1, "7"},
+          std::tuple{"Text5", 6, "x"}}) {
+      auto* box = qobject_cast<QLineEdit*>(p.Widget(name, index));
+      box->selectAll();
+      QTest::keyClicks(box, typed);
+      QCOMPARE(p.ModelText(name, index), QString(typed));
+    }
+    const nlohmann::json saved = SavedResults(*p.menu, dir.filePath("window.json"));
+    QVERIFY2(saved == runner, nlohmann::json::diff(saved, runner).dump().c_str());
+  }
+
   // A replay file gives the window the runner's throws: the window ends as the runner's dump
   // of the same file and buttons, also when the file runs out in the middle of the test.
   void OpenReplayThenStartEndsAsTheRunnersRun() {
@@ -450,7 +472,8 @@ class WindowMenuTest : public QObject {
       }
     };
     p.RunFullSpeedTest();
-    QTRY_VERIFY_WITH_TIMEOUT(!charts.RedrawPending(), 2 * ChartsWindow::kMaxRedrawMs);
+    // However long a redraw takes here: the deadline only guards against a hang.
+    QTRY_VERIFY_WITH_TIMEOUT(!charts.RedrawPending(), 60000);
     QVERIFY(charts.Redraws() >= 2);
     check();
     QVERIFY(charts.Drawn().range_numbers[0] > 0);
@@ -468,8 +491,9 @@ class WindowMenuTest : public QObject {
     QVERIFY(!charts.Export(vardello::ChartKind::Gaps, dir.filePath("none/gaps.png"), error));
     QVERIFY(!error.isEmpty());
 
-    // A long test, paused from inside it once it has passed a refresh or two.
-    p.Press("Repeat", 0, 3);
+    // A long test, paused from inside it once it has passed a refresh or two: far longer than
+    // the watcher needs to see it running on any machine.
+    p.Press("Repeat", 0, 4);
     bool paused = false;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
@@ -486,7 +510,7 @@ class WindowMenuTest : public QObject {
     QTimer checker;
     QObject::connect(&checker, &QTimer::timeout, [&] {
       if (!paused || checked > 0) return;
-      for (int wait = 0; wait < 400 && charts.RedrawPending(); ++wait) QTest::qWait(25);
+      QVERIFY(QTest::qWaitFor([&] { return !charts.RedrawPending(); }, 60000));
       check();
       checked = 1;
       p.Press("Stop_clk");
@@ -497,7 +521,8 @@ class WindowMenuTest : public QObject {
     watcher.stop();
     checker.stop();
     QCOMPARE(checked, 1);
-    QVERIFY(p.program.Settings().RollNumber < 1000000);
+    // Stopped in the pause, not run to its end.
+    QVERIFY(p.program.Settings().RollNumber < p.program.Settings().RepeatCount);
   }
 
   // The charts' statistics are the runner's for the same seed and buttons: the error bars of

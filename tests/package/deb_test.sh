@@ -113,12 +113,24 @@ png_size() {
 }
 
 if [ "$has_window" = 1 ]; then
-  # The window starts from the unpacked tree and is still up when it is stopped: it found its
-  # libraries and Qt plugins. It runs offscreen, so the test needs no display.
+  # The window starts from the unpacked tree and comes up (it catches the signals that close
+  # it): it found its libraries and Qt plugins. SIGTERM then closes it as its close button
+  # would. It runs offscreen, so the test needs no display.
   if [ -x "$root/usr/bin/vardello" ]; then
+    source "$(dirname "$0")/../support/catches_signals.sh"
+    QT_QPA_PLATFORM=offscreen "$root/usr/bin/vardello" >"$work/window.log" 2>&1 &
+    pid=$!
+    up=0
+    wait_until_catching "$pid" 2 15 || up=$?
+    [ "$up" -eq 0 ] && kill -s TERM "$pid"
+    [ "$up" -eq 2 ] && kill -9 "$pid"
     status=0
-    QT_QPA_PLATFORM=offscreen timeout 2 "$root/usr/bin/vardello" >"$work/window.log" 2>&1 || status=$?
-    [ "$status" -eq 124 ] || fail "the window ended by itself with status $status: $(cat "$work/window.log")"
+    wait "$pid" || status=$?
+    if [ "$up" -ne 0 ]; then
+      fail "the window did not come up (status $status): $(cat "$work/window.log")"
+    elif [ "$status" -ne 0 ]; then
+      fail "the window ended with status $status when closed: $(cat "$work/window.log")"
+    fi
   else
     fail "usr/bin/vardello is missing"
   fi

@@ -99,12 +99,12 @@ TEST(DifferentialTest, TheRingOfRunningSumsSumsAsTheShiftedQueue) {
       for (int color = 1; color <= 3; ++color) {
         const std::int32_t drift = plain->Sum(color, 1, drift_end);
         const std::int32_t pool = plain->Sum(color, s.StartIndex, size - 1);
-        const std::uint32_t* sums = s.Queue.RunningSums(color, size);
+        const std::uint64_t* sums = s.Queue.RunningSums(size);
         ASSERT_EQ(s.Queue.Sum(color, 1, drift_end, size), drift) << size << " at " << k;
-        ASSERT_EQ(static_cast<std::int32_t>(sums[drift_end] - sums[0]), drift)
+        ASSERT_EQ(RollQueue::DieSum(sums[drift_end] - sums[0], color), drift)
             << size << " at " << k;
         ASSERT_EQ(s.Queue.Sum(color, s.StartIndex, size - 1, size), pool) << size << " at " << k;
-        ASSERT_EQ(static_cast<std::int32_t>(sums[size - 1] - sums[s.StartIndex - 1]), pool) << size;
+        ASSERT_EQ(RollQueue::DieSum(sums[size - 1] - sums[s.StartIndex - 1], color), pool) << size;
       }
     }
     // The queue was really used: hits came, and the area left out of the drift moved.

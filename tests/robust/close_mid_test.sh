@@ -79,12 +79,16 @@ IDLE = (0xC0, 0xFF, 0xFF)
 surface_top = 0
 
 def find_surface_top(window):
+    # Found once the first frame is painted; the deadline only guards against a hang.
     global surface_top
-    for y in range(0, 80):
-        if colour_at(window, 3, y) == IDLE:
-            surface_top = y
-            return
-    surface_top = 0
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        for y in range(0, 80):
+            if colour_at(window, 3, y) == IDLE:
+                surface_top = y
+                return
+        time.sleep(0.05)
+    raise SystemExit("close_mid_test: the window never showed its idle colour")
 
 def click(window, name, times=1):
     x, y = BUTTONS[name]
@@ -104,11 +108,25 @@ def colour_at(window, x, y):
     values = out.splitlines()[1].split("(")[1].split(")")[0].split(",")
     return tuple(int(float(v)) for v in values[:3])
 
-def wait_for_colour(window, want, seconds=10):
+def wait_for_colour(window, want, seconds=30):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         if colour(window) == want:
             return True
+        time.sleep(0.05)
+    return False
+
+# The captions of the five categories a throw falls into, at their left edge (clear of the
+# text): the category of the throw just counted turns red.
+CATEGORY_SPOTS = [(10, 114), (10, 154), (10, 258), (42, 306), (10, 354)]
+RED = (0xFF, 0x00, 0x00)
+
+def wait_for_a_counted_throw(window, seconds=30):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        for x, y in CATEGORY_SPOTS:
+            if colour_at(window, x, surface_top + y) == RED:
+                return True
         time.sleep(0.05)
     return False
 
@@ -119,7 +137,6 @@ def case(name, prepare):
     try:
         window = int(xdotool("search", "--sync", "--onlyvisible", "--name", "^Vardello V2"
                              ).split()[0])
-        time.sleep(0.3)  # the first frame
         find_surface_top(window)
         prepare(window)
         # A blocking wait sees the end at once (a wait with a timeout polls); the watchdog
@@ -154,33 +171,34 @@ def case(name, prepare):
     return not problems
 
 def full_speed(window):
+    # The close (or the Pause) follows as soon as the window shows the test running: a
+    # hundred million throws last far longer than that on any machine.
     click(window, "Faster", 10)  # 5 s -> 0 s between throws
     click(window, "More", 4)     # 10^8 throws
     click(window, "Start")
     if not wait_for_colour(window, RUNNING):
         raise SystemExit("close_mid_test: the test did not start")
-    time.sleep(1.0)
 
 def paused(window):
     full_speed(window)
     click(window, "Pause")
     if not wait_for_colour(window, PAUSED):
         raise SystemExit("close_mid_test: the test did not pause")
-    time.sleep(0.5)
 
 def long_wait(window):
     click(window, "Slower", 5)  # 5 s -> 160 s between throws
     click(window, "Start")
     if not wait_for_colour(window, RUNNING):
         raise SystemExit("close_mid_test: the test did not start")
-    time.sleep(1.0)
+    # The first throw is counted and shown: the program is in the wait before the second.
+    if not wait_for_a_counted_throw(window):
+        raise SystemExit("close_mid_test: the first throw was never shown")
 
 def first_throw(window):
     # The close comes with the start: the first throw fills the queue and builds the map.
     x, y = BUTTONS["Start"]
     y += surface_top
     xdotool("mousemove", "--window", str(window), str(x), str(y), "click", "1")
-    time.sleep(0.012)
 
 def idle(window):
     pass

@@ -428,35 +428,18 @@ class Walk {
     }
     Press("Start");
     if (!WaitForWindowColor(kRunning)) Fail("the full-speed test did not start");
-    // Soon: 10^8 throws at full speed take only a few seconds.
-    Sleep(200);
-    const qint64 pid = program_.processId();
-    constexpr int kRunningMs = 500;
-    constexpr int kPausedMs = 1500;
-    double before = CpuSeconds(pid);
-    Sleep(kRunningMs);
-    const double running = CpuSeconds(pid) - before;
+    // Paused as soon as it shows running, so that the pause finds it running however fast
+    // this machine throws; its processor time is measured paused, then running again.
     Press("Pause");
     if (!WaitForWindowColor(kPaused)) Fail("Pause did not turn the window red");
     MouseAside();
+    const qint64 pid = program_.processId();
+    constexpr int kRunningMs = 500;
+    constexpr int kPausedMs = 1500;
     Sleep(500);
-    before = CpuSeconds(pid);
+    double before = CpuSeconds(pid);
     Sleep(kPausedMs);
     const double paused = CpuSeconds(pid) - before;
-    Say(QString("processor while running %1 s (in %2 s), while paused %3 s (in %4 s)")
-            .arg(running, 0, 'f', 2)
-            .arg(kRunningMs / 1000.0)
-            .arg(paused, 0, 'f', 2)
-            .arg(kPausedMs / 1000.0));
-    // A paused test looks at its buttons ten times a second; flat out it would use about as
-    // much of a second as the running test. (On a crowded machine the running test may get
-    // little of a core: a few hundredths of a second are never a spin.)
-    const double running_share = running / (kRunningMs / 1000.0);
-    const double paused_share = paused / (kPausedMs / 1000.0);
-    if (paused_share > std::max(0.2 * running_share, 0.07)) {
-      Fail("the paused test keeps the processor busy");
-    }
-
     const QImage shot = Shot();
     Keep(shot, "paused.png");
     ExpectTextsFromTheirStart(shot);
@@ -464,8 +447,29 @@ class Walk {
     ExpectFace(shot, "Cmd216DisplayMode", 0, QApplication::palette().color(QPalette::Button));
     ExpectFace(shot, "Cmd216DisplayMode2", 1, kSelected);
     ExpectFace(shot, "Cmd216DisplayMode3", 0, kSelected);
+
+    Press("Pause");
+    if (!WaitForWindowColor(kRunning)) Fail("Resume did not turn the window green");
+    before = CpuSeconds(pid);
+    Sleep(kRunningMs);
+    const double running = CpuSeconds(pid) - before;
+    Say(QString("processor while running %1 s (in %2 s), while paused %3 s (in %4 s)")
+            .arg(running, 0, 'f', 2)
+            .arg(kRunningMs / 1000.0)
+            .arg(paused, 0, 'f', 2)
+            .arg(kPausedMs / 1000.0));
+    // A paused test looks at its buttons ten times a second; flat out it would use about as
+    // much of a second as the running test. (On a crowded machine the running test may get
+    // little of a core, and a test that ended meanwhile used less: a few hundredths of a
+    // second are never a spin.)
+    const double running_share = running / (kRunningMs / 1000.0);
+    const double paused_share = paused / (kPausedMs / 1000.0);
+    if (paused_share > std::max(0.2 * running_share, 0.07)) {
+      Fail("the paused test keeps the processor busy");
+    }
+    // Stop ends it, or it has ended by itself: idle either way.
     Press("Stop_clk");
-    if (!WaitForWindowColor(kIdle)) Fail("Stop did not end the paused test");
+    if (!WaitForWindowColor(kIdle)) Fail("Stop did not end the test");
   }
 
   void The216Test() {

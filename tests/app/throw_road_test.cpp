@@ -1,0 +1,154 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The two roads a full-speed throw can take: the fast one is taken unless something needs every
+// throw, and both leave the same program, with the same refresh points, after the same throws.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program_state.h"
+#include "app_fixture.h"
+#include "rangetest/range_state.h"
+
+namespace vardello {
+namespace {
+
+const char* RoadName(ThrowRoad road) { return road == ThrowRoad::kFast ? "fast" : "watched"; }
+
+TEST(ThrowRoadTest, OnlyAnObserverOfEveryThrowLeavesTheFastRoad) {
+  struct Kind {
+    const char* name;
+    std::function<void(Vardello&)> install;
+    ThrowRoad road;
+  };
+  const std::vector<Kind> kinds = {
+      {"nothing", [](Vardello&) {}, ThrowRoad::kFast},
+      {"a refresh listener",
+       [](Vardello& app) { app.AddRefreshListener([](const RefreshPoint&) {}); }, ThrowRoad::kFast},
+      {"a refresh observer", [](Vardello& app) { app.refresh_observer = [](std::int32_t) {}; },
+       ThrowRoad::kFast},
+      {"a sampler",
+       [](Vardello& app) {
+         app.sample_at = 1000;
+         app.sample_observer = [&app](std::int32_t n) { app.sample_at = n + 7777; };
+       },
+       ThrowRoad::kFast},
+      {"an observer of every throw",
+       [](Vardello& app) { app.throw_observer = [](const CountedThrow&) {}; }, ThrowRoad::kWatched},
+      {"the watched road asked for", [](Vardello& app) { app.wanted_road = ThrowRoad::kWatched; },
+       ThrowRoad::kWatched},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    LoadedApp t;
+    t.FullSpeed();
+    t.app.Settings().RepeatCount = 100000;
+    kind.install(t.app);
+    EXPECT_EQ(t.app.ChooseRoad().road, kind.road) << t.app.ChooseRoad().reason;
+    ASSERT_TRUE(RunTestFrom(t.app, "Start"));
+    const std::int64_t fast = t.app.ThrowsMadeBy(ThrowRoad::kFast);
+    const std::int64_t watched = t.app.ThrowsMadeBy(ThrowRoad::kWatched);
+    EXPECT_EQ(fast + watched, 100000);
+    if (kind.road == ThrowRoad::kFast) {
+      // Only the throws a refresh shows, the sampling points and the last ten are made one
+      // at a time.
+      EXPECT_GT(fast, 90000);
+    } else {
+      EXPECT_EQ(fast, 0);
+    }
+  }
+}
+
+TEST(ThrowRoadTest, ThrowsTheFastLoopCannotDrawTakeTheWatchedRoad) {
+  LoadedApp loaded;
+  loaded.app.Roller().SetFaceWeights({1, 1, 1, 1, 1, 1.5});
+  EXPECT_EQ(loaded.app.ChooseRoad().road, ThrowRoad::kWatched);
+  loaded.app.Settings().SequentialMode = true;  // the 216 ordered throws are never loaded
+  EXPECT_EQ(loaded.app.ChooseRoad().road, ThrowRoad::kFast);
+
+  LoadedApp replayed(RandomSource::FromThrows(std::vector<DiceRoll>(6000, MakeRoll(1, 2, 3))));
+  EXPECT_EQ(replayed.app.ChooseRoad().road, ThrowRoad::kWatched);
+}
+
+// What a run leaves, to hold one road against another.
+struct Outcome {
+  std::string program;  // the saved program, less the pacing's own bookkeeping
+  std::vector<std::string> window;
+  std::vector<std::string> refreshes;  // each refresh point as a listener saw it
+};
+
+std::string CountsAt(const RefreshPoint& point) {
+  std::ostringstream out;
+  out << point.throw_number << "/" << point.repeat_count << ":";
+  for (int i = 1; i <= 12; ++i) out << " " << point.stats(i).Count;
+  const RangeTestState& s = point.range.State();
+  for (const std::int64_t c : s.Range38Counts) out << " " << c;
+  out << " c" << s.CurrentColor << " e" << s.ExtendedAreaSize;
+  return out.str();
+}
+
+// The steps of a script: tests of each kind, a reset, a typed queue size and a faster cadence.
+struct Step {
+  const char* button;
+  int index;
+  std::int32_t repeat_count;
+};
+
+Outcome RunOnRoad(ThrowRoad road, std::uint64_t seed, const char* queue_size) {
+  LoadedApp t(RandomSource::FromSeed(seed));
+  t.FullSpeed();
+  t.app.wanted_road = road;
+  t.platform.SetThrowsPerEventCheck(3001);
+  t.app.Form().Hits(kSlotQueueSize).SetText(queue_size);
+  Outcome out;
+  t.app.AddRefreshListener(
+      [&](const RefreshPoint& point) { out.refreshes.push_back(CountsAt(point)); });
+  const Step steps[] = {
+      {"Start", -1, 123457}, {"Test1", -1, 0},     {"CmdStartRandDistTest", -1, 2000},
+      {"Command1", -1, 0},   {"Start", -1, 70001}, {"Speed", 1, 0},
+      {"Start", -1, 200000}};
+  for (const Step& s : steps) {
+    if (s.repeat_count > 0) t.app.Settings().RepeatCount = s.repeat_count;
+    EXPECT_TRUE(t.app.Click(s.button, s.index)) << s.button;
+    while (t.app.Form().Timer1.Enabled() && t.app.Form().Timer1.Interval() > 0) {
+      t.app.Timer1_Timer();
+    }
+  }
+  StateWriter writer;
+  SaveProgram(writer, t.app, t.random);
+  std::istringstream saved(writer.Result());
+  for (std::string line; std::getline(saved, line);) {
+    if (line.rfind("cadence ", 0) != 0 && line.rfind("quiet ", 0) != 0) out.program += line + "\n";
+  }
+  for (const Control& c : t.app.Form().Controls()) {
+    out.window.push_back(std::string(c.Name()) + "(" + std::to_string(c.Index()) + ") " + c.Text() +
+                         " " + std::to_string(c.BackColor()));
+  }
+  EXPECT_EQ(t.app.ThrowsMadeBy(ThrowRoad::kFast) > 0, road == ThrowRoad::kFast);
+  return out;
+}
+
+TEST(ThrowRoadTest, EveryRoadLeavesTheProgramTheWatchedOneLeaves) {
+  for (const std::uint64_t seed : {1u, 7u, 12345u}) {
+    for (const char* queue_size : {"100", "335", "5000"}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", queue size " + queue_size);
+      const Outcome watched = RunOnRoad(ThrowRoad::kWatched, seed, queue_size);
+      ASSERT_GT(watched.refreshes.size(), 100u);
+      for (const ThrowRoad road : {ThrowRoad::kFast}) {
+        SCOPED_TRACE(RoadName(road));
+        const Outcome other = RunOnRoad(road, seed, queue_size);
+        EXPECT_EQ(other.refreshes, watched.refreshes);
+        EXPECT_EQ(other.window, watched.window);
+        EXPECT_EQ(other.program, watched.program);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vardello
