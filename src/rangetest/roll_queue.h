@@ -117,8 +117,8 @@ class RollQueue {
     return newest_ - static_cast<std::size_t>(count_ - n);
   }
 
-  friend struct ProgramStateAccess;  // the checkpoints save and restore the sums
-  friend class SteadyThrows;         // pushes throws with the newest sum in a register
+  friend struct ProgramStateAccess;          // the checkpoints save and restore the sums
+  friend class SteadyThrows;                 // pushes throws with the newest sum in a register
   std::array<std::uint64_t, kRow> running_;  // see the constructor
   std::uint64_t count_ = 0;
   std::size_t newest_ = 0;  // where the running sum of all count_ throws is in the row
