@@ -31,7 +31,6 @@ void RunReplications(const ReplicationPlan& plan, const ReplicationSink& sink,
   // Once the run is stopped, the replications not yet started are told of at once: one by one,
   // a stop of a billion of them took as long as an hour.
   std::int64_t last = plan.last;
-  auto next_tick = std::chrono::steady_clock::now() + kTickEvery;
   for (std::int64_t r = plan.first; r <= last; ++r) {
     if (ranks == 1 && plan.not_started && last == plan.last && plan.stop->load()) {
       last = plan.first + pool.Close() - 1;
@@ -52,12 +51,10 @@ void RunReplications(const ReplicationPlan& plan, const ReplicationSink& sink,
           taken = true;
         }
       }
-      // Also between results that come in quicker than a tick apart, so that the line shows
-      // however long each replication takes; the line itself keeps to a few writes a second.
-      if (tick && (!taken || std::chrono::steady_clock::now() >= next_tick)) {
-        tick(pool.ThrowsInHand());
-        next_tick = std::chrono::steady_clock::now() + kTickEvery;
-      }
+      // Also after every result, as results may come in quicker than a tick apart, so that
+      // the line shows however long each replication takes; the line itself keeps to a few
+      // writes a second.
+      if (tick) tick(pool.ThrowsInHand());
       if (taken) break;
     }
   }
