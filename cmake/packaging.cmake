@@ -6,6 +6,10 @@
 # the same layout into a .deb. Included last from the top-level CMakeLists, so the program
 # targets are known here when they are built at all.
 include(GNUInstallDirs)
+# Two packages: vardello (the window, the runner and the report, on one machine's threads) and
+# vardello-mpi (the runner over MPI, which `vardello-sim` becomes under an MPI launcher), so that
+# a desktop installs no MPI library. What names no component is vardello's.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME main)
 
 set(VARDELLO_APP_ID io.vardello.Vardello)
 set(vardello_data ${PROJECT_SOURCE_DIR}/data)
@@ -68,6 +72,12 @@ if(TARGET vardello-sim)
   install(TARGETS vardello-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   vardello_man_page(vardello-sim "run the Vardello dice test bench without a window")
 endif()
+if(TARGET vardello-sim-mpi)
+  install(TARGETS vardello-sim-mpi RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/vardello
+          COMPONENT mpi)
+  set(mpi_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/vardello-mpi)
+  install(FILES ${vardello_data}/debian/copyright DESTINATION ${mpi_doc_dir} COMPONENT mpi)
+endif()
 
 # The licence and the history, where Debian keeps them for every package: the
 # machine-readable copyright file as it is, the changelog compressed without a time stamp so
@@ -85,6 +95,9 @@ if(GZIP_EXECUTABLE)
     VERBATIM)
   add_custom_target(vardello-changelog ALL DEPENDS ${doc_dir}/changelog.gz)
   install(FILES ${doc_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  if(TARGET vardello-sim-mpi)
+    install(FILES ${doc_dir}/changelog.gz DESTINATION ${mpi_doc_dir} COMPONENT mpi)
+  endif()
 else()
   message(WARNING "gzip not found: the package carries no changelog")
 endif()
@@ -113,7 +126,25 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 if(TARGET vardello)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  set(CPACK_DEBIAN_MAIN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+endif()
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_MAIN_PACKAGE_NAME vardello)
+set(CPACK_DEBIAN_MAIN_PACKAGE_SECTION science)
+set(CPACK_COMPONENT_MAIN_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+if(TARGET vardello-sim-mpi)
+  set(CPACK_COMPONENTS_ALL main mpi)
+  set(CPACK_DEBIAN_MPI_PACKAGE_NAME vardello-mpi)
+  set(CPACK_DEBIAN_MPI_PACKAGE_SECTION science)
+  set(CPACK_DEBIAN_MPI_PACKAGE_DEPENDS "vardello (= ${PROJECT_VERSION})")
+  set(CPACK_COMPONENT_MPI_DESCRIPTION
+      "Vardello's headless runner over MPI, for many machines
+Under mpirun or a cluster's MPI launcher, vardello-sim hands the run to this
+runner, which deals the replications out over the processes of the job and
+gathers their results in order, so that every output is the same as on one
+machine. Only this package needs the MPI libraries.")
+else()
+  set(CPACK_COMPONENTS_ALL main)
 endif()
 set(CPACK_SOURCE_GENERATOR TXZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/out/")
@@ -129,7 +160,7 @@ if(VARDELLO_TESTS AND TARGET vardello-sim)
   add_test(NAME package.deb
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/deb_test.sh ${CMAKE_CPACK_COMMAND}
                    ${PROJECT_BINARY_DIR}/CPackConfig.cmake $<TARGET_FILE:vardello-sim>
-                   ${package_has_window})
+                   ${package_has_window} $<IF:$<TARGET_EXISTS:vardello-sim-mpi>,1,0>)
   set_tests_properties(package.deb PROPERTIES LABELS package)
   add_test(NAME package.lintian
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/lintian_test.sh ${CMAKE_CPACK_COMMAND}

@@ -60,6 +60,14 @@ void RangeSampler::EndRandomTest() {
   app_.sample_at = 0;
 }
 
+RangeCounts RangeSampler::Pending() const {
+  if (!in_test_) return {};
+  RangeCounts stretch = Counters(app_.Range().State()) - last_;
+  stretch.throws = 0;
+  for (std::int64_t n : stretch.range_numbers) stretch.throws += n;
+  return stretch;
+}
+
 void RangeSampler::SampleAt(std::int32_t throw_number) {
   // Throw numbers stop short of 2^31; a stretch that ends beyond them is never reached.
   const std::int64_t at = static_cast<std::int64_t>(throw_number) + stretch_;

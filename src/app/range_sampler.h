@@ -28,6 +28,10 @@ class RangeSampler {
   void BeginRandomTest();
   void EndRandomTest();
 
+  // The counts of the random test under way since the last stretch was handed on: what its
+  // end would hand on if it ended at this throw (nothing between random tests).
+  RangeCounts Pending() const;
+
   // The experiment's counters as they stand (throws 0: the experiment does not count them).
   static RangeCounts Counters(const RangeTestState& state);
 

@@ -21,6 +21,7 @@ void TrimLine(std::string& out) {
 }
 
 std::string Degrees(const Finding& f) {
+  if (f.statistic_name == "z") return "";
   std::string text = Printf("%.0f", f.degrees_of_freedom);
   if (f.degrees_of_freedom_2 > 0) text += "," + Printf("%.0f", f.degrees_of_freedom_2);
   return text;
@@ -89,13 +90,18 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
       out += "chi-square law";
     } else if (f.method == PMethod::Exact) {
       out += "exact";
+    } else if (f.method == PMethod::Bound) {
+      out += "bound: none of " + std::to_string(f.draws) + " Monte Carlo draws reached it";
     } else {
       out += "Monte Carlo, " + std::to_string(f.draws) + " draws, seed " + std::to_string(f.seed);
     }
     TrimLine(out);
     if (f.method != PMethod::Asymptotic) {
-      notes.push_back(f.title + ": an expected count is below 5 (" +
-                      Printf("%.3g", f.smallest_expected) + "), so the chi-square law is no guide");
+      notes.push_back(
+          f.title + ": an expected count is " + Printf("%.3g", f.smallest_expected) +
+          (f.smallest_expected < kSmallExpected
+               ? ", below 5, so the chi-square law is no guide"
+               : ", below 12, where the chi-square law makes a small p-value too small"));
     }
   }
   out +=
@@ -145,7 +151,17 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
       "  +- is one standard error: of the run from its batch means, of fair dice from the\n"
       "  replications of the reference run. Design: the batch-means variance over the binomial\n"
       "  one. t is (value - fair) over both errors combined; the gap law is Hotelling's T^2 of\n"
-      "  its ten classes of gaps, read as F.\n";
+      "  its ten classes of gaps, read as F. A figure is tested from " +
+      std::to_string(kLeastBatches) +
+      " batches on, where fair dice\n"
+      "  give a batch 5 or more of what it counts.\n";
+  for (const Finding& f : evidence.findings) {
+    if (IsReferenceTest(f) && f.tested && f.statistic_name == "z") {
+      out += "  " + f.title +
+             ": every batch holds the same, which fair dice all but never give; its error is\n"
+             "    that of fair dice for this many throws, and z is read on the normal law\n";
+    }
+  }
   if (evidence.reference != nullptr) {
     out += "  fair dice: " + std::to_string(evidence.reference->throws) + " throws in " +
            std::to_string(evidence.reference->replications) + " replications (version " +

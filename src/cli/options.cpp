@@ -88,7 +88,9 @@ INTERRUPTS: SIGINT, SIGTERM and SIGHUP press Stop: the test in hand ends after i
   cut back to its last whole row and no other file is left half-written.
 
 CHECKPOINTS: --checkpoint FILE saves the whole state of the run every --checkpoint-every
-  SECONDS (default 60) and when interrupted; --resume FILE continues that run, with the
+  SECONDS (default 60) and when interrupted. Checkpoints never take more than 5% of the
+  run: after one that took T seconds (a slow disk), the next waits at least 19 T, whatever
+  --checkpoint-every says. --resume FILE continues that run, with the
   options it was started with (only --progress or --no-progress may be given beside it),
   and appends to its log. Resumed any number of times, the run ends with the same log,
   dump and report as the same run left alone. A run of replications keeps the finished
@@ -118,8 +120,8 @@ bool ParseUnsigned64(std::string_view text, std::uint64_t& value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
-// The queue-size text is typed into a one-line box and written back into the dump, so it may
-// hold no control character (no line break) and must be UTF-8.
+}  // namespace
+
 bool IsOneLineUtf8(std::string_view text) {
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -127,8 +129,6 @@ bool IsOneLineUtf8(std::string_view text) {
   }
   return IsValidUtf8(text);
 }
-
-}  // namespace
 
 std::optional<std::array<double, 6>> ParseFaceWeights(std::string_view text, std::string& error) {
   std::array<double, 6> weights{1, 1, 1, 1, 1, 1};

@@ -86,6 +86,10 @@ std::optional<Action> ParseAction(std::string_view word, std::string& error);
 // named weighs 1. Returns nothing and sets `error` when the text is not of that form.
 std::optional<std::array<double, 6>> ParseFaceWeights(std::string_view text, std::string& error);
 
+// The queue-size text is typed into a one-line box and written back into the dump, so it may
+// hold no control character (no line break) and must be UTF-8.
+bool IsOneLineUtf8(std::string_view text);
+
 std::string_view SimVersion();
 
 }  // namespace vardello

@@ -9,6 +9,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <pcg_random.hpp>
 
 #include "app/results.h"
 #include "cli/text_columns.h"
@@ -228,7 +229,11 @@ void ReplicationReport::Add(std::int64_t replication, const ReplicationCounts& c
   const std::vector<FitSection> fits = CountFits(counts);
   for (std::size_t f = 0; f < fits.size(); ++f) {
     if (!fits[f].skipped && fits[f].degrees_of_freedom > 0) {
-      p_values_[f].push_back(fits[f].p_value);
+      // An exact or Monte Carlo p-value takes few values: drawn within its step, from a
+      // stream of the replication's own, it is uniform under fair dice, as the test of the
+      // p-values below needs.
+      pcg32 within(static_cast<std::uint64_t>(replication), f);
+      p_values_[f].push_back(RandomizedPValue(fits[f], within() * (1.0 / 4294967296.0)));
     }
   }
   const std::vector<double> shares = SharesOf(counts);

@@ -22,6 +22,7 @@
 #include "app/vardello.h"
 #include "batch/replication_counts.h"
 #include "cli/checkpoint.h"
+#include "cli/checkpoint_pacing.h"
 #include "cli/csv_log.h"
 #include "cli/headless_platform.h"
 #include "cli/html_report.h"
@@ -138,6 +139,7 @@ class Runner {
   int tests_ = 0;
   Ending ending_ = Ending::Done;
   bool checkpoint_due_ = false;
+  std::optional<CheckpointPacing> pacing_;
   bool between_actions_ = false;    // the run ended between two actions
   bool stopped_in_action_ = false;  // a test was stopped before its end
   std::optional<CheckpointResume> resume_;
@@ -375,7 +377,10 @@ void Runner::OnEvent() {
     app.between_throws_due = true;
     checkpoint_due_ = options_.checkpoint_path.has_value();
   }
-  if (TakeCheckpointTick() && options_.checkpoint_path) {
+  // The timer ticks as --checkpoint-every asks; a tick that comes before the pacing lets the
+  // next checkpoint be taken is let go.
+  if (TakeCheckpointTick() && options_.checkpoint_path && pacing_ &&
+      pacing_->Due(platform_->MonotonicSeconds())) {
     checkpoint_due_ = true;
     app.between_throws_due = true;
   }
@@ -420,11 +425,14 @@ bool Runner::WriteCheckpoint(const TestInHand* test) {
   position.log_bytes = log_.FlushedBytes();
   position.log_rows = log_.Rows();
   position.replay_consumed = source_->Replaying() ? source_->ReplayConsumed() : 0;
+  const double start = platform_->MonotonicSeconds();
   const RandomThrowsState random_throws{random_throws_.Saved(), sampler_->Saved(), checkpoints_};
   const std::string text =
       CheckpointText(options_, facts_, position, random_throws, *app_, *source_);
   std::string error;
-  if (!WriteWhole(*options_.checkpoint_path, text, error)) {
+  const bool written = WriteWhole(*options_.checkpoint_path, text, error);
+  if (pacing_) pacing_->Taken(start, platform_->MonotonicSeconds());
+  if (!written) {
     OutputFailed("--checkpoint", *options_.checkpoint_path,
                  *options_.checkpoint_path + ": cannot write the checkpoint: " + error);
     return false;
@@ -572,7 +580,11 @@ int Runner::Run() {
   for (const Action& action : options_.actions) facts_.actions.push_back(action.text);
   facts_.update_exponent = options_.update_exponent;
   facts_.checkpoints = options_.checkpoints;
-  if (options_.checkpoint_path) StartCheckpointTimer(options_.checkpoint_every);
+  if (options_.checkpoint_path) {
+    // The timer keeps the interval; the pacing holds back only what costs too much.
+    pacing_.emplace(0.0, platform_->MonotonicSeconds());
+    StartCheckpointTimer(options_.checkpoint_every);
+  }
 
   bool write_dump = true;
   bool write_report = true;

@@ -11,18 +11,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-std::string MethodName(PMethod method) {
-  switch (method) {
-    case PMethod::Exact:
-      return "exact";
-    case PMethod::MonteCarlo:
-      return "monte_carlo";
-    case PMethod::Asymptotic:
-      break;
-  }
-  return "asymptotic";
-}
-
 }  // namespace
 
 json FindingJson(const Finding& f) {
@@ -33,7 +21,7 @@ json FindingJson(const Finding& f) {
   node["not_tested"] = f.tested ? json(nullptr) : json(f.not_tested);
   node["statistic_name"] = f.tested ? json(f.statistic_name) : json(nullptr);
   node["statistic"] = f.tested ? json(f.statistic) : json(nullptr);
-  node["df"] = f.tested ? json(f.degrees_of_freedom) : json(nullptr);
+  node["df"] = f.tested && f.statistic_name != "z" ? json(f.degrees_of_freedom) : json(nullptr);
   node["df2"] =
       f.tested && f.degrees_of_freedom_2 > 0 ? json(f.degrees_of_freedom_2) : json(nullptr);
   node["p_value"] = f.tested ? json(f.p_value) : json(nullptr);
@@ -42,9 +30,13 @@ json FindingJson(const Finding& f) {
   node["verdict"] = f.tested ? json(std::string(VerdictName(f.verdict))) : json(nullptr);
   if (!f.against_fair_dice) {
     node["smallest_expected"] = f.smallest_expected;
-    node["p_method"] = MethodName(f.method);
-    node["monte_carlo_draws"] = f.method == PMethod::MonteCarlo ? json(f.draws) : json(nullptr);
-    node["monte_carlo_seed"] = f.method == PMethod::MonteCarlo ? json(f.seed) : json(nullptr);
+    node["p_method"] = PMethodName(f.method);
+    node["monte_carlo_draws"] = f.method == PMethod::MonteCarlo || f.method == PMethod::Bound
+                                    ? json(f.draws)
+                                    : json(nullptr);
+    node["monte_carlo_seed"] = f.method == PMethod::MonteCarlo || f.method == PMethod::Bound
+                                   ? json(f.seed)
+                                   : json(nullptr);
   } else {
     if (f.key != "gap_law") {
       node["value"] = f.value;

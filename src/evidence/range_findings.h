@@ -27,7 +27,8 @@ struct Finding {
   double statistic = 0;
   double degrees_of_freedom = 0;
   double degrees_of_freedom_2 = 0;  // the F law's second
-  // The p-value shown: the upper tail for chi-square and F, two-sided for t.
+  // The p-value shown and read by the bands: the upper tail for chi-square and F, two-sided
+  // for t and z.
   double p_value = 1;
   double upper_tail = 1;  // P(statistic >= observed) under fair dice
   double lower_tail = 1;  // P(statistic <= observed)
@@ -51,10 +52,28 @@ Finding FitFinding(std::string key, std::string title, const std::vector<CountGr
 // Rows and columns independent (Pearson's chi-square); Monte Carlo below an expected 5.
 Finding IndependenceFinding(std::string key, std::string title,
                             const std::vector<std::vector<std::int64_t>>& table);
+// A figure against fair dice is tested from this many batches on. Below it the t law of the
+// batch means (with the batches less one as its degrees of freedom) rests on too few values
+// to mean what it says: at 2 to 4 batches fair runs were flagged far more often than the
+// bands allow. From 16 batches (4096 throws at the least batch length) the flag rates over
+// fair runs keep to the bands (scripts/fair-sweep).
+inline constexpr int kLeastBatches = 16;
+
+// What fair dice would give a run of these batches for one ratio: the numerator a batch
+// expects (the reference rate times the batch's fair denominator), and the standard error of
+// the ratio over the whole run (the reference's error scaled from its throws to the run's).
+struct FairExpectation {
+  double batch_expected = 0;
+  double run_error = 0;
+};
+
 // A ratio against its fair-dice value: t = (value - reference) / sqrt(se^2 + se_ref^2), with
-// the batches less one as its degrees of freedom.
+// the batches less one as its degrees of freedom. "Too few" is judged by what fair dice would
+// give, not by what was seen, so a mechanism that makes none of what it should is tested. When
+// the batches do not vary at all (every batch the same count, which fair dice all but never
+// give at 16 batches and more), se is fair dice's error for a run of this length instead.
 Finding ReferenceFinding(std::string key, std::string title, const RatioEstimate& estimate,
-                         const ReferenceValue& reference);
+                         const ReferenceValue& reference, const FairExpectation& fair);
 // The gap classes against the fair-dice gap law: Hotelling's T^2 over the batch-means
 // covariance of the class shares, read as F(k, m - k) for k free classes and m batches.
 Finding GapLawFinding(const BatchMeans& batches, const FairReference& reference);

@@ -96,8 +96,9 @@ QWidget* FormView::Create(Control& control) {
     case ControlKind::TextBox: {
       auto* edit = new QLineEdit(this);
       edit->setAlignment(HorizontalOf(e.align) | Qt::AlignVCenter);
-      connect(edit, &QLineEdit::textEdited, this, [&control](const QString& text) {
+      connect(edit, &QLineEdit::textEdited, this, [this, &control](const QString& text) {
         control.SetTextFromUser(text.toUtf8().toStdString());
+        emit Typed(control);
       });
       widget = edit;
       break;

@@ -42,6 +42,8 @@ class FormView : public QWidget {
   void Clicked(Control& control);
   // A timer of the model fired.
   void TimerFired(Control& control);
+  // The user changed the text of a text box of the model (it holds the new text).
+  void Typed(Control& control);
   // The program set the window's caption.
   void CaptionChanged(const QString& caption);
 

@@ -125,9 +125,12 @@ WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platfo
   };
   // After the program has handled a click (the view's own connection comes first).
   connect(&window.View(), &FormView::Clicked, this, [this](Control& control) {
-    actions_.Clicked(std::string(control.Name()), control.Index());
+    actions_.Clicked(std::string(control.Name()), control.Index(), program_->Settings());
     random_throws_.Started(std::string(control.Name()));
     UpdateState();
+  });
+  connect(&window.View(), &FormView::Typed, this, [this](Control& control) {
+    actions_.Typed(std::string(control.Name()), control.Index(), std::string(control.Text()));
   });
   window.on_test_ended = [this] { TestEnded(); };
   window.on_replay_exhausted = [this] { ReplayRanOutMidThrow(); };
@@ -229,8 +232,7 @@ bool WindowMenu::SaveDump(const QString& path, QString& error) {
 }
 
 std::string WindowMenu::ResultsJson() {
-  return WindowResultsJson(*program_, *source_, actions_.Actions(*program_), last_test_ran_out_,
-                           random_throws_);
+  return WindowResultsJson(*program_, *source_, actions_, last_test_ran_out_, random_throws_);
 }
 
 bool WindowMenu::SaveResults(const QString& path, QString& error) {

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/whole_file.h"
 #include "report/html.h"
@@ -80,14 +81,17 @@ int main(int argc, char** argv) {
 
   std::string text;
   if (input == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    // Read no further than one byte past the most the reader takes.
+    std::vector<char> buffer(vardello::kMostResultsBytes + 1);
+    std::cin.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     if (std::cin.bad()) return Fail(kExitBadArguments, "-: cannot read standard input");
+    text.assign(buffer.data(), static_cast<std::size_t>(std::cin.gcount()));
   } else {
     QFile file(input);
     if (!file.open(QIODevice::ReadOnly)) {
       return Fail(kExitBadArguments, input + ": " + file.errorString());
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(static_cast<qint64>(vardello::kMostResultsBytes) + 1);
     if (file.error() != QFileDevice::NoError) {
       return Fail(kExitBadArguments, input + ": " + file.errorString());
     }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,11 @@ struct Results {
   ChartInput charts;
   bool has_counts = false;  // the file carries the counts the charts draw
 };
+
+// The largest results file read. A run writes a megabyte at most (64 checkpoints of tests);
+// the bound keeps what a crafted file can make the reader hold, its parsed form at up to 25
+// times its bytes, near 100 MB.
+inline constexpr std::size_t kMostResultsBytes = std::size_t{4} << 20;
 
 // Reads a results file. False with `error` set when the text is no JSON object, or not one
 // with the results' schema; fields that are missing are left out of the report, not guessed.

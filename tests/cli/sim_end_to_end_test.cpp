@@ -519,6 +519,35 @@ TEST(SimEndToEndTest, TheLogOfAFeedTestHasItsColumns) {
   EXPECT_EQ(report["hits"]["first"]["value"], firsts);
 }
 
+// A log replays as its throws do: the same counts and window as the same throws written as
+// plain lines. (A log holds the counted throws only, not the queue fill's, so the first 5000
+// of its rows fill the queue of the replaying run.)
+TEST(SimEndToEndTest, ALogReplaysAsTheSameThrowsDo) {
+  ScratchDir dir;
+  ASSERT_EQ(RunSimBinary(
+                {"--seed", "3", "--log", dir.File("throws.csv"), "random:6000", "216", "feed:1000"})
+                .status,
+            0);
+  std::string plain;
+  for (const LogRow& row : ReadLog(dir.File("throws.csv"))) {
+    plain += std::to_string(row.die1) + " " + std::to_string(row.die2) + " " +
+             std::to_string(row.die3) + "\n";
+  }
+  const std::string lines = dir.Write("throws.txt", plain);
+  const std::vector<std::string> actions = {"random:1500", "216", "feed:200"};
+  std::map<std::string, std::string> dumps;
+  for (const std::string& replay : {dir.File("throws.csv"), lines}) {
+    std::vector<std::string> args = {"--replay",       replay,  "--dump",
+                                     replay + ".dump", "--log", replay + ".log"};
+    args.insert(args.end(), actions.begin(), actions.end());
+    const SimResult r = RunSimBinary(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    dumps[replay] = ReadFile(replay + ".dump");
+  }
+  EXPECT_TRUE(dumps[lines] == dumps[dir.File("throws.csv")]);
+  EXPECT_EQ(ReadFile(lines + ".log"), ReadFile(dir.File("throws.csv") + ".log"));
+}
+
 TEST(SimEndToEndTest, TheLogOfARandomTestHasMapAndRangeNumbers) {
   ScratchDir dir;
   ASSERT_EQ(RunSimBinary({"--seed", "2", "--log", dir.File("r.csv"), "random:2000"}).status, 0);

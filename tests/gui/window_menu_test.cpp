@@ -282,6 +282,82 @@ class WindowMenuTest : public QObject {
     QVERIFY2(saved == runner, nlohmann::json::diff(saved, runner).dump().c_str());
   }
 
+  // A save in a paused test is one moment: every section covers the throws made so far and is
+  // what the runner gives for the saved command, which ends the test there. Only the repeat
+  // count differs: the window's test asked for more throws than it has made.
+  void APausedSaveIsTheRunnersRunStoppedThere() {
+    QTemporaryDir dir;
+    MenuProgram p;
+    p.menu->UseSeed(42);
+    p.Press("Speed", 1, 10);
+    p.Press("Repeat", 0, 2);  // a million throws, far more than the test gets to
+    bool paused = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      if (!paused && !p.Idle() && p.program.Settings().RollNumber > 70000) {
+        paused = true;
+        p.Press("Pause");
+      }
+    });
+    watcher.start(1);
+    nlohmann::json saved;
+    QTimer saver;
+    QObject::connect(&saver, &QTimer::timeout, [&] {
+      if (!paused || !saved.is_null() || !p.program.Settings().Paused) return;
+      saved = SavedResults(*p.menu, dir.filePath("paused.json"));
+      p.Press("Stop_clk");
+      p.Press("Pause");
+    });
+    saver.start(20);
+    p.Press("Start");
+    QTRY_VERIFY_WITH_TIMEOUT(p.Idle(), 60000);
+    watcher.stop();
+    saver.stop();
+    QVERIFY(saved.is_object());
+    const std::string last = saved["actions"].back().get<std::string>();
+    const std::int64_t throws = std::stoll(last.substr(std::string("random:").size()));
+    QVERIFY(throws > 70000 && throws < 1000000);
+    QCOMPARE(saved["scoreboard"]["throws"].get<std::int64_t>(), throws);
+    QCOMPARE(saved["random_throws"]["counts"]["throws"].get<std::int64_t>(), throws);
+    QCOMPARE(saved["settings"]["repeat_count"].get<std::int64_t>(), 1000000);
+    nlohmann::json runner = RunnerResults({"--seed", "42", last});
+    QVERIFY(runner.is_object());
+    QCOMPARE(runner["settings"]["repeat_count"].get<std::int64_t>(), throws);
+    runner["settings"]["repeat_count"] = 1000000;
+    QVERIFY2(saved == runner, nlohmann::json::diff(saved, runner).dump().c_str());
+  }
+
+  // The saved command repeats the window's session: the queue size typed and set by its
+  // buttons, the presses of "Faster Speed" beyond full speed, the speed changed between tests.
+  // Run through the runner, it gives every value the window saved.
+  void TheSavedCommandRepeatsTheSession() {
+    QTemporaryDir dir;
+    MenuProgram p;
+    p.menu->UseSeed(42);
+    p.Press("Speed", 1, 13);  // full speed, then the update exponent to 3
+    auto* queue = qobject_cast<QLineEdit*>(p.Widget("Hits", 19));
+    queue->selectAll();
+    QTest::keyClicks(queue, "1000");
+    p.Press("Repeat", 0);  // 100000 throws
+    p.Press("Start");
+    QTRY_VERIFY_WITH_TIMEOUT(p.Idle(), 60000);
+    QCOMPARE(p.program.Range().State().QueueSize, 1000);
+    p.Press("Speed", 0);
+    p.Press("CmdQueueSize", 2);
+    p.Press("Command1");
+    p.Press("Start");
+    QTRY_VERIFY_WITH_TIMEOUT(p.Idle(), 60000);
+    QCOMPARE(p.program.Range().State().QueueSize, 1001);
+    const nlohmann::json saved = SavedResults(*p.menu, dir.filePath("window.json"));
+    const std::vector<std::string> command = saved["command"].get<std::vector<std::string>>();
+    QCOMPARE(command,
+             std::vector<std::string>({"vardello-sim", "--seed", "42", "--update-exponent", "3",
+                                       "type:Hits(19)=1000", "random:100000", "press:Speed(0)",
+                                       "press:CmdQueueSize(2)", "reset", "random:100000"}));
+    const nlohmann::json runner = RunnerResults({command.begin() + 1, command.end()});
+    QVERIFY2(saved == runner, nlohmann::json::diff(saved, runner).dump().c_str());
+  }
+
   // A replay file gives the window the runner's throws: the window ends as the runner's dump
   // of the same file and buttons, also when the file runs out in the middle of the test.
   void OpenReplayThenStartEndsAsTheRunnersRun() {

@@ -10,13 +10,16 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/runner.h"
 #include "evidence/fair_reference.h"
+#include "format_inputs.h"
 #include "report/html.h"
 #include "report/results.h"
 
@@ -205,6 +208,72 @@ TEST(ReportTest, TextThatIsNoResultsFileIsRefused) {
     EXPECT_FALSE(ReadResults(text, results, error)) << text;
     EXPECT_FALSE(error.empty());
   }
+}
+
+// A results file that parses but holds what no run writes is refused with the field named,
+// before any page is made; text with control characters is shown with them escaped.
+TEST(ReportTest, AResultsFileWithValuesNoRunWritesIsRefused) {
+  const nlohmann::json run =
+      nlohmann::json::parse(RunnerJson({"--seed", "3", "--checkpoints", "random:20000"}));
+  ASSERT_GE(run["checkpoints"]["checkpoints"].size(), 2u);
+  struct Case {
+    const char* says;
+    std::function<void(nlohmann::json&)> change;
+  };
+  const Case cases[] = {
+      {"counts.range_numbers",
+       [](nlohmann::json& d) { d["counts"]["range_numbers"][0] = INT64_MAX; }},
+      {"counts.cells_216", [](nlohmann::json& d) { d["counts"]["cells_216"][3] = -1; }},
+      {"counts.gaps", [](nlohmann::json& d) { d["counts"]["gaps"][0] = 1.5; }},
+      {"checkpoints",
+       [](nlohmann::json& d) {
+         nlohmann::json& list = d["checkpoints"]["checkpoints"];
+         while (list.size() <= 64) list.push_back(list[0]);
+       }},
+      {"checkpoints.throws",
+       [](nlohmann::json& d) { d["checkpoints"]["checkpoints"][0]["throws"] = UINT64_MAX; }},
+      {"p_value",
+       [](nlohmann::json& d) {
+         for (auto& test : d["random_throws"]["tests_of_fit"]) test["p_value"] = 3.5;
+         for (auto& c : d["checkpoints"]["checkpoints"]) {
+           for (auto& test : c["tests_of_fit"]) test["p_value"] = -1;
+         }
+       }},
+      {"standard_error",
+       [](nlohmann::json& d) { d["random_throws"]["range_numbers"][0]["standard_error"] = 7; }},
+      {"batches", [](nlohmann::json& d) { d["random_throws"]["batches"]["count"] = INT64_MAX; }},
+      {"bytes", [](nlohmann::json& d) { d["padding"] = std::string(kMostResultsBytes, ' '); }},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json doc = run;
+    c.change(doc);
+    Results results;
+    std::string error;
+    EXPECT_FALSE(ReadResults(doc.dump(), results, error)) << c.says;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.says << ": " << error;
+  }
+
+  nlohmann::json marked = run;
+  const std::string name = std::string("a\0b\ac\x1b[31md\x7f.txt", 16);
+  marked["replay"] = {{"file", name}, {"throws_read", 1}, {"throws_in_file", 1}};
+  marked["command"] = {"vardello-sim", "--replay", name, "random:5"};
+  Results results;
+  std::string error;
+  ASSERT_TRUE(ReadResults(marked.dump(), results, error)) << error;
+  const std::string page = ReportHtmlOf(results);
+  for (const char c : {'\0', '\a', '\x1b', '\x7f'}) {
+    EXPECT_EQ(page.find(c), std::string::npos) << static_cast<int>(c);
+  }
+  EXPECT_NE(page.find("a\\u0000b\\u0007c\\u001b[31md\\u007f.txt"), std::string::npos);
+  EXPECT_NE(page.find("$&#39;a\\x00b\\x07c\\x1b[31md\\x7f.txt&#39;"), std::string::npos);
+}
+
+// The short form of scripts/fuzz-results: a few hundred changes of a real results file, each
+// read and made into a page or refused with a reason.
+TEST(ReportTest, ChangedResultsFilesAreReadOrRefused) {
+  const std::string run = RunnerJson({"--seed", "5", "--checkpoints", "random:3000"});
+  std::mt19937_64 random(28);
+  for (int i = 0; i < 300; ++i) fuzz::ResultsInput(fuzz::Mutated(run, random));
 }
 
 int ExitStatusOf(const std::string& command) {
