@@ -37,8 +37,9 @@ endif()
 # drift apart; data/PROGRAM.h2m adds the sections that --help does not hold. The window
 # answers both without a display.
 find_program(HELP2MAN_EXECUTABLE help2man)
+find_program(AWK_EXECUTABLE awk)
 function(vardello_man_page program name)
-  if(NOT (HELP2MAN_EXECUTABLE AND GZIP_EXECUTABLE))
+  if(NOT (HELP2MAN_EXECUTABLE AND GZIP_EXECUTABLE AND AWK_EXECUTABLE))
     message(WARNING "help2man or gzip not found: the ${program} man page is not built "
                     "(scripts/install-deps installs help2man)")
     return()
@@ -50,11 +51,14 @@ function(vardello_man_page program name)
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 --unset=DISPLAY --unset=WAYLAND_DISPLAY
             ${HELP2MAN_EXECUTABLE} --no-info --section=1 "--name=${name}"
             "--source=Vardello ${PROJECT_VERSION}" "--manual=Vardello Manual"
-            --include=${vardello_data}/${program}.h2m --output=${man_dir}/${program}.1
+            --include=${vardello_data}/${program}.h2m --output=${man_dir}/${program}.help2man
             $<TARGET_FILE:${program}>
+    # Sections and paragraphs as a man page has them (see man-page.awk).
+    COMMAND ${AWK_EXECUTABLE} -f ${PROJECT_SOURCE_DIR}/cmake/man-page.awk
+            ${man_dir}/${program}.help2man > ${man_dir}/${program}.1
     # -n keeps the build time out of the archive, so the package is the same on every build.
     COMMAND ${GZIP_EXECUTABLE} -9nf -k ${man_dir}/${program}.1
-    DEPENDS ${program} ${vardello_data}/${program}.h2m
+    DEPENDS ${program} ${vardello_data}/${program}.h2m ${PROJECT_SOURCE_DIR}/cmake/man-page.awk
     COMMENT "Writing the ${program} man page from its --help"
     VERBATIM)
   add_custom_target(${program}-man ALL DEPENDS ${man_dir}/${program}.1.gz)
@@ -149,6 +153,13 @@ endif()
 set(CPACK_SOURCE_GENERATOR TXZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/out/")
 include(CPack)
+
+# The man pages render without warnings and hold their sections.
+if(VARDELLO_TESTS AND HELP2MAN_EXECUTABLE AND TARGET vardello-sim AND TARGET vardello-report)
+  add_test(NAME man_pages COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/man_pages_test.sh
+                                  ${PROJECT_BINARY_DIR}/man)
+  set_tests_properties(man_pages PROPERTIES LABELS package)
+endif()
 
 # Builds the package from this build tree, unpacks it and runs the programs out of it.
 if(VARDELLO_TESTS AND TARGET vardello-sim)
