@@ -54,12 +54,17 @@ cluster_log() { printf 'cluster: %s\n' "$*" >&2; }
 # Runs a command on a host: in its network namespace, under its own host name, with the
 # cluster's /etc/hosts laid over the machine's in a mount namespace of its own. (ip netns exec
 # would also mount a fresh /sys, without the cgroups that slurmd looks for.)
+# The command runs in the background and the shell waits for it: a shell runs its traps only
+# once the command in the foreground has ended, but it leaves `wait` at once, so an interrupt
+# tears the cluster down at once instead of after a long mpirun or sbatch --wait.
 cluster_on() {
-  local host=$1
+  local host=$1 pid
   shift
   nsenter --net="/run/netns/$cluster_prefix-$host" -- unshare --uts --mount -- \
     sh -c 'mount --bind "$1" /etc/hosts && hostname "$0" && shift && exec "$@"' \
-    "$host" "$cluster_dir/hosts" "$@"
+    "$host" "$cluster_dir/hosts" "$@" &
+  pid=$!
+  wait "$pid"
 }
 
 # Starts a daemon on a host in the background, under the time limit; its pid is kept for the
