@@ -11,6 +11,7 @@
 #include "core/colors.h"
 #include "core/number_text.h"
 #include "rangetest/steady_throws.h"
+#include "stats/cell_tally.h"
 #include "stats/scoreboard.h"
 
 namespace vardello {
@@ -388,7 +389,7 @@ void Vardello::RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index,
     refresh_observer(cur_index);
   }
   if (!refresh_listeners_.empty()) [[unlikely]] {
-    const RefreshPoint point{cur_index, settings_.RepeatCount, stats_, range_};
+    const RefreshPoint point{cur_index, settings_.RepeatCount, stats_, range_.State()};
     for (const auto& entry : refresh_listeners_) entry.second(point);
   }
   ShowUpdateEach();
