@@ -447,7 +447,7 @@ TEST(SimEndToEndTest, TheDumpIsSortedAndWrittenInItsFormats) {
   ASSERT_GT(lines.size(), 1000u);
   EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
   EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end());
-  EXPECT_EQ(ReadFile(dir.File("report")).rfind("seed: 3\n", 0), 0u);
+  EXPECT_EQ(ReadFile(dir.File("report")).rfind("Summary\n", 0), 0u);
 
   for (const std::string& line : lines) {
     ASSERT_TRUE(IsDumpLine(line)) << line;
@@ -686,6 +686,46 @@ TEST(SimEndToEndTest, TheSchemaRefusesWhatDriftsFromIt) {
     EXPECT_NE(testing::SchemaErrors(doc.dump()), "") << doc.dump();
   }
   EXPECT_EQ(testing::SchemaErrors(good.dump()), "");
+}
+
+TEST(SimEndToEndTest, TheSummaryComesFirstAndFailOnActsOnItsVerdictsAfterEveryOutput) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* dice;  // the dice line's word
+  };
+  const Case cases[] = {
+      {{"--seed", "1", "random:20000"}, 0, "normal"},
+      {{"--seed", "1", "--fail-on", "unusual", "random:20000"}, 0, "normal"},
+      {{"--seed", "1", "--loaded", "6=2", "random:20000"}, 0, "failed"},
+      {{"--seed", "1", "--loaded", "6=2", "--fail-on", "failed", "random:20000"}, 4, "failed"},
+      {{"--seed", "1", "--loaded", "6=2", "--fail-on", "suspicious", "--json", "random:20000"},
+       4,
+       "failed"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    std::vector<std::string> args = {"--dump", dir.File("dump"), "--report", dir.File("report")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const SimResult r = RunSimBinary(args);
+    const std::string what = c.args[c.args.size() - 2];
+    EXPECT_EQ(r.status, c.status) << what << r.err;
+    EXPECT_NE(ReadFile(dir.File("dump")).find("Vardello.Caption="), std::string::npos) << what;
+    const std::string report = ReadFile(dir.File("report"));
+    if (report.front() == '{') {
+      const json doc = json::parse(report);
+      EXPECT_EQ(testing::SchemaErrors(report), "");
+      EXPECT_EQ(doc["summary"]["lines"][0]["key"], "dice");
+      EXPECT_EQ(doc["summary"]["lines"][0]["word"], c.dice);
+      EXPECT_EQ(doc["summary"]["worst"], "failed");
+      continue;
+    }
+    ASSERT_EQ(report.rfind("Summary\n  Dice       ", 0), 0u) << report.substr(0, 200);
+    EXPECT_EQ(report.substr(report.find("Dice") + 11, std::string_view(c.dice).size()), c.dice);
+  }
+  const SimResult bad = RunSimBinary({"--fail-on", "normal", "random:10"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--fail-on"), std::string::npos);
 }
 
 TEST(SimEndToEndTest, A216TestIsAnEnumerationNotAFit) {
