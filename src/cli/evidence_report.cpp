@@ -58,6 +58,47 @@ std::string PowerOfTwo(std::int64_t throws) {
 
 }  // namespace
 
+std::string SummaryText(const Summary& summary) {
+  constexpr std::size_t kQuestion = 11;
+  constexpr std::size_t kWord = 13;
+  constexpr std::size_t kWidth = 92;
+  const std::string indent(2 + kQuestion + kWord, ' ');
+  std::string out = "Summary\n";
+  for (const SummaryLine& line : summary.lines) {
+    std::string row = "  " + Pad(line.question, kQuestion, false) + Pad(line.word, kWord, false);
+    // Words to wrap: an error stays whole, "(+- 0.003 %)", and a unit stays with its number.
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start < line.text.size()) {
+      std::size_t end = line.text.find(' ', start);
+      if (end == std::string::npos) end = line.text.size();
+      std::string word = line.text.substr(start, end - start);
+      const bool joins = !words.empty() && (words.back() == "(+-" || word.front() == '%' ||
+                                            words.back().ends_with("(+-"));
+      if (joins) {
+        words.back() += " " + word;
+      } else {
+        words.push_back(std::move(word));
+      }
+      start = end + 1;
+    }
+    std::size_t column = row.size();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (i > 0 && column + 1 + words[i].size() > kWidth) {
+        row += "\n" + indent;
+        column = indent.size();
+      } else if (i > 0) {
+        row += ' ';
+        ++column;
+      }
+      row += words[i];
+      column += words[i].size();
+    }
+    out += row + "\n";
+  }
+  return out;
+}
+
 std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>& random_tests) {
   std::string out;
   out += "Random throws: " + std::to_string(evidence.throws) + " throws";

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "batch/run_replications.h"
+#include "cli/checkpoint_pacing.h"
 #include "cli/outputs.h"
 #include "cli/replication_report.h"
 #include "core/whole_file.h"
@@ -247,7 +248,6 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   std::string checkpoint_rows;
   std::int64_t checkpoint_count = 0;
   bool checkpoint_prefix = true;
-  auto checkpoint_taken = std::chrono::steady_clock::now();
   bool checkpoint_failed = false;
   const auto keep_for_checkpoint = [&](const ReplicationResult& result) {
     if (!options.checkpoint_path || !checkpoint_prefix) return;
@@ -265,19 +265,24 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
     AppendReplicationRow(checkpoint_rows, kept);
     ++checkpoint_count;
   };
+  const auto seconds = [] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  CheckpointPacing pacing(options.checkpoint_every, seconds());
   const auto write_checkpoint = [&] {
-    checkpoint_taken = std::chrono::steady_clock::now();
+    const double start = seconds();
     SimOptions saved = options;
     saved.seed = seed;
     saved.resume_path.reset();
     saved.progress.reset();
     std::string failure;
-    if (WriteWhole(*options.checkpoint_path,
-                   ReplicationCheckpointText(saved, settings.seed_from_clock, checkpoint_count,
-                                             checkpoint_rows),
-                   failure)) {
-      return true;
-    }
+    const bool written = WriteWhole(*options.checkpoint_path,
+                                    ReplicationCheckpointText(saved, settings.seed_from_clock,
+                                                              checkpoint_count, checkpoint_rows),
+                                    failure);
+    pacing.Taken(start, seconds());
+    if (written) return true;
     if (progress) progress->Finish();
     streams.err << "vardello-sim: " << *options.checkpoint_path
                 << ": cannot write the checkpoint: " << failure << '\n';
@@ -326,14 +331,13 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
     }
     count(result, true);
     keep_for_checkpoint(result);
-    if (writer && options.checkpoint_path &&
-        std::chrono::steady_clock::now() - checkpoint_taken >=
-            std::chrono::duration<double>(options.checkpoint_every) &&
-        !write_checkpoint()) {
+    if (writer && options.checkpoint_path && pacing.Due(seconds()) && !write_checkpoint()) {
       // A checkpoint that cannot be written stops the run, as any failing output does.
       stop_requested.store(true);
     }
   };
+  std::vector<int> lost_ranks;
+  plan.lost = [&](int lost) { lost_ranks.push_back(lost); };
   plan.not_started = [&](std::int64_t from, std::int64_t to) {
     delivered += to - from + 1;
     report.Missing(from, to);
@@ -361,6 +365,12 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   // nothing and writes the same outputs again.
   if (options.checkpoint_path && !checkpoint_failed) write_checkpoint();
 
+  for (const int lost : lost_ranks) {
+    streams.err << "vardello-sim: rank " << lost << " (on " << mpi->HostOf(lost)
+                << ") sent nothing for " << plan.grace.count()
+                << " ms after the run was stopped: its process or its host is taken as lost, "
+                   "and its replications not yet in are not counted\n";
+  }
   const int signal = stop_signal.load();
   if (signal != 0) {
     streams.err << "vardello-sim: interrupted by signal " << signal << ": " << report.Counted()
@@ -418,6 +428,8 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
                 << (error.empty() ? std::string("writing the report failed") : error) << '\n';
     status = kExitFailed;
   }
+  // A lost rank is a failure of the run, whatever stopped it.
+  if (!lost_ranks.empty()) return kExitFailed;
   if (signal != 0) return 128 + signal;
   return status;
 }

@@ -16,11 +16,13 @@
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "cli/sim_process.h"
+#include "format_inputs.h"
 
 namespace vardello {
 namespace {
@@ -207,6 +209,31 @@ TEST(CraftedInputsTest, AMergeInputWithRowsOrSettingsTheProgramNeverWritesIsRefu
       RunSimBinary({"merge", "--allow-gaps", "--json", dir.Write("far.json", far.dump())});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(json::parse(r.out)["replications"]["missing"], json::parse("[[4, 1000000000]]"));
+}
+
+// The short form of scripts/fuzz-checkpoint and scripts/fuzz-merge: a few hundred changes of
+// real files, each read as the fuzzers read them (which aborts on a reader that neither reads
+// nor says why).
+TEST(CraftedInputsTest, ChangedFilesOfEachFormatAreReadOrRefused) {
+  ScratchDir dir;
+  RunningSim sim({"--seed", "2", "--log", dir.File("log"), "--checkpoint", dir.File("plain"),
+                  "random:999999990"});
+  WaitForLogRows(dir.File("log"));
+  sim.Signal(SIGINT);
+  ASSERT_EQ(sim.Wait().status, 130);
+  ASSERT_EQ(RunSimBinary({"--seed", "2", "--replications", "3", "--checkpoint",
+                          dir.File("replicated"), "--report", dir.File("report"), "random:300"})
+                .status,
+            0);
+  std::mt19937_64 random(28);
+  for (const char* name : {"plain", "replicated"}) {
+    const std::string text = ReadFile(dir.File(name));
+    const std::size_t from = text.find('\n', text.find('\n') + 1) + 1;
+    const std::string body = text.substr(from, text.rfind("crc32 ") - from);
+    for (int i = 0; i < 300; ++i) fuzz::CheckpointInput(fuzz::Mutated(body, random));
+  }
+  const std::string run = ReplicatedRun().dump(1);
+  for (int i = 0; i < 300; ++i) fuzz::MergeInput(fuzz::Mutated(run, random));
 }
 
 }  // namespace
