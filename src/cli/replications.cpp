@@ -451,6 +451,10 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   // A lost rank is a failure of the run, whatever stopped it.
   if (!lost_ranks.empty()) return kExitFailed;
   if (signal != 0) return 128 + signal;
+  if (status == kExitDone && options.fail_on &&
+      SummaryReaches(report.TheSummary(), *options.fail_on)) {
+    status = kExitVerdict;
+  }
   return status;
 }
 
