@@ -702,13 +702,20 @@ TEST(SimEndToEndTest, TheSummaryComesFirstAndFailOnActsOnItsVerdictsAfterEveryOu
       {{"--seed", "1", "--loaded", "6=2", "--fail-on", "suspicious", "--json", "random:20000"},
        4,
        "failed"},
+      // Replications answer the same questions, from their summed counts.
+      {{"--seed", "1", "--replications", "3", "--fail-on", "unusual", "random:20000"}, 0, "normal"},
+      {{"--seed", "1", "--replications", "3", "--loaded", "6=2", "--fail-on", "failed",
+        "random:20000"},
+       4,
+       "failed"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
     std::vector<std::string> args = {"--dump", dir.File("dump"), "--report", dir.File("report")};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const SimResult r = RunSimBinary(args);
-    const std::string what = c.args[c.args.size() - 2];
+    std::string what;
+    for (const std::string& arg : c.args) what += arg + " ";
     EXPECT_EQ(r.status, c.status) << what << r.err;
     EXPECT_NE(ReadFile(dir.File("dump")).find("Vardello.Caption="), std::string::npos) << what;
     const std::string report = ReadFile(dir.File("report"));
