@@ -529,9 +529,6 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         "--log writes one program's throws: with replications give --log-dir DIR for "
         "a log per replication");
   }
-  if (options.Replicated() && options.fail_on) {
-    return fail("--fail-on judges the summary of one run: it takes no --replications");
-  }
   if (options.Replicated() && options.html_path) {
     return fail("--html reports one program's run, not a run of replications");
   }

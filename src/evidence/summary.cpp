@@ -20,7 +20,7 @@ std::string Format(const char* format, double value) {
 }
 
 // A p-value as a sentence carries it: two figures, and no "0" for one far below print.
-std::string PText(double p) { return p > 0 ? Format("%.2g", p) : std::string("< 1e-300"); }
+std::string PText(double p) { return p > 0 ? "= " + Format("%.2g", p) : std::string("< 1e-300"); }
 
 // How far out a test lies, on either side: a p-value near 1 is as odd as one near 0.
 double Extremity(const Finding& f) { return std::min(f.upper_tail, f.lower_tail); }
@@ -72,10 +72,10 @@ SummaryLine TestsLine(std::string key, std::string question, const std::vector<F
     line.text =
         (tested.size() == 1 ? "The " + Count(1, group, groups) + " is normal"
                             : "All " + Count(tested.size(), group, groups) + " are normal") +
-        "; the furthest out is " + worst.title + ", p = " + PText(worst.p_value) + ".";
+        "; the furthest out is " + worst.title + ", p " + PText(worst.p_value) + ".";
   } else {
     line.text = "The worst of " + Count(tested.size(), group, groups) + " is " + worst.title +
-                ", p = " + PText(worst.p_value) + " (" + std::to_string(flagged) + " flagged).";
+                ", p " + PText(worst.p_value) + " (" + std::to_string(flagged) + " flagged).";
   }
   if (!untested.empty()) {
     line.text += " " + Count(untested.size(), "other was", "others were") +
@@ -220,7 +220,7 @@ SummaryLine RunLine(const RandomEvidence& evidence, const SummaryRun& run) {
       loaded += (loaded.empty() ? "" : ", ") + std::to_string(f + 1) + " weighs " + Weight(w);
     }
     text += loaded.empty() ? " Dice loaded, all faces even." : " Loaded dice: " + loaded + ".";
-  } else {
+  } else if (run.dice_known) {
     text += " Fair dice.";
   }
   return line;
