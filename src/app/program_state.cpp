@@ -3,8 +3,11 @@
 
 #include "app/program_state.h"
 
+#include <limits>
 #include <sstream>
 #include <string>
+
+#include "app/cadence.h"
 
 namespace vardello {
 
@@ -31,9 +34,10 @@ struct ProgramStateAccess {
     if (name != std::string(c.Name()) + "(" + std::to_string(c.Index()) + ")") {
       return in.Fail("control", "names " + name + " where the window has another control");
     }
-    if (!in.Text("text", text) || !in.Text("tip", tip) || !in.Unsigned("back_color", color) ||
+    if (!in.Text("text", text) || !in.Text("tip", tip) ||
+        !in.UnsignedIn("back_color", color, std::numeric_limits<Color>::max()) ||
         !in.Bool("visible", visible) || !in.Bool("enabled", enabled) ||
-        !in.IntAs("interval", interval)) {
+        !in.IntIn("interval", interval, 0, std::numeric_limits<int>::max())) {
       return false;
     }
     c.SetText(text);
@@ -71,8 +75,11 @@ struct ProgramStateAccess {
     out.Bool("HelpOn", s.HelpOn);
   }
   static bool Load(StateReader& in, RunSettings& s) {
-    return in.IntAs("DelayMs", s.DelayMs) && in.IntAs("RepeatCount", s.RepeatCount) &&
-           in.IntAs("UpdateExponent", s.UpdateExponent) && in.IntAs("RollNumber", s.RollNumber) &&
+    // The speed buttons double the pause up to 200 s and keep the exponent within 0 to 3.
+    return in.IntIn("DelayMs", s.DelayMs, 0, 200000) &&
+           in.IntIn("RepeatCount", s.RepeatCount, 0, kMostLoadedIndex) &&
+           in.IntIn("UpdateExponent", s.UpdateExponent, 0, 3) &&
+           in.IntIn("RollNumber", s.RollNumber, 0, kMostLoadedIndex) &&
            in.Bool("StopRequested", s.StopRequested) && in.Bool("Paused", s.Paused) &&
            in.Bool("SequentialMode", s.SequentialMode) &&
            in.Bool("DirectFeedMode", s.DirectFeedMode) && in.Bool("HelpOn", s.HelpOn);
@@ -89,8 +96,7 @@ struct ProgramStateAccess {
   static bool Load(StateReader& in, StatsTable& t) {
     std::vector<std::int64_t> v;
     for (CategoryStats& r : t.records_) {
-      if (!in.Ints("record", v)) return false;
-      if (v.size() != 4) return in.Fail("record", "not four numbers");
+      if (!in.IntsIn("record", v, 4, 0, kMostLoadedIndex)) return false;
       r.RollsSinceOut = static_cast<std::int32_t>(v[0]);
       r.Count = static_cast<std::int32_t>(v[1]);
       r.MostRollsSinceOut = static_cast<std::int32_t>(v[2]);
@@ -117,14 +123,17 @@ struct ProgramStateAccess {
   static bool Load(StateReader& in, RollQueue& q) {
     std::uint64_t count = 0;
     std::vector<std::int64_t> sums;
-    if (!in.Unsigned("queue_count", count) || !in.Ints("queue_sums", sums)) return false;
+    if (!in.UnsignedIn("queue_count", count, kMostLoadedCount)) return false;
     const std::uint64_t kept = std::min<std::uint64_t>(count, RollQueue::kCapacity);
-    if (sums.size() != (kept + 1) * 3) return in.Fail("queue_sums", "not the queue's length");
+    if (!in.IntsIn("queue_sums", sums, (kept + 1) * 3, 0,
+                   std::numeric_limits<std::uint32_t>::max())) {
+      return false;
+    }
     q.running_ = {};
     q.count_ = count;
     q.newest_ = static_cast<std::size_t>(kept);
-    std::size_t k = 0;
-    for (std::uint64_t n = count - kept; n <= count; ++n, k += 3) {
+    // Counted by position in the list, so that no count can run the loop past it.
+    for (std::size_t k = 0; k + 2 < sums.size(); k += 3) {
       // A die's sums may be counted from anywhere, and may have wrapped around 32 bits: only
       // their differences count.
       std::uint64_t lanes = 0;
@@ -133,7 +142,7 @@ struct ProgramStateAccess {
                          static_cast<std::uint32_t>(sums[static_cast<std::size_t>(c) - 1]);
         lanes += (sum & RollQueue::kLane) << (RollQueue::kLaneBits * (c - 1));
       }
-      q.SumUpTo(n) = lanes;
+      q.SumUpTo(count - kept + k / 3) = lanes;
     }
     return true;
   }
@@ -142,11 +151,11 @@ struct ProgramStateAccess {
   static std::vector<std::int64_t> Flat(const std::array<T, N>& a) {
     return std::vector<std::int64_t>(a.begin(), a.end());
   }
+  // Counts, each within what a run can count.
   template <std::size_t N, typename T>
   static bool Unflat(StateReader& in, std::string_view name, std::array<T, N>& a) {
     std::vector<std::int64_t> v;
-    if (!in.Ints(name, v)) return false;
-    if (v.size() != N) return in.Fail(name, "not its length");
+    if (!in.IntsIn(name, v, N, 0, kMostLoadedCount)) return false;
     for (std::size_t i = 0; i < N; ++i) a[i] = static_cast<T>(v[i]);
     return true;
   }
@@ -157,8 +166,11 @@ struct ProgramStateAccess {
   }
   static bool Load(StateReader& in, WorstStat& w) {
     std::vector<std::int64_t> v;
-    if (!in.Real("deviation", w.Deviation) || !in.Ints("worst", v)) return false;
-    if (v.size() != 2) return in.Fail("worst", "not two counts");
+    // A share less another: within -1 to 1.
+    if (!in.RealIn("deviation", w.Deviation, -1, 1) ||
+        !in.IntsIn("worst", v, 2, 0, kMostLoadedCount)) {
+      return false;
+    }
     w.UnderCount = v[0];
     w.OverCount = v[1];
     return true;
@@ -227,40 +239,62 @@ struct ProgramStateAccess {
     out.Real("OthersWorstSum", s.OthersWorstSum);
   }
   static bool Load(StateReader& in, RangeTestState& s) {
-    bool ok = in.IntAs("QueueSize", s.QueueSize) && in.IntAs("CurrentColor", s.CurrentColor) &&
-              in.IntAs("StartIndex", s.StartIndex) &&
-              in.IntAs("HighestStartIndex", s.HighestStartIndex) &&
-              in.IntAs("ExtendedAreaSize", s.ExtendedAreaSize) && in.IntAs("Divider", s.Divider) &&
-              in.IntAs("HitCount", s.HitCount) && in.IntAs("LastHitIndex", s.LastHitIndex) &&
-              in.IntAs("DeltaSum", s.DeltaSum) &&
-              in.IntAs("ThrowsSinceReset", s.ThrowsSinceReset) &&
+    // Each number within what the experiment gives it: the queue set up (100 to 5000) or not
+    // (0), the colours 0 to 3, the divider 37 (0 before the first test), the start index at
+    // most the divider, the area left out of the drift 17 to 51 (0 before the first test).
+    constexpr std::int64_t kCount = kMostLoadedCount;
+    bool ok = in.IntIn("QueueSize", s.QueueSize, 0, kLargestQueueSize) &&
+              in.IntIn("CurrentColor", s.CurrentColor, 0, 3) &&
+              in.IntIn("StartIndex", s.StartIndex, 0, 37) &&
+              in.IntIn("HighestStartIndex", s.HighestStartIndex, 0, 37) &&
+              in.IntIn("ExtendedAreaSize", s.ExtendedAreaSize, 0, kLargestExtendedArea) &&
+              in.IntIn("Divider", s.Divider, 0, 37) &&
+              in.IntIn("HitCount", s.HitCount, 0, kCount) &&
+              in.IntIn("LastHitIndex", s.LastHitIndex, 0, kMostLoadedIndex) &&
+              in.IntIn("DeltaSum", s.DeltaSum, 0, kCount) &&
+              in.IntIn("ThrowsSinceReset", s.ThrowsSinceReset, 0, kCount) &&
               in.Bool("ShrinkPending", s.ShrinkPending) && in.Bool("TieBreaker", s.TieBreaker) &&
               in.Bool("CountingTies", s.CountingTies) && Load(in, s.Queue) &&
-              in.IntAs("FeedFirstCount", s.FeedFirstCount) &&
-              in.IntAs("FeedSecondCount", s.FeedSecondCount) &&
-              in.IntAs("FeedHitCount", s.FeedHitCount) &&
-              in.IntAs("FeedLastHitIndex", s.FeedLastHitIndex) &&
-              in.IntAs("FeedDeltaSum", s.FeedDeltaSum) && in.IntAs("FeedThrows", s.FeedThrows);
+              in.IntIn("FeedFirstCount", s.FeedFirstCount, 0, kCount) &&
+              in.IntIn("FeedSecondCount", s.FeedSecondCount, 0, kCount) &&
+              in.IntIn("FeedHitCount", s.FeedHitCount, 0, kCount) &&
+              in.IntIn("FeedLastHitIndex", s.FeedLastHitIndex, 0, kMostLoadedIndex) &&
+              in.IntIn("FeedDeltaSum", s.FeedDeltaSum, 0, kCount) &&
+              in.IntIn("FeedThrows", s.FeedThrows, 0, kCount);
+    if (!ok) return false;
+    if (s.QueueSize != 0 && s.QueueSize < kSmallestQueueSize) {
+      return in.OutOfRange("QueueSize", kSmallestQueueSize, kLargestQueueSize);
+    }
+    if (s.QueueSetUp() && (s.CurrentColor < 1 || s.ExtendedAreaSize < kSmallestExtendedArea ||
+                           s.Divider != 37 || !s.Queue.Holds(s.QueueSize))) {
+      return in.Fail("QueueSize", "a queue set up without its colour, area, divider or throws");
+    }
     std::vector<std::int64_t> cells;
-    if (!ok || !in.Ints("CellCounts", cells)) return false;
-    if (cells.size() != s.CellCounts.size() * 3) return in.Fail("CellCounts", "not 216 cells");
+    if (!in.IntsIn("CellCounts", cells, s.CellCounts.size() * 3, 0, kCount)) return false;
     for (std::size_t i = 0; i < cells.size(); ++i) s.CellCounts[i / 3][i % 3] = cells[i];
     ok = Unflat(in, "Range38Counts", s.Range38Counts) &&
          Unflat(in, "MapIndexCounts", s.MapIndexCounts) &&
-         Unflat(in, "DeltaHistogram", s.DeltaHistogram) && in.IntAs("WorstDelta", s.WorstDelta);
+         Unflat(in, "DeltaHistogram", s.DeltaHistogram) &&
+         in.IntIn("WorstDelta", s.WorstDelta, 0, kCount);
     for (WorstStat& w : s.WorstStats38) ok = ok && Load(in, w);
     for (WorstStat& w : s.WorstStats36) ok = ok && Load(in, w);
     for (HitsSlotValue& slot : s.HitsPanel) ok = ok && Load(in, slot);
     std::vector<std::int64_t> every;
-    if (!ok || !in.Ints("every_throw", every)) return false;
-    if (every.size() != 5) return in.Fail("every_throw", "not five numbers");
+    if (!ok || !in.IntsIn("every_throw", every, 5, 0, kLargestExtendedArea)) return false;
+    if (every[0] > 37 || every[1] > 37 || every[3] > 3 || every[4] > kThrowSlotsAll) {
+      return in.Fail("every_throw", "out of range");
+    }
     s.every_throw = {static_cast<std::int16_t>(every[0]), static_cast<std::int16_t>(every[1]),
                      static_cast<std::int16_t>(every[2]), static_cast<std::int8_t>(every[3]),
                      static_cast<std::uint8_t>(every[4])};
-    return ok && in.IntAs("GridSource", s.GridSource) && in.IntAs("GridMeasure", s.GridMeasure) &&
-           in.IntAs("GridRollSet", s.GridRollSet) && in.IntAs("RangeMeasure", s.RangeMeasure) &&
-           in.IntAs("PopStartIndex", s.PopStartIndex) && in.IntAs("PopState", s.PopState) &&
-           in.IntAs("LastPopped", s.LastPopped) && in.Real("OthersWorstSum", s.OthersWorstSum);
+    // The display modes are the indices of their option buttons.
+    return ok && in.IntIn("GridSource", s.GridSource, 0, 4) &&
+           in.IntIn("GridMeasure", s.GridMeasure, 0, 3) &&
+           in.IntIn("GridRollSet", s.GridRollSet, 0, 1) &&
+           in.IntIn("RangeMeasure", s.RangeMeasure, 0, 2) &&
+           in.IntIn("PopStartIndex", s.PopStartIndex, 0, kMostLoadedIndex) &&
+           in.IntIn("PopState", s.PopState, 0, 2) && in.IntIn("LastPopped", s.LastPopped, -1, 37) &&
+           in.RealIn("OthersWorstSum", s.OthersWorstSum, -38, 38);
   }
 
   static void Save(StateWriter& out, RangeExperiment& r) {
@@ -293,7 +327,7 @@ struct ProgramStateAccess {
     int kind = 0;
     std::string generator;
     if (!in.IntAs("kind", kind) || !in.Text("generator", generator) ||
-        !in.Unsigned("replay_used", used)) {
+        !in.UnsignedIn("replay_used", used, kMostLoadedCount)) {
       return false;
     }
     if (kind != static_cast<int>(r.kind_)) return in.Fail("kind", "another kind of source");
@@ -324,10 +358,20 @@ struct ProgramStateAccess {
       return false;
     }
     if (built && !v.roller_.sequence_built_) v.roller_.BuildSequence216();
+    // The throw number, the largest power of ten and the powers below it (indices into the
+    // table of powers), and the next throw due, at most a power of ten on.
     if (cadence.size() != 4) return in.Fail("cadence", "not four numbers");
+    const auto top = static_cast<std::int64_t>(kPowerOfTen.size()) - 1;
+    if (cadence[0] < 0 || cadence[0] > kMostLoadedIndex || cadence[1] < 0 || cadence[1] > top ||
+        cadence[2] < 0 || cadence[2] > cadence[1] || cadence[3] < 0 ||
+        cadence[3] > cadence[0] + kPowerOfTen.back()) {
+      return in.Fail("cadence", "out of range");
+    }
     std::vector<std::int64_t> quiet;
-    if (!in.Ints("quiet", quiet)) return false;
-    if (quiet.size() != 2) return in.Fail("quiet", "not two numbers");
+    if (!in.IntsIn("quiet", quiet, 2, std::numeric_limits<std::int32_t>::min(),
+                   std::numeric_limits<std::int32_t>::max())) {
+      return false;
+    }
     v.throws_until_events_ = static_cast<int>(quiet[0]);
     v.refreshed_throw_ = static_cast<std::int32_t>(quiet[1]);
     v.cadence_ = {static_cast<std::int32_t>(cadence[0]), static_cast<int>(cadence[1]),
@@ -352,8 +396,8 @@ void SaveTestInHand(StateWriter& out, const TestInHand& test) {
 
 bool LoadTestInHand(StateReader& in, TestInHand& test) {
   std::vector<std::int64_t> v;
-  if (!in.Ints("test_in_hand", v)) return false;
-  if (v.size() != 5) return in.Fail("test_in_hand", "not five numbers");
+  if (!in.IntsIn("test_in_hand", v, 5, 0, kMostLoadedIndex)) return false;
+  if (v[0] > 6 || v[1] > 6 || v[2] > 6 || v[4] > 12) return in.Fail("test_in_hand", "out of range");
   test.dice = MakeRoll(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]));
   test.throw_number = static_cast<std::int32_t>(v[3]);
   test.category = static_cast<std::int16_t>(v[4]);

@@ -11,6 +11,7 @@
 #include "core/colors.h"
 #include "core/number_text.h"
 #include "rangetest/steady_throws.h"
+#include "stats/cell_tally.h"
 #include "stats/scoreboard.h"
 
 namespace vardello {
@@ -27,55 +28,62 @@ namespace {
                                     DiceRoll& dice, std::int32_t& n, const std::int32_t until,
                                     std::int32_t& roll_number, bool& events_ran) {
   const std::uint64_t events = range.EventsLetRun();
-  RandomThrows thrower(source);
-  CellTally tally(stats);
-  SteadyThrows steady(range);
   // Counted down, so that the loop needs no throw number: it is until - left.
   std::int32_t left = until - n;
-  std::int32_t left_at_start = left;  // where the copies were last taken
-  int unmade = -1;
-  int last_cell = -1;  // of the latest throw counted
-  while (left > 0) {
-    --left;
-    const RandomThrows::Throw thrown = thrower.Roll();
-    const SteadyThrows::Outcome outcome = steady.Throw(thrown.cell);
-    if (outcome != SteadyThrows::kMiss) [[unlikely]] {
-      if (outcome == SteadyThrows::kUnmade) {
-        unmade = thrown.cell;
+  for (;;) {
+    // The misses up to the next hit, with the copies in registers.
+    RandomThrows thrower(source);
+    CellTally tally(stats);
+    SteadyThrows steady(range);
+    // The throws stop at the last one wanted, or before the one due to move the queue's sums
+    // to the front, which the steady step makes.
+    const std::uint64_t* const start = steady.Where();
+    const std::uint64_t* const stop = steady.Stop(left);
+    SteadyThrows::Outcome outcome = SteadyThrows::kMiss;
+    while (steady.Where() != stop) {
+      const int cell = thrower.Roll().cell;
+      outcome = steady.Throw(cell);
+      if (outcome != SteadyThrows::kMiss) [[unlikely]] {
         break;
       }
-      // A hit may let events run: everything is written back first, and read again after.
-      const std::int32_t k = until - left;
-      thrower.Done();
-      steady.Done(left_at_start - left - 1, true);
-      tally.Done(last_cell);
-      roll_number = k;
-      steady.FinishHit(k);
-      TallyCell(stats, thrown.cell);
-      last_cell = thrown.cell;
-      if (range.EventsLetRun() != events) {
-        dice = DiceOfCell(thrown.cell);
-        events_ran = true;
-        n = k;
-        return -1;
-      }
-      thrower = RandomThrows(source);
-      tally = CellTally(stats);
-      steady = SteadyThrows(range);
-      left_at_start = left;
-      continue;
+      tally.Count(cell);
     }
-    tally.Count(thrown.cell);
-    last_cell = thrown.cell;
+    int cell = outcome == SteadyThrows::kHit ? steady.HitCell() : -1;
+    const auto made = static_cast<std::int32_t>(steady.Where() - start);
+    left -= made;
+    if (outcome == SteadyThrows::kMiss && left > 0) {
+      // Stopped before the throw that moves the sums: drawn here, made by the steady step.
+      cell = thrower.Roll().cell;
+      outcome = SteadyThrows::kUnmade;
+      --left;
+    }
+    thrower.Done();
+    const bool hit = outcome == SteadyThrows::kHit;
+    const std::int32_t misses = made - (hit ? 1 : 0);
+    steady.Done(misses, hit);
+    // The latest miss is the newest throw of the queue, or the one before a hit.
+    const int last_miss = misses > 0 ? steady.CellOfNewest(hit ? 1 : 0) : -1;
+    tally.Done(last_miss);
+    if (!hit) {
+      // An unmade throw is the steady step's, and its number is n.
+      const int last = outcome == SteadyThrows::kUnmade ? cell : last_miss;
+      if (last >= 0) dice = DiceOfCell(last);
+      n = until - left;
+      roll_number = n;
+      return outcome == SteadyThrows::kUnmade ? cell : -1;
+    }
+    // A hit may let events run: everything was written back, and is read again after.
+    const std::int32_t k = until - left;
+    roll_number = k;
+    steady.FinishHit(k);
+    TallyCell(stats, cell);
+    if (range.EventsLetRun() != events) {
+      dice = DiceOfCell(cell);
+      events_ran = true;
+      n = k;
+      return -1;
+    }
   }
-  thrower.Done();
-  steady.Done(left_at_start - left - (unmade >= 0 ? 1 : 0), false);
-  tally.Done(last_cell);
-  const int last = unmade >= 0 ? unmade : last_cell;
-  if (last >= 0) dice = DiceOfCell(last);
-  n = until - left;
-  roll_number = n;
-  return unmade;
 }
 
 }  // namespace
@@ -371,25 +379,6 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
   cadence_.throw_number = n;
   throw_number = n;
   return false;
-}
-
-void Vardello::RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index,
-                                 std::int16_t category) {
-  SettleStats(stats_);
-  refreshed_throw_ = cur_index;
-  if (refresh_observer) [[unlikely]] {
-    refresh_observer(cur_index);
-  }
-  if (!refresh_listeners_.empty()) [[unlikely]] {
-    const RefreshPoint point{cur_index, settings_.RepeatCount, stats_, range_};
-    for (const auto& entry : refresh_listeners_) entry.second(point);
-  }
-  ShowUpdateEach();
-  WriteScoreboard(stats_, form_, dice, cur_index, category, settings_.DelayMs,
-                  settings_.RepeatCount);
-  range_.DisplayColorTest(dice, cur_index);
-  // The pause wait handles its clicks only here, so every refresh must let events run.
-  platform_->DoEvents();
 }
 
 }  // namespace vardello

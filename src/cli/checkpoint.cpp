@@ -106,15 +106,30 @@ bool LoadOptions(StateReader& in, SimOptions& o) {
   std::uint64_t actions = 0;
   if (!in.Bool("seed_given", seed_given) || !in.Unsigned("seed", seed) ||
       !LoadOptional(in, "replay", o.replay_path) || !LoadOptional(in, "queue_size", o.queue_size) ||
-      !in.IntAs("update_exponent", o.update_exponent) || !LoadOptional(in, "log", o.log_path) ||
-      !LoadOptional(in, "dump", o.dump_path) || !LoadOptional(in, "report", o.report_path) ||
-      !LoadOptional(in, "html", o.html_path) || !in.Bool("json", o.json) ||
-      !LoadOptional(in, "checkpoint", o.checkpoint_path) ||
-      !in.Real("checkpoint_every", o.checkpoint_every) || !LoadWeights(in, o.face_weights) ||
-      !in.Bool("checkpoints", o.checkpoints) || !in.Unsigned("actions", actions)) {
+      !in.IntIn("update_exponent", o.update_exponent, 0, 3) ||
+      !LoadOptional(in, "log", o.log_path) || !LoadOptional(in, "dump", o.dump_path) ||
+      !LoadOptional(in, "report", o.report_path) || !LoadOptional(in, "html", o.html_path) ||
+      !in.Bool("json", o.json) || !LoadOptional(in, "checkpoint", o.checkpoint_path) ||
+      !in.RealIn("checkpoint_every", o.checkpoint_every, 0.001, 1e9) ||
+      !LoadWeights(in, o.face_weights) || !in.Bool("checkpoints", o.checkpoints) ||
+      !in.Unsigned("actions", actions)) {
     return false;
   }
   if (seed_given) o.seed = seed;
+  // The command line's own rules for what it takes.
+  for (const auto& [name, path] :
+       {std::pair{"replay", &o.replay_path}, std::pair{"log", &o.log_path},
+        std::pair{"dump", &o.dump_path}, std::pair{"report", &o.report_path},
+        std::pair{"html", &o.html_path}, std::pair{"checkpoint", &o.checkpoint_path}}) {
+    if (*path && path->value().empty()) return in.Fail(name, "an empty file name");
+  }
+  if (o.checkpoint_path && *o.checkpoint_path == "-") {
+    return in.Fail("checkpoint", "standard output");
+  }
+  if (o.queue_size && !IsOneLineUtf8(*o.queue_size)) {
+    return in.Fail("queue_size", "not one line of UTF-8 text");
+  }
+  if (actions == 0) return in.Fail("actions", "none");
   if (actions > 1000000) return in.Fail("actions", "too many");
   for (std::uint64_t i = 0; i < actions; ++i) {
     std::string text;
@@ -152,14 +167,18 @@ bool LoadFacts(StateReader& in, RunFacts& f) {
   if (!in.Bool("fact_seed_given", seed_given) || !in.Unsigned("fact_seed", seed) ||
       !in.Bool("seed_from_clock", f.seed_from_clock) ||
       !LoadOptional(in, "replay_file", f.replay_file) ||
-      !in.Bool("replay_total_known", total_known) || !in.Unsigned("replay_total", total) ||
+      !in.Bool("replay_total_known", total_known) ||
+      !in.UnsignedIn("replay_total", total, kMostLoadedCount) ||
       !LoadOptional(in, "queue_size_text", f.queue_size_text) ||
-      !in.Unsigned("actions_run", actions_run) || !in.Ints("random_tests", random_tests) ||
-      !LoadWeights(in, f.face_weights) || !in.Bool("fact_checkpoints", f.checkpoints)) {
+      !in.UnsignedIn("actions_run", actions_run, 1000000) ||
+      !in.Ints("random_tests", random_tests) || !LoadWeights(in, f.face_weights) ||
+      !in.Bool("fact_checkpoints", f.checkpoints)) {
     return false;
   }
+  // The numbers of the random tests so far, in the order they ran.
   for (std::int64_t test : random_tests) {
-    if (test < 1 || test > std::numeric_limits<int>::max()) {
+    if (test < 1 || test > kMostLoadedIndex ||
+        (!f.random_tests.empty() && test <= f.random_tests.back())) {
       return in.Fail("random_tests", "no test number");
     }
     f.random_tests.push_back(static_cast<int>(test));
@@ -182,10 +201,12 @@ void SavePosition(StateWriter& out, const CheckpointPosition& p) {
 
 bool LoadPosition(StateReader& in, CheckpointPosition& p) {
   std::uint64_t action = 0;
-  if (!in.Unsigned("action_in_hand", action) || !in.IntAs("tests_started", p.test) ||
-      !in.Bool("in_test", p.in_test) || !LoadTestInHand(in, p.test_in_hand) ||
-      !in.Unsigned("log_bytes", p.log_bytes) || !in.Unsigned("log_rows", p.log_rows) ||
-      !in.Unsigned("replay_consumed", p.replay_consumed)) {
+  if (!in.UnsignedIn("action_in_hand", action, 1000000) ||
+      !in.IntIn("tests_started", p.test, 0, kMostLoadedIndex) || !in.Bool("in_test", p.in_test) ||
+      !LoadTestInHand(in, p.test_in_hand) ||
+      !in.UnsignedIn("log_bytes", p.log_bytes, kMostLoadedCount) ||
+      !in.UnsignedIn("log_rows", p.log_rows, kMostLoadedCount) ||
+      !in.UnsignedIn("replay_consumed", p.replay_consumed, kMostLoadedCount)) {
     return false;
   }
   p.action = action;
@@ -304,6 +325,12 @@ bool ReadCheckpoint(const std::string& path, CheckpointResume& resume, std::stri
   if (resume.position.action >= resume.options.actions.size()) {
     return fail("the checkpoint does not read: its action is past the last one");
   }
+  if (resume.facts.actions_run > resume.options.actions.size() ||
+      resume.facts.random_tests.size() > static_cast<std::size_t>(resume.position.test) ||
+      (!resume.facts.random_tests.empty() &&
+       resume.facts.random_tests.back() > resume.position.test)) {
+    return fail("the checkpoint does not read: field actions_run or random_tests: out of range");
+  }
   return true;
 }
 
@@ -365,8 +392,9 @@ bool ReadReplicationCheckpoint(const std::string& path, ReplicationCheckpoint& c
   bool jobs_given = false;
   int jobs = 0;
   std::int64_t finished = 0;
-  if (!LoadOptions(in, o) || !in.Int("replication_first", o.replication_first) ||
-      !in.Int("replication_last", o.replication_last) ||
+  if (!LoadOptions(in, o) ||
+      !in.IntIn("replication_first", o.replication_first, 1, kMaxReplications) ||
+      !in.IntIn("replication_last", o.replication_last, 1, kMaxReplications) ||
       !in.Bool("replication_range_given", o.replication_range_given) ||
       !in.Bool("jobs_given", jobs_given) || !in.IntAs("jobs", jobs) ||
       !LoadOptional(in, "dump_dir", o.dump_dir) || !LoadOptional(in, "log_dir", o.log_dir) ||

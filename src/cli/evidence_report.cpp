@@ -21,6 +21,7 @@ void TrimLine(std::string& out) {
 }
 
 std::string Degrees(const Finding& f) {
+  if (f.statistic_name == "z") return "";
   std::string text = Printf("%.0f", f.degrees_of_freedom);
   if (f.degrees_of_freedom_2 > 0) text += "," + Printf("%.0f", f.degrees_of_freedom_2);
   return text;
@@ -57,6 +58,47 @@ std::string PowerOfTwo(std::int64_t throws) {
 
 }  // namespace
 
+std::string SummaryText(const Summary& summary) {
+  constexpr std::size_t kQuestion = 11;
+  constexpr std::size_t kWord = 13;
+  constexpr std::size_t kWidth = 92;
+  const std::string indent(2 + kQuestion + kWord, ' ');
+  std::string out = "Summary\n";
+  for (const SummaryLine& line : summary.lines) {
+    std::string row = "  " + Pad(line.question, kQuestion, false) + Pad(line.word, kWord, false);
+    // Words to wrap: an error stays whole, "(+- 0.003 %)", and a unit stays with its number.
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start < line.text.size()) {
+      std::size_t end = line.text.find(' ', start);
+      if (end == std::string::npos) end = line.text.size();
+      std::string word = line.text.substr(start, end - start);
+      const bool joins = !words.empty() && (words.back() == "(+-" || word.front() == '%' ||
+                                            words.back().ends_with("(+-"));
+      if (joins) {
+        words.back() += " " + word;
+      } else {
+        words.push_back(std::move(word));
+      }
+      start = end + 1;
+    }
+    std::size_t column = row.size();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (i > 0 && column + 1 + words[i].size() > kWidth) {
+        row += "\n" + indent;
+        column = indent.size();
+      } else if (i > 0) {
+        row += ' ';
+        ++column;
+      }
+      row += words[i];
+      column += words[i].size();
+    }
+    out += row + "\n";
+  }
+  return out;
+}
+
 std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>& random_tests) {
   std::string out;
   out += "Random throws: " + std::to_string(evidence.throws) + " throws";
@@ -89,13 +131,17 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
       out += "chi-square law";
     } else if (f.method == PMethod::Exact) {
       out += "exact";
+    } else if (f.method == PMethod::Bound) {
+      out += "bound: none of " + std::to_string(f.draws) + " Monte Carlo draws reached it";
     } else {
       out += "Monte Carlo, " + std::to_string(f.draws) + " draws, seed " + std::to_string(f.seed);
     }
     TrimLine(out);
     if (f.method != PMethod::Asymptotic) {
-      notes.push_back(f.title + ": an expected count is below 5 (" +
-                      Printf("%.3g", f.smallest_expected) + "), so the chi-square law is no guide");
+      notes.push_back(f.title + ": an expected count is " + Printf("%.3g", f.smallest_expected) +
+                      (f.smallest_expected < kSmallExpected
+                           ? ", below 5, so the chi-square law is no guide"
+                           : ", where the chi-square law still makes a small p-value too small"));
     }
   }
   out +=
@@ -145,7 +191,20 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
       "  +- is one standard error: of the run from its batch means, of fair dice from the\n"
       "  replications of the reference run. Design: the batch-means variance over the binomial\n"
       "  one. t is (value - fair) over both errors combined; the gap law is Hotelling's T^2 of\n"
-      "  its ten classes of gaps, read as F.\n";
+      "  its ten classes of gaps, read as F. A figure is tested from " +
+      std::to_string(kLeastBatches) +
+      " batches on, where fair dice\n"
+      "  give a batch " +
+      Printf("%.0f", kSmallestBatchExpected) +
+      " or more of what it counts (the gap law: " + Printf("%.0f", kSmallestBatchExpectedGaps) +
+      " of each class).\n";
+  for (const Finding& f : evidence.findings) {
+    if (IsReferenceTest(f) && f.tested && f.statistic_name == "z") {
+      out += "  " + f.title +
+             ": every batch holds the same, which fair dice all but never give; its error is\n"
+             "    that of fair dice for this many throws, and z is read on the normal law\n";
+    }
+  }
   if (evidence.reference != nullptr) {
     out += "  fair dice: " + std::to_string(evidence.reference->throws) + " throws in " +
            std::to_string(evidence.reference->replications) + " replications (version " +
@@ -203,7 +262,17 @@ std::string CheckpointsText(const std::vector<Checkpoint>& checkpoints) {
     TrimLine(out);
   }
   out += "  . normal, u unusual, S suspicious, F failed, - not tested (too few throws for it)\n";
-  out += "\n  Verdict across the checkpoints\n";
+  out += "  A mark is one look of many at throws that hold the ones before: " +
+         Printf("%.0f", 100 * kFairLooks.some_mark) + " % of " + std::to_string(kFairLooks.runs) +
+         " fair runs of " + PowerOfTwo(kFairLooks.throws) +
+         "\n  throws showed one somewhere in the grid, so a mark that comes and goes is no "
+         "news.\n";
+  out +=
+      "\n  Verdict across the checkpoints: the last checkpoint's, one look a test, so fair "
+      "dice give\n  a test \"unusual\" or worse 1 time in " +
+      Printf("%.0f", 1 / kUnusualBand) +
+      " (some test of a fair run: " + Printf("%.1f", 100 * kFairLooks.some_verdict_flagged) +
+      " % of the " + std::to_string(kFairLooks.runs) + " runs)\n";
   for (const FamilyVerdict& family : families) {
     out += "  " + Pad(family.title, 34, false);
     if (family.checkpoints == 0) {

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "cli/replication_report.h"
+#include "core/state_io.h"
 
 namespace vardello {
 
@@ -28,6 +30,15 @@ struct MergeInput {
   std::int64_t last = 0;
 };
 
+// A whole number of the JSON; one past INT64_MAX, which would wrap, as INT64_MAX, which no
+// count may be either.
+std::int64_t Whole(const json& v) {
+  if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+    return INT64_MAX;
+  }
+  return v.get<std::int64_t>();
+}
+
 // Reads the array `key` of `row` into `into`; false when it is not an array of that many
 // whole numbers.
 template <std::size_t N>
@@ -37,7 +48,7 @@ bool ReadArray(const json& row, const char* key, std::array<std::int64_t, N>& in
   for (std::size_t i = 0; i < N; ++i) {
     const json& v = (*it)[i];
     if (!v.is_number_integer()) return false;
-    into[i] = v.get<std::int64_t>();
+    into[i] = Whole(v);
   }
   return true;
 }
@@ -45,7 +56,7 @@ bool ReadArray(const json& row, const char* key, std::array<std::int64_t, N>& in
 bool ReadNumber(const json& row, const char* key, std::int64_t& into) {
   const auto it = row.find(key);
   if (it == row.end() || !it->is_number_integer()) return false;
-  into = it->get<std::int64_t>();
+  into = Whole(*it);
   return true;
 }
 
@@ -60,6 +71,56 @@ bool ReadCounts(const json& row, ReplicationCounts& counts) {
          ReadNumber(row, "both", counts.both);
 }
 
+// Every count of a row with the name of its family, and whether the program lets it be below 0.
+template <typename Visit>
+void ForEachCount(const ReplicationCounts& c, Visit visit) {
+  visit("throws", c.throws, false);
+  for (std::int64_t v : c.categories) visit("categories", v, false);
+  for (std::int64_t v : c.cells_216) visit("cells_216", v, false);
+  for (std::int64_t v : c.map_numbers) visit("map_numbers", v, false);
+  for (std::int64_t v : c.range_numbers) visit("range_numbers", v, false);
+  for (std::int64_t v : c.gaps) visit("gaps", v, false);
+  visit("hits", c.hits, false);
+  visit("first", c.first, true);
+  visit("second", c.second, true);
+  visit("both", c.both, true);
+}
+
+template <std::size_t N>
+std::int64_t Sum(const std::array<std::int64_t, N>& values, std::size_t from = 0,
+                 std::size_t to = N) {
+  std::int64_t sum = 0;
+  for (std::size_t i = from; i < to; ++i) sum += values[i];
+  return sum;
+}
+
+// What is wrong with a row's counts, held to what one replication counts: every count from 0
+// to 2^53 (First, Second and Both are what was typed into their boxes, so they may be below 0);
+// the range numbers, map numbers and 216 cells each adding up to its throws; no more gaps than
+// hits nor hits than throws; no count in the Total row, and none of the last test's
+// categories above the throws of its five rows. Empty when the row holds together.
+std::string RowFault(const ReplicationCounts& c) {
+  std::string fault;
+  ForEachCount(c, [&fault](const char* family, std::int64_t v, bool may_be_negative) {
+    if (fault.empty() &&
+        (v > kMostLoadedCount || (v < 0 && !may_be_negative) || v < -kMostLoadedCount)) {
+      fault = std::string(family) + " out of range";
+    }
+  });
+  if (!fault.empty()) return fault;
+  if (Sum(c.range_numbers) != c.throws) return "range_numbers do not add up to its throws";
+  if (Sum(c.map_numbers) != c.throws) return "map_numbers do not add up to its throws";
+  if (Sum(c.cells_216) != c.throws) return "cells_216 do not add up to its throws";
+  if (c.hits > c.throws) return "hits above its throws";
+  if (Sum(c.gaps) > c.hits) return "gaps above its hits";
+  const std::int64_t last_test = Sum(c.categories, 0, 5);
+  if (c.categories[5] != 0) return "categories: a count in the Total row";
+  for (std::int64_t v : c.categories) {
+    if (v > last_test) return "categories above the throws of the last test";
+  }
+  return "";
+}
+
 // Which setting two runs differ in, or empty when they agree.
 std::string Difference(const ReplicationSettings& a, const ReplicationSettings& b) {
   if (a.version != b.version) return "program version (" + a.version + " and " + b.version + ")";
@@ -70,6 +131,77 @@ std::string Difference(const ReplicationSettings& a, const ReplicationSettings& 
   if (a.actions != b.actions) return "actions";
   if (a.queue_size != b.queue_size) return "queue size";
   if (a.update_exponent != b.update_exponent) return "update exponent";
+  return "";
+}
+
+// Adds a row into the sums unless a sum would pass 2^53 (or below -2^53): the report then adds
+// a few hundred sums at most, which stays within 64 bits.
+bool AddWithin(ReplicationCounts& sums, const ReplicationCounts& row) {
+  ReplicationCounts next = sums;
+  next.Add(row);
+  bool within = true;
+  ForEachCount(next, [&within](const char*, std::int64_t v, bool) {
+    within = within && v <= kMostLoadedCount && v >= -kMostLoadedCount;
+  });
+  if (within) sums = next;
+  return within;
+}
+
+// Reads the settings of a run and its replication range, each held to what the program writes:
+// the seed an unsigned 64-bit number, the update exponent 0 to 3, the actions words the
+// command line takes, the queue size one line of text, replications 1 to 10^9. Returns the
+// name of the first field that is not so, or nothing.
+std::string ReadSettings(const json& doc, MergeInput& input, std::int64_t& counted) {
+  ReplicationSettings& s = input.settings;
+  const auto at = [&doc](const char* key) -> const json* {
+    const auto it = doc.find(key);
+    return it == doc.end() ? nullptr : &*it;
+  };
+  const json* version = at("version");
+  if (version == nullptr || !version->is_string()) return "version";
+  s.version = version->get<std::string>();
+  const json* seed = at("seed");
+  if (seed == nullptr || !seed->is_number_unsigned()) return "seed";
+  s.seed = seed->get<std::uint64_t>();
+  const json* clock = at("seed_from_clock");
+  if (clock == nullptr || !clock->is_boolean()) return "seed_from_clock";
+  s.seed_from_clock = clock->get<bool>();
+  const json* actions = at("actions");
+  if (actions == nullptr || !actions->is_array() || actions->empty()) return "actions";
+  for (const json& a : *actions) {
+    std::string error;
+    if (!a.is_string() || !ParseAction(a.get<std::string>(), error)) return "actions";
+    s.actions.push_back(a.get<std::string>());
+  }
+  const json* queue = at("queue_size");
+  if (queue == nullptr || !(queue->is_null() || queue->is_string())) return "queue_size";
+  if (queue->is_string()) {
+    s.queue_size = queue->get<std::string>();
+    if (!IsOneLineUtf8(*s.queue_size)) return "queue_size";
+  }
+  const json* exponent = at("update_exponent");
+  if (exponent == nullptr || !exponent->is_number_integer() || exponent->get<std::int64_t>() < 0 ||
+      exponent->get<std::int64_t>() > 3) {
+    return "update_exponent";
+  }
+  s.update_exponent = exponent->get<int>();
+  const json* range = at("replications");
+  if (range == nullptr || !range->is_object()) return "replications";
+  const auto bounded = [&range](const char* key, std::int64_t lo, std::int64_t hi,
+                                std::int64_t& into) {
+    const auto it = range->find(key);
+    if (it == range->end() || !it->is_number_integer()) return false;
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(hi)) {
+      return false;
+    }
+    into = it->get<std::int64_t>();
+    return into >= lo && into <= hi;
+  };
+  if (!bounded("first", 1, kMaxReplications, input.first)) return "replications.first";
+  if (!bounded("last", input.first, kMaxReplications, input.last)) return "replications.last";
+  if (!bounded("counted", 0, input.last - input.first + 1, counted)) {
+    return "replications.counted";
+  }
   return "";
 }
 
@@ -105,6 +237,7 @@ int RunMerge(int argc, const char* const* argv, const SimStreams& streams) {
 
   std::vector<MergeInput> inputs;
   std::map<std::int64_t, std::pair<ReplicationCounts, std::size_t>> rows;  // by replication
+  ReplicationCounts sums;
   for (const std::string& path : paths) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return refuse(path + ": cannot be read");
@@ -123,21 +256,9 @@ int RunMerge(int argc, const char* const* argv, const SimStreams& streams) {
     }
     MergeInput input;
     input.path = path;
-    try {
-      ReplicationSettings& s = input.settings;
-      s.version = doc.at("version").get<std::string>();
-      s.seed = doc.at("seed").get<std::uint64_t>();
-      s.seed_from_clock = doc.at("seed_from_clock").get<bool>();
-      s.actions = doc.at("actions").get<std::vector<std::string>>();
-      if (!doc.at("queue_size").is_null()) s.queue_size = doc.at("queue_size").get<std::string>();
-      s.update_exponent = doc.at("update_exponent").get<int>();
-      input.first = doc.at("replications").at("first").get<std::int64_t>();
-      input.last = doc.at("replications").at("last").get<std::int64_t>();
-    } catch (const json::exception&) {
-      return refuse(path + ": the run's settings are missing or malformed");
-    }
-    if (input.first < 1 || input.last < input.first) {
-      return refuse(path + ": its replication range is malformed");
+    std::int64_t counted = 0;
+    if (const std::string field = ReadSettings(doc, input, counted); !field.empty()) {
+      return refuse(path + ": field " + field + " is missing or out of range");
     }
     if (!inputs.empty()) {
       const std::string difference = Difference(inputs.front().settings, input.settings);
@@ -155,12 +276,25 @@ int RunMerge(int argc, const char* const* argv, const SimStreams& streams) {
           replication < input.first || replication > input.last) {
         return refuse(path + ": a row is malformed");
       }
+      if (const std::string fault = RowFault(counts); !fault.empty()) {
+        return refuse(path + ": the row of replication " + std::to_string(replication) +
+                      ": field " + fault);
+      }
       const auto [at, inserted] = rows.emplace(replication, std::make_pair(counts, inputs.size()));
       if (!inserted) {
+        if (at->second.second == inputs.size()) {
+          return refuse(path + ": replication " + std::to_string(replication) + " has two rows");
+        }
         return refuse("replication " + std::to_string(replication) + " is in both " +
                       inputs[at->second.second].path + " and " + path +
                       ": runs that overlap do not merge");
       }
+      if (!AddWithin(sums, counts)) {
+        return refuse(path + ": the counts add up past 2^53, more than any run counts");
+      }
+    }
+    if (static_cast<std::int64_t>(row_list->size()) != counted) {
+      return refuse(path + ": field replications.counted is not the number of its rows");
     }
     inputs.push_back(std::move(input));
   }
@@ -172,11 +306,21 @@ int RunMerge(int argc, const char* const* argv, const SimStreams& streams) {
     last = std::max(last, input.last);
   }
   const std::int64_t missing = (last - first + 1) - static_cast<std::int64_t>(rows.size());
+  // The replications missing, as ranges between the rows: never walked one by one.
+  std::vector<std::pair<std::int64_t, std::int64_t>> gaps;
+  {
+    std::int64_t next = first;
+    for (const auto& [r, row] : rows) {
+      if (r > next) gaps.emplace_back(next, r - 1);
+      next = r + 1;
+    }
+    if (next <= last) gaps.emplace_back(next, last);
+  }
   if (missing > 0 && !allow_gaps) {
     std::string which;
     int named = 0;
-    for (std::int64_t r = first; r <= last && named < 10; ++r) {
-      if (rows.count(r) == 0) {
+    for (const auto& [a, b] : gaps) {
+      for (std::int64_t r = a; r <= b && named < 10; ++r) {
         which += (named++ > 0 ? ", " : "") + std::to_string(r);
       }
     }
@@ -186,15 +330,12 @@ int RunMerge(int argc, const char* const* argv, const SimStreams& streams) {
   }
 
   ReplicationReport report(inputs.front().settings, first, last, as_json);
-  auto next = rows.begin();
-  for (std::int64_t r = first; r <= last; ++r) {
-    if (next != rows.end() && next->first == r) {
-      report.Add(r, next->second.first);
-      ++next;
-    } else {
-      report.Missing(r);
-    }
+  auto gap = gaps.begin();
+  for (const auto& [r, row] : rows) {
+    for (; gap != gaps.end() && gap->first < r; ++gap) report.Missing(gap->first, gap->second);
+    report.Add(r, row.first);
   }
+  for (; gap != gaps.end(); ++gap) report.Missing(gap->first, gap->second);
   std::string error;
   if (as_json) {
     if (!report.WriteJson(streams.out, error)) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace vardello {
@@ -21,8 +22,7 @@ void SaveArray(StateWriter& out, std::string_view name, const std::array<std::in
 template <std::size_t N>
 bool LoadArray(StateReader& in, std::string_view name, std::array<std::int64_t, N>& a) {
   std::vector<std::int64_t> values;
-  if (!in.Ints(name, values)) return false;
-  if (values.size() != N) return in.Fail(name, "a list of another length");
+  if (!in.IntsIn(name, values, N, 0, kMostLoadedCount)) return false;
   std::copy(values.begin(), values.end(), a.begin());
   return true;
 }
@@ -37,7 +37,8 @@ void SaveCounts(StateWriter& out, const RangeCounts& c) {
 }
 
 bool LoadCounts(StateReader& in, RangeCounts& c) {
-  return in.Int("throws", c.throws) && in.Int("hits", c.hits) &&
+  return in.IntIn("throws", c.throws, 0, kMostLoadedCount) &&
+         in.IntIn("hits", c.hits, 0, kMostLoadedCount) &&
          LoadArray(in, "range_numbers", c.range_numbers) &&
          LoadArray(in, "map_numbers", c.map_numbers) && LoadArray(in, "cells", c.cells) &&
          LoadArray(in, "gaps", c.gaps);
@@ -54,8 +55,9 @@ void SaveBatches(StateWriter& out, const BatchMeans::State& b) {
 
 bool LoadBatches(StateReader& in, BatchMeans::State& b) {
   std::uint64_t batches = 0;
-  if (!in.Int("batch_size", b.batch_size) || !in.Int("next_doubling", b.next_doubling) ||
-      !LoadCounts(in, b.open) || !LoadCounts(in, b.total) || !in.Unsigned("batches", batches)) {
+  if (!in.IntIn("batch_size", b.batch_size, 1, kMostLoadedCount) ||
+      !in.IntIn("next_doubling", b.next_doubling, 0, kMostLoadedCount) || !LoadCounts(in, b.open) ||
+      !LoadCounts(in, b.total) || !in.Unsigned("batches", batches)) {
     return false;
   }
   if (batches >= 2 * BatchMeans::kBatches) return in.Fail("batches", "too many");
@@ -75,9 +77,17 @@ void SaveSampler(StateWriter& out, const RangeSampler::State& s) {
 }
 
 bool LoadSampler(StateReader& in, RangeSampler::State& s) {
-  return LoadCounts(in, s.last) && in.Int("stretch", s.stretch) &&
-         in.IntAs("last_throw", s.last_throw) && in.Bool("in_random_test", s.in_test) &&
-         in.IntAs("sample_at", s.sample_at);
+  // Within a random test the next sample is due after the last one; outside, none is.
+  if (!LoadCounts(in, s.last) || !in.IntIn("stretch", s.stretch, 1, kMostLoadedCount) ||
+      !in.IntIn("last_throw", s.last_throw, 0, kMostLoadedIndex) ||
+      !in.Bool("in_random_test", s.in_test) ||
+      !in.IntIn("sample_at", s.sample_at, 0, std::numeric_limits<std::int32_t>::max())) {
+    return false;
+  }
+  if (s.in_test ? s.sample_at <= s.last_throw : s.sample_at != 0) {
+    return in.Fail("sample_at", "not after the last sample of the test in hand");
+  }
+  return true;
 }
 
 void SaveFinding(StateWriter& out, const Finding& f) {
@@ -110,24 +120,26 @@ void SaveFinding(StateWriter& out, const Finding& f) {
 bool LoadFinding(StateReader& in, Finding& f) {
   int verdict = 0;
   int method = 0;
-  if (!in.Text("key", f.key) || !in.Text("title", f.title) || !in.Int("throws", f.throws) ||
+  if (!in.Text("key", f.key) || !in.Text("title", f.title) ||
+      !in.IntIn("throws", f.throws, 0, kMostLoadedCount) ||
       !in.Bool("against_fair_dice", f.against_fair_dice) || !in.Bool("tested", f.tested) ||
       !in.Text("not_tested", f.not_tested) || !in.Text("statistic_name", f.statistic_name) ||
       !in.Real("statistic", f.statistic) || !in.Real("df", f.degrees_of_freedom) ||
       !in.Real("df2", f.degrees_of_freedom_2) || !in.Real("p_value", f.p_value) ||
       !in.Real("upper_tail", f.upper_tail) || !in.Real("lower_tail", f.lower_tail) ||
       !in.IntAs("verdict", verdict) || !in.Real("smallest_expected", f.smallest_expected) ||
-      !in.IntAs("p_method", method) || !in.Int("draws", f.draws) || !in.Unsigned("seed", f.seed) ||
-      !in.Real("value", f.value) || !in.Real("standard_error", f.standard_error) ||
-      !in.Real("reference", f.reference) || !in.Real("reference_error", f.reference_error) ||
-      !in.Real("design_effect", f.design_effect) || !in.IntAs("batches", f.batches)) {
+      !in.IntAs("p_method", method) || !in.IntIn("draws", f.draws, 0, kMostLoadedCount) ||
+      !in.Unsigned("seed", f.seed) || !in.Real("value", f.value) ||
+      !in.Real("standard_error", f.standard_error) || !in.Real("reference", f.reference) ||
+      !in.Real("reference_error", f.reference_error) ||
+      !in.Real("design_effect", f.design_effect) ||
+      !in.IntIn("batches", f.batches, 0, 2 * BatchMeans::kBatches)) {
     return false;
   }
   if (verdict < static_cast<int>(Verdict::Normal) || verdict > static_cast<int>(Verdict::Failed)) {
     return in.Fail("verdict", "no verdict");
   }
-  if (method < static_cast<int>(PMethod::Asymptotic) ||
-      method > static_cast<int>(PMethod::MonteCarlo)) {
+  if (method < static_cast<int>(PMethod::Asymptotic) || method > static_cast<int>(PMethod::Bound)) {
     return in.Fail("p_method", "no way of finding a p-value");
   }
   f.verdict = static_cast<Verdict>(verdict);
@@ -143,7 +155,10 @@ void SaveCheckpoint(StateWriter& out, const Checkpoint& c) {
 
 bool LoadCheckpoint(StateReader& in, Checkpoint& c) {
   std::uint64_t findings = 0;
-  if (!in.Int("checkpoint_throws", c.throws) || !in.Unsigned("findings", findings)) return false;
+  if (!in.IntIn("checkpoint_throws", c.throws, 0, kMostLoadedCount) ||
+      !in.Unsigned("findings", findings)) {
+    return false;
+  }
   if (findings > 1000) return in.Fail("findings", "too many");
   c.findings.assign(findings, Finding{});
   for (Finding& f : c.findings) {

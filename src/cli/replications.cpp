@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "batch/run_replications.h"
+#include "cli/checkpoint_pacing.h"
 #include "cli/outputs.h"
 #include "cli/replication_report.h"
 #include "core/whole_file.h"
@@ -29,27 +30,40 @@ namespace {
 
 // The signal that asked the run to stop, 0 while none did. A handler may only store into a
 // lock-free atomic; the workers see it at their next refresh and press Stop.
+// The run is also stopped by a failing output, or under MPI by rank 0's word; only a signal
+// makes a second one end the program.
 std::atomic<int> stop_signal{0};
 std::atomic<bool> stop_requested{false};
+std::atomic<bool> signalled{false};
+// Set while the handlers put in before MPI started are there, whose signal the run keeps.
+std::atomic<bool> caught_early{false};
+
+constexpr std::array<int, 3> kStopSignals{SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void OnStopSignal(int signal) {
-  if (stop_requested.exchange(true)) {
+  if (signalled.exchange(true)) {
     // A second signal ends the program at once, as it would without a handler.
     std::signal(signal, SIG_DFL);
     std::raise(signal);
     return;
   }
   stop_signal.store(signal);
+  stop_requested.store(true);
 }
 
 // Installs the stop handlers for the life of a replicated run.
 class StopSignals {
  public:
   StopSignals() {
-    stop_signal.store(0);
-    stop_requested.store(false);
+    if (!caught_early.exchange(false)) {
+      stop_signal.store(0);
+      stop_requested.store(false);
+      signalled.store(false);
+    }
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
       previous_[i] = std::signal(kSignals[i], OnStopSignal);
+      // A signal ignored from the start (nohup, a shell's background job) stays ignored.
+      if (previous_[i] == SIG_IGN) std::signal(kSignals[i], SIG_IGN);
     }
   }
   ~StopSignals() {
@@ -59,7 +73,7 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 
  private:
-  static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+  static constexpr std::array<int, 3> kSignals = kStopSignals;
   std::array<void (*)(int), 3> previous_{};
 };
 
@@ -154,6 +168,13 @@ class RunProgress {
 
 }  // namespace
 
+void CatchStopSignalsEarly() {
+  caught_early.store(true);
+  for (const int signal : kStopSignals) {
+    if (std::signal(signal, OnStopSignal) == SIG_IGN) std::signal(signal, SIG_IGN);
+  }
+}
+
 std::string ReplicationFile(const std::string& folder, std::int64_t replication,
                             const char* extension) {
   std::array<char, 32> name{};
@@ -247,7 +268,6 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   std::string checkpoint_rows;
   std::int64_t checkpoint_count = 0;
   bool checkpoint_prefix = true;
-  auto checkpoint_taken = std::chrono::steady_clock::now();
   bool checkpoint_failed = false;
   const auto keep_for_checkpoint = [&](const ReplicationResult& result) {
     if (!options.checkpoint_path || !checkpoint_prefix) return;
@@ -265,19 +285,24 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
     AppendReplicationRow(checkpoint_rows, kept);
     ++checkpoint_count;
   };
+  const auto seconds = [] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  CheckpointPacing pacing(options.checkpoint_every, seconds());
   const auto write_checkpoint = [&] {
-    checkpoint_taken = std::chrono::steady_clock::now();
+    const double start = seconds();
     SimOptions saved = options;
     saved.seed = seed;
     saved.resume_path.reset();
     saved.progress.reset();
     std::string failure;
-    if (WriteWhole(*options.checkpoint_path,
-                   ReplicationCheckpointText(saved, settings.seed_from_clock, checkpoint_count,
-                                             checkpoint_rows),
-                   failure)) {
-      return true;
-    }
+    const bool written = WriteWhole(*options.checkpoint_path,
+                                    ReplicationCheckpointText(saved, settings.seed_from_clock,
+                                                              checkpoint_count, checkpoint_rows),
+                                    failure);
+    pacing.Taken(start, seconds());
+    if (written) return true;
     if (progress) progress->Finish();
     streams.err << "vardello-sim: " << *options.checkpoint_path
                 << ": cannot write the checkpoint: " << failure << '\n';
@@ -326,14 +351,13 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
     }
     count(result, true);
     keep_for_checkpoint(result);
-    if (writer && options.checkpoint_path &&
-        std::chrono::steady_clock::now() - checkpoint_taken >=
-            std::chrono::duration<double>(options.checkpoint_every) &&
-        !write_checkpoint()) {
+    if (writer && options.checkpoint_path && pacing.Due(seconds()) && !write_checkpoint()) {
       // A checkpoint that cannot be written stops the run, as any failing output does.
       stop_requested.store(true);
     }
   };
+  std::vector<int> lost_ranks;
+  plan.lost = [&](int lost) { lost_ranks.push_back(lost); };
   plan.not_started = [&](std::int64_t from, std::int64_t to) {
     delivered += to - from + 1;
     report.Missing(from, to);
@@ -361,6 +385,12 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   // nothing and writes the same outputs again.
   if (options.checkpoint_path && !checkpoint_failed) write_checkpoint();
 
+  for (const int lost : lost_ranks) {
+    streams.err << "vardello-sim: rank " << lost << " (on " << mpi->HostOf(lost)
+                << ") sent nothing for " << plan.grace.count()
+                << " ms after the run was stopped: its process or its host is taken as lost, "
+                   "and its replications not yet in are not counted\n";
+  }
   const int signal = stop_signal.load();
   if (signal != 0) {
     streams.err << "vardello-sim: interrupted by signal " << signal << ": " << report.Counted()
@@ -418,7 +448,13 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
                 << (error.empty() ? std::string("writing the report failed") : error) << '\n';
     status = kExitFailed;
   }
+  // A lost rank is a failure of the run, whatever stopped it.
+  if (!lost_ranks.empty()) return kExitFailed;
   if (signal != 0) return 128 + signal;
+  if (status == kExitDone && options.fail_on &&
+      SummaryReaches(report.TheSummary(), *options.fail_on)) {
+    status = kExitVerdict;
+  }
   return status;
 }
 

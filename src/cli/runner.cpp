@@ -22,6 +22,7 @@
 #include "app/vardello.h"
 #include "batch/replication_counts.h"
 #include "cli/checkpoint.h"
+#include "cli/checkpoint_pacing.h"
 #include "cli/csv_log.h"
 #include "cli/headless_platform.h"
 #include "cli/html_report.h"
@@ -93,7 +94,9 @@ class Runner {
   void RunArmedTimer();
   void Press(const char* button);
   void OnEvent();
+  // The debug lines of the road around a test (VARDELLO_ROAD), and the progress line's start.
   void BeginTest();
+  void EndTest();
   bool BetweenThrows(const TestInHand& test);
   bool WriteCheckpoint(const TestInHand* test);
   void OutputFailed(const std::string& option, const std::string& path, const std::string& error);
@@ -125,6 +128,8 @@ class Runner {
   std::optional<ProgressLine> progress_;
   std::int32_t throw_looked_at_ = 0;  // where the progress line last looked at the clock
   bool show_road_ = false;
+  std::int64_t fast_throws_before_ = 0;
+  std::int64_t watched_throws_before_ = 0;
   std::optional<HeadlessPlatform> platform_;
   std::optional<RandomSource> source_;
   std::unique_ptr<Vardello> app_;
@@ -138,12 +143,15 @@ class Runner {
   int tests_ = 0;
   Ending ending_ = Ending::Done;
   bool checkpoint_due_ = false;
+  std::optional<CheckpointPacing> pacing_;
   bool between_actions_ = false;    // the run ended between two actions
   bool stopped_in_action_ = false;  // a test was stopped before its end
   std::optional<CheckpointResume> resume_;
   ReplicationJob* job_ = nullptr;
   std::int64_t throws_before_ = 0;  // throws of the tests before the one under way
   bool stopped_ = false;            // the run's stop flag pressed Stop
+  std::string HtmlResultsName() const;
+  bool verdict_reached_ = false;  // --fail-on: the summary has a verdict at its level
 };
 
 std::optional<int> Runner::CheckFiles() {
@@ -375,7 +383,10 @@ void Runner::OnEvent() {
     app.between_throws_due = true;
     checkpoint_due_ = options_.checkpoint_path.has_value();
   }
-  if (TakeCheckpointTick() && options_.checkpoint_path) {
+  // The timer ticks as --checkpoint-every asks; a tick that comes before the pacing lets the
+  // next checkpoint be taken is let go.
+  if (TakeCheckpointTick() && options_.checkpoint_path && pacing_ &&
+      pacing_->Due(platform_->MonotonicSeconds())) {
     checkpoint_due_ = true;
     app.between_throws_due = true;
   }
@@ -420,11 +431,14 @@ bool Runner::WriteCheckpoint(const TestInHand* test) {
   position.log_bytes = log_.FlushedBytes();
   position.log_rows = log_.Rows();
   position.replay_consumed = source_->Replaying() ? source_->ReplayConsumed() : 0;
+  const double start = platform_->MonotonicSeconds();
   const RandomThrowsState random_throws{random_throws_.Saved(), sampler_->Saved(), checkpoints_};
   const std::string text =
       CheckpointText(options_, facts_, position, random_throws, *app_, *source_);
   std::string error;
-  if (!WriteWhole(*options_.checkpoint_path, text, error)) {
+  const bool written = WriteWhole(*options_.checkpoint_path, text, error);
+  if (pacing_) pacing_->Taken(start, platform_->MonotonicSeconds());
+  if (!written) {
     OutputFailed("--checkpoint", *options_.checkpoint_path,
                  *options_.checkpoint_path + ": cannot write the checkpoint: " + error);
     return false;
@@ -434,12 +448,23 @@ bool Runner::WriteCheckpoint(const TestInHand* test) {
 
 void Runner::BeginTest() {
   throw_looked_at_ = 0;
+  fast_throws_before_ = app_->ThrowsMadeBy(ThrowRoad::kFast);
+  watched_throws_before_ = app_->ThrowsMadeBy(ThrowRoad::kWatched);
   if (show_road_) {
     const RoadChoice road = app_->ChooseRoad();
     Notice("test " + std::to_string(test_) + " (" + action_text_ + ") takes the " +
            (road.road == ThrowRoad::kFast ? "fast" : "watched") + " road: " + road.reason);
   }
   if (progress_) progress_->BeginTest(test_, tests_, action_text_);
+}
+
+void Runner::EndTest() {
+  if (!show_road_) return;
+  const std::int64_t fast = app_->ThrowsMadeBy(ThrowRoad::kFast);
+  const std::int64_t watched = app_->ThrowsMadeBy(ThrowRoad::kWatched);
+  Notice("test " + std::to_string(test_) + " made " + std::to_string(fast - fast_throws_before_) +
+         " throws on the fast road and " + std::to_string(watched - watched_throws_before_) +
+         " one at a time");
 }
 
 void Runner::RunArmedTimer() {
@@ -449,6 +474,7 @@ void Runner::RunArmedTimer() {
     ++test_;
     BeginTest();
     app.Timer1_Timer();
+    EndTest();
     throws_before_ += app.Settings().RollNumber;
   }
 }
@@ -520,6 +546,14 @@ void Runner::Perform(const Action& action) {
   }
 }
 
+// What the page names as its results: the JSON report where it has a file, else the run.
+std::string Runner::HtmlResultsName() const {
+  if (options_.json && options_.report_path && *options_.report_path != "-") {
+    return *options_.report_path;
+  }
+  return "the results of this run of vardello-sim";
+}
+
 int Runner::WriteOutputs(bool write_dump, bool write_report) {
   std::string error;
   if (!log_.Close(error)) OutputFailed("--log", *options_.log_path, error);
@@ -543,6 +577,7 @@ int Runner::WriteOutputs(bool write_dump, bool write_report) {
   if (write_report) {
     ResultsDocument report = CollectResults(*app_, facts_, random_throws_);
     report.checkpoints = checkpoints_;
+    verdict_reached_ = options_.fail_on && SummaryReaches(SummaryOf(report), *options_.fail_on);
     const std::string text = options_.json ? report.JsonText() : ReportText(report);
     if (!options_.report_path || *options_.report_path == "-") {
       errno = 0;
@@ -556,8 +591,8 @@ int Runner::WriteOutputs(bool write_dump, bool write_report) {
       Notice(*options_.report_path + ": cannot write the report: " + error);
       return kExitFailed;
     }
-    if (options_.html_path &&
-        !WriteHtmlReport(*report_program_, report.JsonText(), *options_.html_path, error)) {
+    if (options_.html_path && !WriteHtmlReport(*report_program_, report.JsonText(),
+                                               *options_.html_path, HtmlResultsName(), error)) {
       OutputFailed("--html", *options_.html_path, error);
     }
   }
@@ -572,7 +607,11 @@ int Runner::Run() {
   for (const Action& action : options_.actions) facts_.actions.push_back(action.text);
   facts_.update_exponent = options_.update_exponent;
   facts_.checkpoints = options_.checkpoints;
-  if (options_.checkpoint_path) StartCheckpointTimer(options_.checkpoint_every);
+  if (options_.checkpoint_path) {
+    // The timer keeps the interval; the pacing holds back only what costs too much.
+    pacing_.emplace(0.0, platform_->MonotonicSeconds());
+    StartCheckpointTimer(options_.checkpoint_every);
+  }
 
   bool write_dump = true;
   bool write_report = true;
@@ -600,6 +639,7 @@ int Runner::Run() {
         // The test that was under way goes on from the throw the checkpoint saved.
         BeginTest();
         app_->ContinueTest(resume_->position.test_in_hand);
+        EndTest();
         RunArmedTimer();
         // The sampler went on from where the checkpoint left it, within the random test.
         if (action.kind == ActionKind::Random) {
@@ -713,6 +753,7 @@ int Runner::Run() {
         break;
     }
   }
+  if (status == kExitDone && verdict_reached_) status = kExitVerdict;
   return status;
 }
 
@@ -733,6 +774,7 @@ int RunSimWith(const SimOptions& options, const SimStreams& streams) {
   // command's own.
   SimOptions resumed = resume.options;
   resumed.progress = options.progress;
+  resumed.fail_on = options.fail_on;
   resumed.resume_path = options.resume_path;
   Runner runner(resumed, streams, std::move(resume));
   return runner.Run();

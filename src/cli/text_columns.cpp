@@ -33,7 +33,12 @@ std::string FitTable(const std::vector<FitSection>& fits, std::size_t throws_wid
     }
     out += Pad(Printf("%.4f", fit.statistic), 13, true) +
            Pad(std::to_string(fit.degrees_of_freedom), 5, true) +
-           Pad(Printf("%.4g", fit.p_value), 11, true) + "\n";
+           Pad(Printf("%.4g", fit.p_value), 11, true);
+    // Where the p-value is not the chi-square law's, say so, as the random throws' table does.
+    if (fit.method == PMethod::Exact) out += "  exact";
+    if (fit.method == PMethod::MonteCarlo) out += "  Monte Carlo";
+    if (fit.method == PMethod::Bound) out += "  bound";
+    out += "\n";
   }
   return out;
 }

@@ -4,7 +4,9 @@
 #include "core/state_io.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <string>
 
 namespace vardello {
 
@@ -120,9 +122,42 @@ bool StateReader::Text(std::string_view name, std::string& value) {
     return Fail(name, "no length");
   }
   rest_.remove_prefix(colon + 1);
-  if (rest_.size() < length + 1 || rest_[length] != '\n') return Fail(name, "cut off");
+  // Compared so that no length, however large, wraps around.
+  if (length >= rest_.size() || rest_[length] != '\n') return Fail(name, "cut off");
   value.assign(rest_.substr(0, length));
   rest_.remove_prefix(length + 1);
+  return true;
+}
+
+bool StateReader::OutOfRange(std::string_view name, std::int64_t lo, std::int64_t hi) {
+  return Fail(name, "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+}
+
+bool StateReader::UnsignedIn(std::string_view name, std::uint64_t& value, std::uint64_t hi) {
+  std::uint64_t v = 0;
+  if (!Unsigned(name, v)) return false;
+  if (v > hi) return Fail(name, "out of range (0 to " + std::to_string(hi) + ")");
+  value = v;
+  return true;
+}
+
+bool StateReader::RealIn(std::string_view name, double& value, double lo, double hi) {
+  double v = 0;
+  if (!Real(name, v)) return false;
+  if (!std::isfinite(v) || v < lo || v > hi) return Fail(name, "out of range");
+  value = v;
+  return true;
+}
+
+bool StateReader::IntsIn(std::string_view name, std::vector<std::int64_t>& values,
+                         std::size_t count, std::int64_t lo, std::int64_t hi) {
+  if (!Ints(name, values)) return false;
+  if (values.size() != count) {
+    return Fail(name, "not " + std::to_string(count) + " numbers");
+  }
+  for (std::int64_t v : values) {
+    if (v < lo || v > hi) return OutOfRange(name, lo, hi);
+  }
   return true;
 }
 

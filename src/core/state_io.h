@@ -11,6 +11,12 @@
 
 namespace vardello {
 
+// The most any loaded count may hold: 2^53 throws are years of throwing, and a sum of a few
+// hundred such counts, or a count with as many more added, still fits in 64 bits.
+inline constexpr std::int64_t kMostLoadedCount = std::int64_t{1} << 53;
+// The most a 32-bit throw or test number may hold: one more still fits.
+inline constexpr std::int64_t kMostLoadedIndex = std::numeric_limits<std::int32_t>::max() - 1;
+
 // The saved state of a program, as named fields in a fixed order, one per line: "name value".
 // A text is written as its length and its bytes ("name 5:hello"), so it may hold anything; a
 // real as the bits of its double, so it comes back exactly. The reader checks every name, so a
@@ -57,6 +63,24 @@ class StateReader {
     return true;
   }
 
+  // The same, refused unless `lo` <= value <= `hi`: a loaded number is held to the range the
+  // program itself gives it, so nothing read can take the program where it never goes.
+  template <typename T>
+  bool IntIn(std::string_view name, T& value, std::int64_t lo, std::int64_t hi) {
+    std::int64_t v = 0;
+    if (!Int(name, v)) return false;
+    if (v < lo || v > hi) return OutOfRange(name, lo, hi);
+    value = static_cast<T>(v);
+    return true;
+  }
+  bool UnsignedIn(std::string_view name, std::uint64_t& value, std::uint64_t hi);
+  // A finite real in [lo, hi].
+  bool RealIn(std::string_view name, double& value, double lo, double hi);
+  // Exactly `count` whole numbers, each in [lo, hi].
+  bool IntsIn(std::string_view name, std::vector<std::int64_t>& values, std::size_t count,
+              std::int64_t lo, std::int64_t hi);
+
+  bool OutOfRange(std::string_view name, std::int64_t lo, std::int64_t hi);
   bool Fail(std::string_view name, std::string_view what);
   bool Failed() const { return !error_.empty(); }
   const std::string& Error() const { return error_; }

@@ -60,6 +60,7 @@ RatioEstimate EstimateRatio(const BatchMeans& batches, const CountOf& numerator,
   RatioEstimate estimate;
   const double top = numerator(batches.Total());
   const double bottom = denominator(batches.Total());
+  estimate.batches = static_cast<int>(batches.Batches().size());
   if (bottom <= 0) return estimate;
   estimate.value = top / bottom;
   estimate.binomial_error = std::sqrt(estimate.value * (1 - estimate.value) / bottom);

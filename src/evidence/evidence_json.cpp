@@ -11,19 +11,34 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-std::string MethodName(PMethod method) {
-  switch (method) {
-    case PMethod::Exact:
-      return "exact";
-    case PMethod::MonteCarlo:
-      return "monte_carlo";
-    case PMethod::Asymptotic:
-      break;
-  }
-  return "asymptotic";
-}
+json Optional(bool known, double value) { return known ? json(value) : json(nullptr); }
 
 }  // namespace
+
+json SummaryJson(const Summary& summary) {
+  json node;
+  node["worst"] = summary.worst ? json(std::string(VerdictName(*summary.worst))) : json(nullptr);
+  json lines = json::array();
+  for (const SummaryLine& line : summary.lines) {
+    lines.push_back(
+        {{"key", line.key},
+         {"question", line.question},
+         {"word", line.word},
+         {"verdict", line.verdict ? json(std::string(VerdictName(*line.verdict))) : json(nullptr)},
+         {"text", line.text}});
+  }
+  node["lines"] = std::move(lines);
+  json mapping = json::array();
+  for (const MappingExcess& m : summary.mapping) {
+    mapping.push_back({{"numbers", m.numbers},
+                       {"fair_percent", Optional(m.fair_known, m.fair_percent)},
+                       {"fair_error", Optional(m.fair_known, m.fair_error)},
+                       {"run_percent", Optional(m.run_known, m.run_percent)},
+                       {"run_error", Optional(m.run_known, m.run_error)}});
+  }
+  node["mapping"] = std::move(mapping);
+  return node;
+}
 
 json FindingJson(const Finding& f) {
   json node;
@@ -33,7 +48,7 @@ json FindingJson(const Finding& f) {
   node["not_tested"] = f.tested ? json(nullptr) : json(f.not_tested);
   node["statistic_name"] = f.tested ? json(f.statistic_name) : json(nullptr);
   node["statistic"] = f.tested ? json(f.statistic) : json(nullptr);
-  node["df"] = f.tested ? json(f.degrees_of_freedom) : json(nullptr);
+  node["df"] = f.tested && f.statistic_name != "z" ? json(f.degrees_of_freedom) : json(nullptr);
   node["df2"] =
       f.tested && f.degrees_of_freedom_2 > 0 ? json(f.degrees_of_freedom_2) : json(nullptr);
   node["p_value"] = f.tested ? json(f.p_value) : json(nullptr);
@@ -42,9 +57,13 @@ json FindingJson(const Finding& f) {
   node["verdict"] = f.tested ? json(std::string(VerdictName(f.verdict))) : json(nullptr);
   if (!f.against_fair_dice) {
     node["smallest_expected"] = f.smallest_expected;
-    node["p_method"] = MethodName(f.method);
-    node["monte_carlo_draws"] = f.method == PMethod::MonteCarlo ? json(f.draws) : json(nullptr);
-    node["monte_carlo_seed"] = f.method == PMethod::MonteCarlo ? json(f.seed) : json(nullptr);
+    node["p_method"] = PMethodName(f.method);
+    node["monte_carlo_draws"] = f.method == PMethod::MonteCarlo || f.method == PMethod::Bound
+                                    ? json(f.draws)
+                                    : json(nullptr);
+    node["monte_carlo_seed"] = f.method == PMethod::MonteCarlo || f.method == PMethod::Bound
+                                   ? json(f.seed)
+                                   : json(nullptr);
   } else {
     if (f.key != "gap_law") {
       node["value"] = f.value;
@@ -132,6 +151,11 @@ json CheckpointsJson(const std::vector<Checkpoint>& checkpoints) {
          {"flagged_since", f.flagged_since > 0 ? json(f.flagged_since) : json(nullptr)}});
   }
   node["families"] = std::move(families);
+  node["fair_looks"] = {{"per_test_rate", kUnusualBand},
+                        {"fair_runs", kFairLooks.runs},
+                        {"fair_throws", kFairLooks.throws},
+                        {"some_verdict_flagged", kFairLooks.some_verdict_flagged},
+                        {"some_mark", kFairLooks.some_mark}};
   return node;
 }
 

@@ -3,7 +3,10 @@
 
 #include "evidence/fit_section.h"
 
+#include <algorithm>
+
 #include "evidence/chi_square.h"
+#include "evidence/range_findings.h"
 
 namespace vardello {
 
@@ -14,13 +17,24 @@ FitSection GoodnessOfFit(const FitCounts& counts) {
   section.scope = counts.scope;
   std::vector<CountGroup> groups;
   for (const FitGroup& group : counts.groups) groups.push_back({group.observed, group.weights});
-  const ChiSquareFit fit = ChiSquareGoodnessOfFit(groups);
-  section.total = fit.total;
-  section.statistic = fit.statistic;
-  section.degrees_of_freedom = fit.degrees_of_freedom;
-  section.skipped = fit.total == 0;
-  section.p_value = fit.p_value;
+  const Finding finding = FitFinding(counts.key, counts.title, groups);
+  section.total = finding.throws;
+  section.skipped = finding.throws == 0;
+  if (finding.tested) {
+    section.statistic = finding.statistic;
+    section.degrees_of_freedom = static_cast<int>(finding.degrees_of_freedom);
+    section.p_value = finding.p_value;
+    section.lower_tail = finding.lower_tail;
+    section.method = finding.method;
+  }
   return section;
+}
+
+double RandomizedPValue(const FitSection& fit, double u) {
+  // P(X = observed) = P(X >= observed) + P(X <= observed) - 1; 0 for a continuous law.
+  const double atom = std::max(0.0, fit.p_value + fit.lower_tail - 1);
+  if (fit.method == PMethod::Asymptotic) return fit.p_value;
+  return std::clamp(fit.p_value - u * atom, 0.0, 1.0);
 }
 
 nlohmann::ordered_json FitJson(const FitSection& fit) {
@@ -36,6 +50,7 @@ nlohmann::ordered_json FitJson(const FitSection& fit) {
     section["df"] = fit.degrees_of_freedom;
     section["p_value"] = fit.p_value;
   }
+  section["p_method"] = PMethodName(fit.method);
   return section;
 }
 

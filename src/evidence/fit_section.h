@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "core/fit_counts.h"
+#include "evidence/small_sample.h"
 
 namespace vardello {
 
 // A chi-square goodness of fit over one FitCounts: the statistics and degrees of freedom of its
-// groups add up.
+// groups add up. Its p-value is found as the random throws' tests find theirs (FitFinding):
+// exact, Monte Carlo or a bound where the chi-square law is no guide, so that a report shows
+// one p-value for one set of counts.
 struct FitSection {
   std::string key;
   std::string title;
@@ -22,8 +25,15 @@ struct FitSection {
   bool skipped = false;  // nothing counted: no statistic
   double statistic = 0;
   int degrees_of_freedom = 0;
-  double p_value = 1;
+  double p_value = 1;     // P(statistic >= observed)
+  double lower_tail = 1;  // P(statistic <= observed)
+  PMethod method = PMethod::Asymptotic;
 };
+
+// The p-value drawn uniformly within the chance of the statistic's own value, given one
+// uniform u in [0, 1): where the p-value takes few values (exact or Monte Carlo for a small
+// sample) it is uniform under fair dice only so, which a test of many p-values needs.
+double RandomizedPValue(const FitSection& fit, double u);
 
 FitSection GoodnessOfFit(const FitCounts& counts);
 

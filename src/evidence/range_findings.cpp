@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -35,7 +37,7 @@ void SetChiSquare(Finding& finding, double statistic, int df, double smallest_ex
     finding.lower_tail = 1 - finding.upper_tail;
     finding.p_value = finding.upper_tail;
   }
-  finding.verdict = VerdictOf(finding.upper_tail, finding.lower_tail);
+  finding.verdict = VerdictOf(finding.p_value);
 }
 
 }  // namespace
@@ -51,7 +53,14 @@ Finding FitFinding(std::string key, std::string title, const std::vector<CountGr
     return finding;
   }
   std::optional<SmallSampleP> small;
-  if (fit.smallest_expected < kSmallExpected) small = PearsonSmallSample(groups);
+  // Even chances within every group: no rare cell to throw the law off.
+  const bool even = std::all_of(groups.begin(), groups.end(), [](const CountGroup& group) {
+    return std::all_of(group.weights.begin(), group.weights.end(),
+                       [&group](double w) { return w <= 0 || w == group.weights.front(); });
+  });
+  if (ChiSquareLawNoGuide(fit.smallest_expected, fit.p_value, even)) {
+    small = PearsonSmallSample(groups);
+  }
   SetChiSquare(finding, fit.statistic, fit.degrees_of_freedom, fit.smallest_expected,
                small ? &*small : nullptr);
   return finding;
@@ -69,14 +78,16 @@ Finding IndependenceFinding(std::string key, std::string title,
     return finding;
   }
   std::optional<SmallSampleP> small;
-  if (fit.smallest_expected < kSmallExpected) small = IndependenceSmallSample(table);
+  if (ChiSquareLawNoGuide(fit.smallest_expected, fit.p_value, true)) {
+    small = IndependenceSmallSample(table);
+  }
   SetChiSquare(finding, fit.statistic, fit.degrees_of_freedom, fit.smallest_expected,
                small ? &*small : nullptr);
   return finding;
 }
 
 Finding ReferenceFinding(std::string key, std::string title, const RatioEstimate& estimate,
-                         const ReferenceValue& reference) {
+                         const ReferenceValue& reference, const FairExpectation& fair) {
   Finding finding;
   finding.key = std::move(key);
   finding.title = std::move(title);
@@ -87,31 +98,41 @@ Finding ReferenceFinding(std::string key, std::string title, const RatioEstimate
   finding.reference_error = reference.standard_error;
   finding.design_effect = estimate.DesignEffect();
   finding.batches = estimate.batches;
-  if (estimate.batches < 2) {
-    finding.not_tested =
-        "fewer than two batches of " + std::to_string(BatchMeans::kSmallestBatch) + " throws";
+  if (estimate.batches < kLeastBatches) {
+    finding.not_tested = "fewer than " + std::to_string(kLeastBatches) + " batches";
     return finding;
   }
-  if (estimate.batch_expected < kSmallestBatchExpected) {
-    finding.not_tested = "a batch expects fewer than 5 (" + Whole(estimate.batch_expected) +
-                         "): too few for its error";
+  if (fair.batch_expected < kSmallestBatchExpected) {
+    finding.not_tested = "fair dice give a batch fewer than " + Whole(kSmallestBatchExpected) +
+                         " (" + Whole(fair.batch_expected) + "): too few for its error";
     return finding;
   }
-  const double error = std::sqrt(estimate.standard_error * estimate.standard_error +
-                                 reference.standard_error * reference.standard_error);
-  if (error <= 0) {
+  // An error the batches did not measure is no estimate: the statistic is then read against
+  // the normal law (z) rather than Student's.
+  const bool measured = estimate.standard_error > 0;
+  const double run_error = measured ? estimate.standard_error : fair.run_error;
+  const double error =
+      std::sqrt(run_error * run_error + reference.standard_error * reference.standard_error);
+  if (!(error > 0)) {
     finding.not_tested = "no spread between the batches";
     return finding;
   }
   finding.tested = true;
-  finding.statistic_name = "t";
   finding.statistic = (estimate.value - reference.value) / error;
-  finding.degrees_of_freedom = estimate.batches - 1;
-  const boost::math::students_t law(finding.degrees_of_freedom);
-  finding.upper_tail = boost::math::cdf(boost::math::complement(law, finding.statistic));
-  finding.lower_tail = boost::math::cdf(law, finding.statistic);
+  if (measured) {
+    finding.statistic_name = "t";
+    finding.degrees_of_freedom = estimate.batches - 1;
+    const boost::math::students_t law(finding.degrees_of_freedom);
+    finding.upper_tail = boost::math::cdf(boost::math::complement(law, finding.statistic));
+    finding.lower_tail = boost::math::cdf(law, finding.statistic);
+  } else {
+    finding.statistic_name = "z";
+    const boost::math::normal law;
+    finding.upper_tail = boost::math::cdf(boost::math::complement(law, finding.statistic));
+    finding.lower_tail = boost::math::cdf(law, finding.statistic);
+  }
   finding.p_value = std::min(1.0, 2 * std::min(finding.upper_tail, finding.lower_tail));
-  finding.verdict = VerdictOf(finding.upper_tail, finding.lower_tail);
+  finding.verdict = VerdictOf(finding.p_value);
   return finding;
 }
 
@@ -159,12 +180,32 @@ Finding GapLawFinding(const BatchMeans& batches, const FairReference& reference)
   // The last class is the rest of the others: k free classes.
   constexpr int k = kGapClassCount - 1;
   const double gaps = static_cast<double>(total.Gaps());
-  if (m < k + 2) {
-    finding.not_tested = "fewer than " + std::to_string(k + 2) + " batches";
+  static_assert(kLeastBatches >= k + 2, "Hotelling's T^2 needs more batches than classes");
+  if (m < kLeastBatches) {
+    finding.not_tested = "fewer than " + std::to_string(kLeastBatches) + " batches";
+    return finding;
+  }
+  // What fair dice give a batch of the rarest class, so that a mechanism making no gaps is
+  // tested; a run with no gaps at all has no shares to compare and fails outright.
+  double fair_smallest = static_cast<double>(batches.BatchSize()) * reference.hit_rate.value;
+  for (const ReferenceValue& ref : reference.gap_classes) {
+    fair_smallest = std::min(fair_smallest, ref.value * static_cast<double>(batches.BatchSize()) *
+                                                reference.hit_rate.value);
+  }
+  if (fair_smallest < kSmallestBatchExpectedGaps) {
+    finding.not_tested = "fair dice give a batch too few gaps in the rarest class";
     return finding;
   }
   if (gaps <= 0) {
-    finding.not_tested = "no gaps";
+    finding.tested = true;
+    finding.statistic_name = "F";
+    finding.degrees_of_freedom = k;
+    finding.degrees_of_freedom_2 = m - k;
+    finding.statistic = std::numeric_limits<double>::infinity();
+    finding.upper_tail = 0;
+    finding.lower_tail = 1;
+    finding.p_value = 0;
+    finding.verdict = Verdict::Failed;
     return finding;
   }
   std::vector<double> share(k);
@@ -185,10 +226,6 @@ Finding GapLawFinding(const BatchMeans& batches, const FairReference& reference)
   double smallest_expected = mean_gaps;
   for (const ReferenceValue& ref : reference.gap_classes) {
     smallest_expected = std::min(smallest_expected, ref.value * mean_gaps);
-  }
-  if (smallest_expected < kSmallestBatchExpected) {
-    finding.not_tested = "too few gaps per batch in the rarest class";
-    return finding;
   }
   std::vector<double> mean_z(k, 0);
   for (const auto& row : z) {
@@ -230,7 +267,7 @@ Finding GapLawFinding(const BatchMeans& batches, const FairReference& reference)
   finding.upper_tail = boost::math::cdf(boost::math::complement(law, finding.statistic));
   finding.lower_tail = boost::math::cdf(law, finding.statistic);
   finding.p_value = finding.upper_tail;
-  finding.verdict = VerdictOf(finding.upper_tail, finding.lower_tail);
+  finding.verdict = VerdictOf(finding.p_value);
   return finding;
 }
 
@@ -271,12 +308,13 @@ std::vector<Finding> RangeFindings(const BatchMeans& batches, const FairReferenc
     CountOf numerator;
     CountOf denominator;
     ReferenceValue FairReference::*value;
+    bool per_first_or_second;  // the denominator: the First or Second throws, else all throws
   } ratios[] = {
-      {"hit_rate", "hit rate", hits, throws, &FairReference::hit_rate},
-      {"share_37", "share of 37", range_37, throws, &FairReference::share_37},
-      {"share_38", "share of 38", range_38, throws, &FairReference::share_38},
+      {"hit_rate", "hit rate", hits, throws, &FairReference::hit_rate, false},
+      {"share_37", "share of 37", range_37, throws, &FairReference::share_37, false},
+      {"share_38", "share of 38", range_38, throws, &FairReference::share_38, false},
       {"first_share", "First among First or Second", range_37, first_or_second,
-       &FairReference::first_share},
+       &FairReference::first_share, true},
   };
   for (const auto& ratio : ratios) {
     const RatioEstimate estimate = EstimateRatio(batches, ratio.numerator, ratio.denominator);
@@ -294,8 +332,33 @@ std::vector<Finding> RangeFindings(const BatchMeans& batches, const FairReferenc
       findings.push_back(std::move(finding));
       continue;
     }
-    Finding finding = ReferenceFinding(ratio.key, ratio.title, estimate, reference->*ratio.value);
+    const ReferenceValue& fair_value = reference->*ratio.value;
+    // The fair denominator of a batch, and of the run over the reference's own.
+    const double denominator_rate =
+        ratio.per_first_or_second ? reference->share_37.value + reference->share_38.value : 1.0;
+    FairExpectation fair;
+    fair.batch_expected =
+        fair_value.value * denominator_rate * static_cast<double>(batches.BatchSize());
+    if (total.throws > 0) {
+      fair.run_error =
+          fair_value.standard_error *
+          std::sqrt(static_cast<double>(reference->throws) / static_cast<double>(total.throws));
+    }
+    Finding finding = ReferenceFinding(ratio.key, ratio.title, estimate, fair_value, fair);
     finding.throws = total.throws;
+    if (ratio.denominator(total) <= 0 && finding.tested) {
+      // 0 of 0: no share to compare (the shares of 37 and 38 tell that none were thrown).
+      Finding none;
+      none.key = finding.key;
+      none.title = finding.title;
+      none.throws = finding.throws;
+      none.against_fair_dice = true;
+      none.batches = estimate.batches;
+      none.reference = finding.reference;
+      none.reference_error = finding.reference_error;
+      finding = std::move(none);
+      finding.not_tested = "no First or Second throws";
+    }
     findings.push_back(std::move(finding));
   }
   if (reference == nullptr) {

@@ -4,8 +4,11 @@
 #include "evidence/small_sample.h"
 
 #include <algorithm>
+#include <boost/math/distributions/binomial.hpp>
+#include <boost/math/distributions/hypergeometric.hpp>
 #include <cmath>
 #include <pcg_random.hpp>
+#include <stdexcept>
 #include <utility>
 
 namespace vardello {
@@ -117,7 +120,114 @@ double TableCount(std::int64_t n, std::size_t k) {
                   std::lgamma(static_cast<double>(n) + 1) - std::lgamma(static_cast<double>(k)));
 }
 
+// P(|O - expected| >= distance) for a count O of the law `law` on least .. most.
+template <typename Law>
+double TwoSidedCountTail(const Law& law, double expected, double distance, std::int64_t least,
+                         std::int64_t most) {
+  const double high = std::ceil(expected + distance - 1e-9);
+  const double low = std::floor(expected - distance + 1e-9);
+  if (high <= static_cast<double>(least) || low >= static_cast<double>(most)) return 1;
+  double tail = 0;
+  if (high <= static_cast<double>(most)) {
+    tail += boost::math::cdf(boost::math::complement(law, high - 1));
+  }
+  if (low >= static_cast<double>(least)) tail += boost::math::cdf(law, low);
+  return std::min(1.0, tail);
+}
+
+// A Monte Carlo p-value with no draw at or above the statistic is replaced by the bound when
+// the bound is the smaller.
+SmallSampleP WithBound(SmallSampleP result, double bound) {
+  if (result.upper_tail * static_cast<double>(result.draws + 1) <= 1.0 + 1e-9 &&
+      bound < result.upper_tail) {
+    result.method = PMethod::Bound;
+    result.upper_tail = bound;
+  }
+  return result;
+}
+
+// A bound the laws' code cannot compute is no bound: the Monte Carlo p-value stands.
+template <typename Bound>
+double NoThrow(Bound bound) {
+  try {
+    return bound();
+  } catch (const std::exception&) {
+    return 1;
+  }
+}
+
 }  // namespace
+
+double PearsonTailBound(const std::vector<CountGroup>& groups, double statistic) {
+  std::vector<Cells> cells;
+  std::size_t count = 0;
+  for (const CountGroup& group : groups) {
+    Cells c = TestedCells(group);
+    if (c.chance.size() < 2 || c.total == 0) continue;
+    count += c.chance.size();
+    cells.push_back(std::move(c));
+  }
+  if (count == 0 || statistic <= 0) return 1;
+  const double share = statistic / static_cast<double>(count);
+  double bound = 0;
+  for (const Cells& c : cells) {
+    for (double chance : c.chance) {
+      const double expected = static_cast<double>(c.total) * chance;
+      const boost::math::binomial law(static_cast<double>(c.total), chance);
+      bound += TwoSidedCountTail(law, expected, std::sqrt(share * expected), 0, c.total);
+    }
+  }
+  return std::min(1.0, bound);
+}
+
+double IndependenceTailBound(const std::vector<std::vector<std::int64_t>>& table,
+                             double statistic) {
+  if (table.empty() || statistic <= 0) return 1;
+  const std::size_t columns = table.front().size();
+  std::vector<std::int64_t> row_total(table.size(), 0);
+  std::vector<std::int64_t> column_total(columns, 0);
+  std::int64_t n = 0;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    for (std::size_t j = 0; j < columns; ++j) {
+      row_total[i] += table[i][j];
+      column_total[j] += table[i][j];
+      n += table[i][j];
+    }
+  }
+  std::size_t count = 0;
+  for (std::int64_t r : row_total) {
+    for (std::int64_t c : column_total) count += r > 0 && c > 0;
+  }
+  if (count == 0 || n == 0) return 1;
+  const double share = statistic / static_cast<double>(count);
+  double bound = 0;
+  for (std::int64_t r : row_total) {
+    for (std::int64_t c : column_total) {
+      if (r == 0 || c == 0) continue;
+      const double expected =
+          static_cast<double>(r) * static_cast<double>(c) / static_cast<double>(n);
+      const boost::math::hypergeometric law(static_cast<unsigned>(r), static_cast<unsigned>(c),
+                                            static_cast<unsigned>(n));
+      bound += TwoSidedCountTail(law, expected, std::sqrt(share * expected),
+                                 std::max<std::int64_t>(0, r + c - n), std::min(r, c));
+    }
+  }
+  return std::min(1.0, bound);
+}
+
+const char* PMethodName(PMethod method) {
+  switch (method) {
+    case PMethod::Exact:
+      return "exact";
+    case PMethod::MonteCarlo:
+      return "monte_carlo";
+    case PMethod::Bound:
+      return "bound";
+    case PMethod::Asymptotic:
+      break;
+  }
+  return "asymptotic";
+}
 
 SmallSampleP PearsonExact(const CountGroup& group) {
   const Cells cells = TestedCells(group);
@@ -186,7 +296,9 @@ SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64
     }
     return statistic;
   };
-  return MonteCarloTails(observed, draws, AffordableDraws(items, kMonteCarloMostDraws), seed, draw);
+  return WithBound(
+      MonteCarloTails(observed, draws, AffordableDraws(items, kMonteCarloMostDraws), seed, draw),
+      NoThrow([&] { return PearsonTailBound(groups, observed); }));
 }
 
 SmallSampleP PearsonSmallSample(const std::vector<CountGroup>& groups, std::uint64_t seed) {
@@ -307,7 +419,9 @@ SmallSampleP IndependenceMonteCarlo(const std::vector<std::vector<std::int64_t>>
     }
     return statistic;
   };
-  return MonteCarloTails(observed, draws, AffordableDraws(dealt, kMonteCarloMostDraws), seed, draw);
+  return WithBound(
+      MonteCarloTails(observed, draws, AffordableDraws(dealt, kMonteCarloMostDraws), seed, draw),
+      NoThrow([&] { return IndependenceTailBound(table, observed); }));
 }
 
 SmallSampleP IndependenceSmallSample(const std::vector<std::vector<std::int64_t>>& table,

@@ -15,8 +15,40 @@ namespace vardello {
 // exactly, by going through every possible table, where there are few enough of them; else
 // by drawing tables at random (Monte Carlo) from a fixed seed, so that a run repeats.
 inline constexpr double kSmallExpected = 5;
+// Above an expected 5 the chi-square law still makes small p-values too small. Measured over
+// 4 x 10^7 fair tables (scripts/chi-square-law), how often each test of the counts reaches
+// the law's 1e-3 point, over 1e-3:
+//   smallest expected     5      8     12     20     40
+//   categories         1.67   1.46   1.31   1.18   1.10
+//   sub-categories     2.04   1.68   1.45   1.28   1.14
+//   map numbers        1.20      -   1.10      -   1.02
+//   216 cells          1.10
+//   First or Second x map number 1.12 at 5, 1.02 at 12
+// and at the law's 1e-5 point the factors are about 2 to 2.5 times these excesses (categories
+// 6.1 at 5, 3.1 at 12; sub-categories 8.4 at 5, 3.8 at 12). The excess comes of rare cells:
+// even chances (map numbers, cells) and the table of First or Second are within 1.1 times
+// from 12 on, uneven ones (categories, sub-categories, with cells of 2 and 6 in 216) only
+// from 40 on. Below those counts, where the law is off by more than 1.15 times at the band
+// of "unusual" (and a fair sweep saw the sub-categories at 512 throws, a smallest expected of
+// 14, flagged 2.5 times in 1000), a p-value of the law under kLawTrustedAbove is found again
+// exactly or by Monte Carlo; above that p-value the law is within 1.25 times of the truth and
+// no band is near.
+inline constexpr double kTrustedExpectedEven = 12;
+inline constexpr double kTrustedExpected = 40;
+inline constexpr double kLawTrustedAbove = 0.01;
+// Whether a chi-square p-value wants an exact or Monte Carlo computation instead.
+inline bool ChiSquareLawNoGuide(double smallest_expected, double chi_square_p, bool even_chances) {
+  const double trusted = even_chances ? kTrustedExpectedEven : kTrustedExpected;
+  return smallest_expected < kSmallExpected ||
+         (smallest_expected < trusted && chi_square_p < kLawTrustedAbove);
+}
 
-enum class PMethod { Asymptotic, Exact, MonteCarlo };
+// Bound: no Monte Carlo draw reached the statistic, so the p-value shown is a bound that
+// holds whatever the counts (see PearsonTailBound), where it is below the least p-value the
+// draws can show.
+enum class PMethod { Asymptotic, Exact, MonteCarlo, Bound };
+// "asymptotic", "exact", "monte_carlo", "bound", as the results JSON names them.
+const char* PMethodName(PMethod method);
 
 struct SmallSampleP {
   PMethod method = PMethod::Asymptotic;
@@ -44,6 +76,14 @@ SmallSampleP PearsonSmallSample(const std::vector<CountGroup>& groups,
 SmallSampleP PearsonExact(const CountGroup& group);
 SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64_t draws,
                                std::uint64_t seed);
+
+// An upper bound of P(X >= statistic) for Pearson's X of these groups, valid for any counts:
+// X >= x needs one of its K cells to reach x / K, so the chance is at most the sum over the
+// cells of P(|O - E| >= sqrt(x E / K)), each from the cell's own binomial law. Far beyond
+// the chi-square law's reach it shows a run that overwhelms the test for what it is.
+double PearsonTailBound(const std::vector<CountGroup>& groups, double statistic);
+// The same for a table's independence: each cell's count is hypergeometric given the margins.
+double IndependenceTailBound(const std::vector<std::vector<std::int64_t>>& table, double statistic);
 
 // Independence of the rows and columns of a table of counts (rows x columns, row by row):
 // Pearson's statistic against the products of the margins.

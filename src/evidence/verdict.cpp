@@ -8,14 +8,11 @@
 
 namespace vardello {
 
-Verdict VerdictOf(double p_value) { return VerdictOf(p_value, 1 - p_value); }
-
-Verdict VerdictOf(double upper_tail, double lower_tail) {
-  if (std::isnan(upper_tail) || std::isnan(lower_tail)) return Verdict::Failed;
-  const double side = std::min(upper_tail, lower_tail);
-  if (side >= kUnusualBand) return Verdict::Normal;
-  if (side >= kSuspiciousBand) return Verdict::Unusual;
-  if (side >= kFailedBand) return Verdict::Suspicious;
+Verdict VerdictOf(double p_value) {
+  if (std::isnan(p_value)) return Verdict::Failed;
+  if (p_value >= kUnusualBand) return Verdict::Normal;
+  if (p_value >= kSuspiciousBand) return Verdict::Unusual;
+  if (p_value >= kFailedBand) return Verdict::Suspicious;
   return Verdict::Failed;
 }
 

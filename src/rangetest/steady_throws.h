@@ -41,74 +41,86 @@ class SteadyThrows {
 
   explicit SteadyThrows(RangeExperiment& experiment)
       : experiment_(&experiment),
-        sums_(experiment.state_.Queue.running_.data()),
-        newest_(experiment.state_.Queue.newest_),
-        newest_sum_(sums_[newest_]),
         size_(static_cast<std::size_t>(experiment.state_.QueueSize)),
+        queue_(experiment.state_.Queue.running_.data() + experiment.state_.Queue.newest_ + 1 -
+               size_),
+        last_queue_(experiment.state_.Queue.running_.data() + RollQueue::kRow - size_),
         start_(static_cast<std::size_t>(experiment.state_.StartIndex)),
         shift_(ShiftOf(experiment.state_.CurrentColor)),
-        drift_end_(static_cast<std::size_t>(experiment.state_.QueueSize -
-                                            experiment.state_.ExtendedAreaSize)),
-        smallest_drift_end_(size_ - static_cast<std::size_t>(kSmallestExtendedArea)),
-        shrink_pending_(experiment.state_.ShrinkPending) {}
+        after_(After(shift_)),
+        half_steps_(2 * static_cast<std::size_t>(experiment.state_.QueueSize -
+                                                 experiment.state_.ExtendedAreaSize) +
+                    (experiment.state_.ShrinkPending ? 1 : 0)),
+        most_half_steps_(2 * (size_ - static_cast<std::size_t>(kSmallestExtendedArea)) + 1),
+        unsettled_(experiment.unsettled_.data()) {}
 
-  // The throw in `cell`.
+  // The throw in `cell`, which must not be the one due to move the queue's sums to the front
+  // (see Stop).
   [[gnu::always_inline]] Outcome Throw(int cell) {
-    const std::size_t next = newest_ + 1;
-    if (next == RollQueue::kRow) [[unlikely]] {
-      return kUnmade;
-    }
-    const std::uint64_t before = newest_sum_;
     // Position 0 of the queue with this throw at its end; position size - 1 is the throw
     // before, whose running sum is in hand.
-    const std::uint64_t* queue = sums_ + (next - size_);
+    std::uint64_t* queue = queue_;
+    const std::uint64_t before = queue[size_ - 1];
     // A branch: the colour drifts once in thirteen throws or so, so the next throw need not
     // wait for these sums to know its colour.
-    std::uint32_t shift = shift_;
-    if (Lane(queue[drift_end_] - queue[0], shift) % 13u == 0u) shift = After(shift);
+    if (Drifts(Lane(queue[half_steps_ / 2] - queue[0], shift_))) [[unlikely]] {
+      shift_ = after_;
+      after_ = After(after_);
+    }
     const std::uint64_t pools = before - queue[start_ - 1];
-    const std::uint32_t pool1 = Lane(pools, shift);
-    const std::uint32_t pool2 = Lane(pools, After(shift));
+    const std::uint32_t pool1 = Lane(pools, shift_);
+    const std::uint32_t pool2 = Lane(pools, after_);
+    queue[size_] = before + kInLanesOfCell[static_cast<std::size_t>(cell)];
+    queue_ = queue + 1;
     // 1 (or 2) more than a multiple of 37; a pool of 0 wraps to a number that is neither.
-    const bool first = (pool1 - 1u) % 37u == 0u;
-    const bool second = (pool2 - 2u) % 37u == 0u;
-    newest_ = next;
-    newest_sum_ = before + kInLanesOfCell[static_cast<std::size_t>(cell)];
-    sums_[next] = newest_sum_;
-    shift_ = shift;
-    if (first | second) [[unlikely]] {
+    if (First(pool1) || Second(pool2)) [[unlikely]] {
       hit_ = {static_cast<std::int16_t>(cell), static_cast<std::int32_t>(pool1),
-              static_cast<std::int32_t>(pool2), first, second};
+              static_cast<std::int32_t>(pool2), First(pool1), Second(pool2)};
       return kHit;
     }
-    // The area shrinks (its end moves on) at a pending shrink, down to its smallest.
-    drift_end_ =
-        std::min(drift_end_ + static_cast<std::size_t>(shrink_pending_), smallest_drift_end_);
-    shrink_pending_ = !shrink_pending_;
-    ++experiment_->unsettled_[static_cast<std::size_t>(cell)];
+    // The area shrinks (its end moves on) at a pending shrink, down to its smallest; the
+    // shrink is pending every second miss.
+    const std::size_t step = half_steps_ + 1;
+    half_steps_ = step > most_half_steps_ ? half_steps_ - 1 : step;
+    ++unsettled_[static_cast<std::size_t>(cell)];
     return kMiss;
   }
+  // Where queue_ stands after `throws` more throws, or before the throw that would reach past
+  // the row, whichever comes first: the throws stop there.
+  const std::uint64_t* Stop(std::int64_t throws) const {
+    return throws < last_queue_ - queue_ ? queue_ + throws : last_queue_;
+  }
+  const std::uint64_t* Where() const { return queue_; }
 
   // Writes back what the throws moved: `misses`, and a hit after them when `hit`.
   void Done(std::int64_t misses, bool hit) {
     if (misses == 0 && !hit) return;
     RangeTestState& s = experiment_->state_;
-    s.Queue.newest_ = newest_;
+    s.Queue.newest_ = static_cast<std::size_t>(queue_ - s.Queue.running_.data()) + size_ - 1;
     s.Queue.count_ += static_cast<std::uint64_t>(misses + (hit ? 1 : 0));
     s.CurrentColor = static_cast<std::int16_t>(shift_ / RollQueue::kLaneBits + 1);
-    s.ExtendedAreaSize = static_cast<std::int16_t>(size_ - drift_end_);
-    s.ShrinkPending = shrink_pending_;
+    s.ExtendedAreaSize = static_cast<std::int16_t>(size_ - half_steps_ / 2);
+    s.ShrinkPending = half_steps_ % 2 != 0;
     if (misses == 0) return;
     s.ThrowsSinceReset += misses;
     experiment_->unsettled_throws_ += misses;
     // The boxes every throw writes; the hit writes them itself.
     if (hit) return;
     // Pool 1 of the last miss, read again from the queue as it left it.
-    const std::uint64_t* queue = sums_ + (newest_ - size_);
+    const std::uint64_t* queue = queue_ - 1;
     range_detail::SetTieBreaker(s, Lane(queue[size_ - 1] - queue[start_ - 1], shift_) % 2 == 0);
     s.every_throw.extended_area_size = s.ExtendedAreaSize;
   }
 
+  // The cell of the newest throw in the queue (`back` 0), or of one `back` throws before it.
+  int CellOfNewest(int back) const {
+    const std::uint64_t* newest = queue_ + size_ - 1 - back;
+    const std::uint64_t dice = newest[0] - newest[-1];
+    return CellOfFaces(RollQueue::DieSum(dice, 1), RollQueue::DieSum(dice, 2),
+                       RollQueue::DieSum(dice, 3));
+  }
+
+  int HitCell() const { return hit_.cell; }
   // The rest of the hit left half made, after Done(true).
   RangeThrowResult FinishHit(std::int32_t cur_index) {
     return experiment_->FinishSteadyHit(hit_.cell, hit_.pool1, hit_.pool2, hit_.first, hit_.second,
@@ -122,8 +134,29 @@ class SteadyThrows {
   }
   // The colour after: 1 to 2, 2 to 3, 3 to 1.
   static std::uint32_t After(std::uint32_t shift) {
-    return shift == 2 * RollQueue::kLaneBits ? 0 : shift + RollQueue::kLaneBits;
+    const std::uint32_t next = shift + RollQueue::kLaneBits;
+    return next > 2 * RollQueue::kLaneBits ? 0 : next;
   }
+  // Whether x is a multiple of d, for the odd d the table uses: x times the inverse of d
+  // (modulo 2^32) is at most (2^32 - 1) / d exactly when it is, one multiplication and no
+  // division (the test holds the two forms together).
+  template <std::uint32_t d>
+  static bool MultipleOf(std::uint32_t x) {
+    constexpr std::uint32_t inverse = [] {
+      std::uint32_t y = d;  // Newton's steps, each doubling the bits that are right
+      for (int k = 0; k < 5; ++k) y *= 2u - d * y;
+      return y;
+    }();
+    static_assert(d % 2 == 1 && d * inverse == 1u);
+    return x * inverse <= 0xFFFFFFFFu / d;
+  }
+
+ public:
+  static bool First(std::uint32_t pool) { return MultipleOf<37>(pool - 1u); }
+  static bool Second(std::uint32_t pool) { return MultipleOf<37>(pool - 2u); }
+  static bool Drifts(std::uint32_t sum) { return MultipleOf<13>(sum); }
+
+ private:
   static std::uint32_t Lane(std::uint64_t sums, std::uint32_t shift) {
     return static_cast<std::uint32_t>((sums >> shift) & RollQueue::kLane);
   }
@@ -136,21 +169,25 @@ class SteadyThrows {
   };
 
   RangeExperiment* experiment_;
-  std::uint64_t* sums_;
-  std::size_t newest_;
-  std::uint64_t newest_sum_;
   std::size_t size_;
+  std::uint64_t* queue_;             // position 0 of the queue with the next throw in it
+  const std::uint64_t* last_queue_;  // where the next throw would reach past the row
   std::size_t start_;
-  std::uint32_t shift_;    // the colour, as ShiftOf
-  std::size_t drift_end_;  // the queue size less the area left out of the drift
-  std::size_t smallest_drift_end_;
-  bool shrink_pending_;
+  std::uint32_t shift_;  // the colour, as ShiftOf
+  std::uint32_t after_;  // the colour after it
+  // Twice the end of the drift (the queue size less the area left out of it), and 1 more
+  // while a shrink is pending.
+  std::size_t half_steps_;
+  std::size_t most_half_steps_;
+  std::int64_t* unsettled_;
   HalfMadeHit hit_;
 };
 
 inline RangeThrowResult RangeExperiment::SteadyColorTest(const DiceRoll& dice, int cell,
                                                          std::int32_t cur_index) {
   SteadyThrows steady(*this);
+  // The throw that moves the queue's sums to the front is an ordinary one.
+  if (steady.Stop(1) == steady.Where()) return ColorTestOfCell(dice, cell, cur_index);
   switch (steady.Throw(cell)) {
     case SteadyThrows::kMiss: {
       steady.Done(1, false);

@@ -12,12 +12,45 @@ namespace vardello {
 
 namespace {
 
-using json = nlohmann::ordered_json;
+// Parsed into sorted maps: an object of many keys parses in n log n, where keeping the order
+// of the file would cost n^2. The one order the page keeps, that of the hits panel, is the
+// order of the boxes' slots.
+using json = nlohmann::json;
+
+// The most counts, throws or checkpoints any run gives: 2^53 throws are years of throwing, and
+// a few hundred such counts still add up within 64 bits.
+constexpr std::int64_t kMostCount = std::int64_t{1} << 53;
+// One checkpoint at each doubling of the random throws.
+constexpr std::size_t kMostCheckpoints = 64;
+
+// The first fault found in the file, named by its field; the file is then refused whole.
+thread_local std::string* fault = nullptr;
+void Fault(const std::string& field, const std::string& what) {
+  if (fault != nullptr && fault->empty()) *fault = "field " + field + ": " + what;
+}
+
+// A text of the file as the page shows it: a control character (a NUL, a bell, an escape, a
+// delete) shown as its escape, \u0007, rather than passed into the page.
+std::string Visible(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 // A value of the file as the page shows it: numbers in their shortest exact form.
 std::string Text(const json& value) {
   if (value.is_null()) return "";
-  if (value.is_string()) return value.get<std::string>();
+  if (value.is_string()) return Visible(value.get<std::string>());
   if (value.is_boolean()) return value.get<bool>() ? "yes" : "no";
   return value.dump();
 }
@@ -41,14 +74,40 @@ const json& Field(const json& object, const char* name) {
   return it == object.end() ? kNull : *it;
 }
 
-std::vector<std::int64_t> Counts(const json& list, std::size_t cells) {
+// A count of the file: a whole number from 0 to 2^53, else a fault of field `name`.
+bool IsCount(const json& value) {
+  return value.is_number_unsigned() && value.get<std::uint64_t>() <= std::uint64_t{kMostCount};
+}
+
+// A list of counts, none when the file gives none; a list of other numbers is a fault.
+std::vector<std::int64_t> Counts(const json& list, std::size_t cells, const char* name) {
   std::vector<std::int64_t> counts;
-  if (!list.is_array() || list.size() != cells) return counts;
+  if (list.is_null()) return counts;
+  if (!list.is_array() || list.size() != cells) {
+    Fault(name, "not a list of " + std::to_string(cells) + " counts");
+    return counts;
+  }
   for (const json& value : list) {
-    if (!value.is_number_integer() || value.get<std::int64_t>() < 0) return {};
+    if (!IsCount(value)) {
+      Fault(name, "a count out of range (0 to 2^53)");
+      return {};
+    }
     counts.push_back(value.get<std::int64_t>());
   }
   return counts;
+}
+
+ReportTable NewTable(std::string id, std::string caption, std::vector<std::string> header) {
+  ReportTable table;
+  table.id = std::move(id);
+  table.caption = std::move(caption);
+  table.header = std::move(header);
+  return table;
+}
+
+// A whole number of the file, or `fallback` when it is none.
+std::int64_t Whole(const json& value, std::int64_t fallback) {
+  return value.is_number_integer() ? value.get<std::int64_t>() : fallback;
 }
 
 void AddSetting(Results& results, const char* name, const json& value) {
@@ -73,20 +132,52 @@ void ReadSettings(const json& doc, Results& results) {
   }
   AddSetting(results, "actions run", Field(doc, "actions_run"));
   AddSetting(results, "replay ran out", Field(doc, "replay_ran_out"));
+  AddSetting(results, "bad line in the replay", Field(doc, "replay_fault"));
+  const json& weights = Field(Field(doc, "loaded"), "face_weights");
+  if (weights.is_array()) {
+    std::string text = "every die shows faces 1 to 6 with weights";
+    for (const json& w : weights) text += " " + Figure(w);
+    results.settings.emplace_back("loaded dice", text);
+  }
+  const json& interruption = Field(doc, "interruption");
+  if (interruption.is_object()) {
+    results.settings.emplace_back("interrupted",
+                                  "by " + Text(Field(interruption, "signal")) + " after " +
+                                      Text(Field(interruption, "throws")) + " throws of action " +
+                                      Text(Field(interruption, "action")));
+  }
+  const json& failures = Field(doc, "output_failures");
+  if (failures.is_array()) {
+    for (const json& failure : failures) {
+      results.settings.emplace_back("output failed", Text(Field(failure, "error")));
+    }
+  }
+  AddSetting(results, "could not be done", Field(doc, "control_refused"));
+  const json& queue = Field(doc, "queue_size_option");
+  if (queue.is_object()) {
+    std::string text = "'" + Text(Field(queue, "text")) + "'";
+    if (Field(queue, "plain") != true) text += ", no whole number from 100 to 5000";
+    const json& used = Field(queue, "used");
+    text += used.is_null() ? "; no test has taken it yet" : "; the range test took " + Text(used);
+    results.settings.emplace_back("--queue-size", text);
+  }
   const json& settings = Field(doc, "settings");
   AddSetting(results, "repeat count", Field(settings, "repeat_count"));
   AddSetting(results, "delay (seconds)", Field(settings, "delay_seconds"));
   AddSetting(results, "refresh", Field(settings, "update_each_text"));
 }
 
+void ReadRandomThrows(const json& doc, Results& results);
+void ReadCheckpointTables(const json& doc, Results& results);
+
 void ReadTables(const json& doc, Results& results) {
   const json& scoreboard = Field(doc, "scoreboard");
   const json& rows = Field(scoreboard, "rows");
   if (rows.is_array()) {
-    ReportTable table{"scoreboard",
-                      "Scoreboard (last test, " + Text(Field(scoreboard, "throws")) + " throws)",
-                      {"Category", "Count", "Percent", "Payoff"},
-                      {}};
+    ReportTable table = NewTable(
+        "scoreboard", "Scoreboard (last test, " + Text(Field(scoreboard, "throws")) + " throws)",
+        {"Category", "Count", "Percent", "Payoff"});
+    table.count_columns = {1};
     for (const json& row : rows) {
       table.rows.push_back({Text(Field(row, "name")), Text(Field(row, "count")),
                             Percent(Field(row, "percent")), Percent(Field(row, "payoff"))});
@@ -99,20 +190,27 @@ void ReadTables(const json& doc, Results& results) {
   // The hits panel as the window shows it: each box's text beside its caption.
   const json& hits = Field(doc, "hits");
   if (hits.is_object()) {
-    ReportTable table{"hits", "Hits panel", {"Box", "Shows"}, {}};
+    ReportTable table = NewTable("hits", "Hits panel", {"Box", "Shows"});
+    table.count_columns = {1};
+    // In the order of the boxes; a box without a slot after those with one.
+    std::vector<std::pair<std::int64_t, const json*>> boxes;
     for (const auto& [key, box] : hits.items()) {
-      const json& text = Field(box, "text");
+      const json& slot = Field(box, "slot");
+      boxes.emplace_back(IsCount(slot) ? slot.get<std::int64_t>() : kMostCount + 1, &box);
+    }
+    std::stable_sort(boxes.begin(), boxes.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [slot, box] : boxes) {
+      const json& text = Field(*box, "text");
       table.rows.push_back(
-          {Text(Field(box, "label")), text.is_string() ? Text(text) : Text(Field(box, "value"))});
+          {Text(Field(*box, "label")), text.is_string() ? Text(text) : Text(Field(*box, "value"))});
     }
     results.tables.push_back(std::move(table));
   }
   const json& fits = Field(doc, "goodness_of_fit");
   if (fits.is_array()) {
-    ReportTable table{"fits",
-                      "Goodness of fit (chi-square)",
-                      {"Counts", "Scope", "Throws", "Chi-square", "df", "p-value"},
-                      {}};
+    ReportTable table = NewTable("fits", "Goodness of fit (chi-square, last test)",
+                                 {"Counts", "Scope", "Throws", "Chi-square", "df", "p-value"});
     for (const json& fit : fits) {
       const json& title = Field(fit, "title");
       table.rows.push_back({Text(title.is_string() ? title : Field(fit, "name")),
@@ -120,8 +218,271 @@ void ReadTables(const json& doc, Results& results) {
                             Figure(Field(fit, "statistic")), Text(Field(fit, "df")),
                             Figure(Field(fit, "p_value"))});
     }
+    table.count_columns = {2};
+    if (Field(doc, "last_test_enumeration") == true) {
+      table.notes.push_back(
+          "The last test was a 216 Test: an enumeration, every cell once, so its shares are "
+          "exact (24, 2, 4, 90, 96 of 216 for the categories) and it is no fit.");
+    } else {
+      table.notes.push_back(
+          "Categories against 24, 2, 4, 90, 96 of 216; sub-categories Green, Black, White "
+          "against 42, 42, 6 within the Pairs and Other Single, 4-5-6, 1-2-3 against 84, 6, 6 "
+          "within the Singles.");
+    }
     results.tables.push_back(std::move(table));
   }
+  ReadRandomThrows(doc, results);
+  ReadCheckpointTables(doc, results);
+}
+
+std::string TestTitle(const json& finding) {
+  const json& title = Field(finding, "title");
+  if (title.is_string()) return title.get<std::string>();
+  return FitLegendName(Text(Field(finding, "name")));
+}
+
+std::string Degrees(const json& finding) {
+  std::string text = Figure(Field(finding, "df"));
+  const json& df2 = Field(finding, "df2");
+  if (df2.is_number()) text += "," + Figure(df2);
+  return text;
+}
+
+// Four significant digits for a p-value, as the text report prints it.
+std::string PValue(const json& value) {
+  if (!value.is_number()) return Text(value);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.4g", value.get<double>());
+  return buffer;
+}
+
+std::string Fixed(const json& value, const char* format) {
+  if (!value.is_number()) return Text(value);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, format, value.get<double>());
+  return buffer;
+}
+
+std::string PowerOfTwo(std::int64_t throws) {
+  int k = 0;
+  while (k < 62 && (std::int64_t{1} << (k + 1)) <= throws) ++k;
+  return (std::int64_t{1} << k) == throws ? "2^" + std::to_string(k) : std::to_string(throws);
+}
+
+// The sections on the random throws, in the order and with the columns of the text report.
+void ReadRandomThrows(const json& doc, Results& results) {
+  const json& random = Field(doc, "random_throws");
+  if (!random.is_object()) return;
+  const json& tests = Field(random, "tests_of_fit");
+  const std::string throws = Text(Field(Field(random, "counts"), "throws"));
+  const json& numbers = Field(random, "tests");
+  std::string intro = throws + " throws";
+  if (numbers.is_array() && !numbers.empty()) {
+    std::string list;
+    for (const json& n : numbers) list += (list.empty() ? "" : ", ") + Text(n);
+    intro += std::string(" of test") + (numbers.size() > 1 ? "s " : " ") + list +
+             ", the random tests (a 216 Test is an enumeration and a feed test counts no range "
+             "numbers, so neither is in these counts).";
+  } else {
+    intro += " (no random test was run).";
+  }
+
+  ReportTable counts =
+      NewTable("random-fits", "Counts against their chances (chi-square, random throws)",
+               {"Counts", "Throws", "Chi-square", "df", "p-value", "Verdict", "p from"});
+  counts.heading = "Random throws";
+  counts.intro = {intro};
+  counts.verdict_columns = {5};
+  counts.count_columns = {1};
+  ReportTable fair = NewTable("fair-dice", "Against fair dice",
+                              {"Figure", "Value", "+-", "Fair dice", "+-", "Design", "Statistic",
+                               "df", "p-value", "Verdict"});
+  fair.verdict_columns = {9};
+  const json& batches = Field(random, "batches");
+  fair.caption += " (queue size " + Text(Field(random, "queue_size")) +
+                  "; batch means: " + Text(Field(batches, "count")) + " batches of " +
+                  Text(Field(batches, "size")) + " throws)";
+  const json& reference = Field(random, "reference");
+  if (!reference.is_object()) {
+    fair.intro.push_back(
+        "No fair-dice reference for this queue size: the values below are not tested.");
+  }
+  if (tests.is_array()) {
+    for (const json& f : tests) {
+      const bool tested = Field(f, "tested") == true;
+      const std::string title = TestTitle(f);
+      const json& method = Field(f, "p_method");
+      if (!Field(f, "value").is_null() || Text(Field(f, "name")) == "gap_law" ||
+          !Field(f, "batches").is_null()) {
+        std::vector<std::string> row = {title};
+        if (Text(Field(f, "name")) == "gap_law") {
+          row.insert(row.end(), {"", "", "", "", ""});
+        } else {
+          row.push_back(Fixed(Field(f, "value"), "%.6f"));
+          row.push_back(Fixed(Field(f, "standard_error"), "%.1e"));
+          const bool known = reference.is_object();
+          row.push_back(known ? Fixed(Field(f, "reference"), "%.6f") : "");
+          row.push_back(known ? Fixed(Field(f, "reference_error"), "%.1e") : "");
+          const json& design = Field(f, "design_effect");
+          row.push_back(design.is_number() && design.get<double>() > 0 ? Fixed(design, "%.2f")
+                                                                       : "");
+        }
+        if (tested) {
+          row.push_back(Text(Field(f, "statistic_name")) + " " +
+                        Fixed(Field(f, "statistic"), "%.3f"));
+          row.push_back(Degrees(f));
+          row.push_back(PValue(Field(f, "p_value")));
+          row.push_back(Text(Field(f, "verdict")));
+        } else {
+          row.insert(row.end(), {"", "", "", "not tested: " + Text(Field(f, "not_tested"))});
+        }
+        fair.rows.push_back(std::move(row));
+        continue;
+      }
+      std::vector<std::string> row = {title, Text(Field(f, "throws"))};
+      if (!tested) {
+        row.insert(row.end(), {"", "", "", "not tested: " + Text(Field(f, "not_tested")), ""});
+      } else {
+        std::string from = "chi-square law";
+        if (method == "exact") from = "exact";
+        if (method == "monte_carlo") {
+          from = "Monte Carlo, " + Text(Field(f, "monte_carlo_draws")) + " draws, seed " +
+                 Text(Field(f, "monte_carlo_seed"));
+          counts.notes.push_back(title + ": an expected count is below 5 (" +
+                                 Fixed(Field(f, "smallest_expected"), "%.3g") +
+                                 "), so the chi-square law is no guide.");
+        } else if (method == "exact") {
+          counts.notes.push_back(title + ": an expected count is below 5 (" +
+                                 Fixed(Field(f, "smallest_expected"), "%.3g") +
+                                 "), so the chi-square law is no guide.");
+        }
+        row.insert(row.end(), {Fixed(Field(f, "statistic"), "%.4f"), Degrees(f),
+                               PValue(Field(f, "p_value")), Text(Field(f, "verdict")), from});
+      }
+      counts.rows.push_back(std::move(row));
+    }
+  }
+  counts.notes.insert(
+      counts.notes.begin(),
+      "Categories against 24, 2, 4, 90, 96 of 216; sub-categories within the Pairs (42, 42, 6) "
+      "and the Singles (84, 6, 6); cells and map numbers against an even spread. A throw that "
+      "is First or Second never enters the pools that decide it, so the map numbers of the "
+      "others are even, and whether a throw is one is independent of its map number.");
+  fair.notes.push_back(
+      "+- is one standard error: of the run from its batch means, of fair dice from the "
+      "replications of the reference run. Design: the batch-means variance over the binomial "
+      "one. t is (value - fair) over both errors combined; the gap law is Hotelling's T^2 of "
+      "its ten classes of gaps, read as F.");
+  if (reference.is_object()) {
+    fair.notes.push_back("Fair dice: " + Text(Field(reference, "throws")) + " throws in " +
+                         Text(Field(reference, "replications")) + " replications (version " +
+                         Text(Field(reference, "version")) + "), by " +
+                         Text(Field(reference, "command")) + ".");
+  }
+  results.tables.push_back(std::move(counts));
+  results.tables.push_back(std::move(fair));
+
+  const json& classes = Field(random, "gap_classes");
+  if (classes.is_array()) {
+    ReportTable gaps = NewTable("gap-law", "Gap law (gaps between hits, by class)",
+                                {"Gaps", "Count", "Share", "+-", "Fair dice", "+-"});
+    gaps.count_columns = {1};
+    for (const json& row : classes) {
+      const json& error = Field(row, "standard_error");
+      gaps.rows.push_back(
+          {Text(Field(row, "gaps")), Text(Field(row, "count")), Fixed(Field(row, "share"), "%.6f"),
+           error.is_number() && error.get<double>() > 0 ? Fixed(error, "%.1e") : "",
+           Fixed(Field(row, "reference"), "%.6f"), Fixed(Field(row, "reference_error"), "%.1e")});
+    }
+    results.tables.push_back(std::move(gaps));
+  }
+  const json& range = Field(random, "range_numbers");
+  if (range.is_array()) {
+    ReportTable table = NewTable("range-numbers",
+                                 "Range numbers 1-38 (a description: 37 and 38 are not cells of a "
+                                 "multinomial)",
+                                 {"Number", "Count", "Share", "Deviation", "+-", "Design"});
+    table.count_columns = {1};
+    for (const json& row : range) {
+      const json& error = Field(row, "standard_error");
+      const json& design = Field(row, "design_effect");
+      table.rows.push_back(
+          {Text(Field(row, "number")), Text(Field(row, "count")),
+           Fixed(Field(row, "share"), "%.6f"), Fixed(Field(row, "deviation"), "%+.6f"),
+           error.is_number() && error.get<double>() > 0 ? Fixed(error, "%.1e") : "",
+           design.is_number() && design.get<double>() > 0 ? Fixed(design, "%.2f") : ""});
+    }
+    table.notes.push_back("Deviation from an even 1/38; +- one batch-means standard error.");
+    results.tables.push_back(std::move(table));
+  }
+}
+
+// The checkpoints as the text report's grid, a verdict word in each cell, and each test's
+// verdict across them.
+void ReadCheckpointTables(const json& doc, Results& results) {
+  const json& node = Field(doc, "checkpoints");
+  const json& list = Field(node, "checkpoints");
+  const json& families = Field(node, "families");
+  if (!list.is_array() || !families.is_array()) return;
+  ReportTable grid =
+      NewTable("checkpoints", "Checkpoints (every doubling of the random throws)", {"Test"});
+  for (const json& c : list) grid.header.push_back(PowerOfTwo(Whole(Field(c, "throws"), 0)));
+  for (std::size_t i = 1; i < grid.header.size(); ++i) grid.verdict_columns.push_back(i);
+  for (const json& family : families) {
+    const std::string key = Text(Field(family, "name"));
+    std::vector<std::string> row = {FitLegendName(key)};
+    for (const json& c : list) {
+      std::string cell = "not tested";
+      const json& tests = Field(c, "tests_of_fit");
+      if (tests.is_array()) {
+        for (const json& f : tests) {
+          if (Text(Field(f, "name")) == key && Field(f, "tested") == true) {
+            cell = Text(Field(f, "verdict"));
+          }
+        }
+      }
+      row.push_back(cell);
+    }
+    grid.rows.push_back(std::move(row));
+  }
+  grid.notes.push_back("Not tested: too few throws for the test at that checkpoint.");
+  results.tables.push_back(std::move(grid));
+
+  ReportTable across = NewTable("checkpoint-verdicts", "Verdict across the checkpoints",
+                                {"Test", "Verdict", "Flagged"});
+  across.verdict_columns = {1};
+  for (const json& family : families) {
+    std::vector<std::string> row = {FitLegendName(Text(Field(family, "name")))};
+    if (Field(family, "verdict").is_null()) {
+      row.insert(row.end(), {"not tested", ""});
+    } else {
+      row.push_back(Text(Field(family, "verdict")));
+      const json& since = Field(family, "flagged_since");
+      const std::int64_t flagged = Whole(Field(family, "flagged"), 0);
+      if (since.is_number_integer()) {
+        row.push_back("from " + PowerOfTwo(since.get<std::int64_t>()) + " on");
+      } else if (flagged > 0) {
+        row.push_back(Text(Field(family, "worst")) + " at " + std::to_string(flagged) + " of " +
+                      Text(Field(family, "checkpoints")) + " checkpoints, not at the last");
+      } else {
+        row.push_back("");
+      }
+    }
+    across.rows.push_back(std::move(row));
+  }
+  results.tables.push_back(std::move(across));
+}
+
+void ReadSummary(const json& doc, Results& results) {
+  const json& summary = Field(doc, "summary");
+  const json& lines = Field(summary, "lines");
+  if (!lines.is_array()) return;
+  for (const json& line : lines) {
+    results.summary.push_back({Text(Field(line, "key")), Text(Field(line, "question")),
+                               Text(Field(line, "word")), Text(Field(line, "verdict")),
+                               Text(Field(line, "text"))});
+  }
+  results.worst = Text(Field(summary, "worst"));
 }
 
 // The tests of a "tests_of_fit" array as the p-value chart takes them: a test that was not
@@ -137,33 +498,49 @@ std::vector<Finding> FindingsOf(const json& list) {
     const json& p = Field(node, "p_value");
     finding.tested = Field(node, "tested") == true && p.is_number();
     if (finding.tested) finding.p_value = p.get<double>();
+    if (finding.tested && !(finding.p_value >= 0 && finding.p_value <= 1)) {
+      Fault("p_value", "not a p-value (0 to 1)");
+    }
     findings.push_back(std::move(finding));
   }
   return findings;
 }
 
-// A whole number of the file, or `fallback` when it is none.
-std::int64_t Whole(const json& value, std::int64_t fallback) {
-  return value.is_number_integer() ? value.get<std::int64_t>() : fallback;
+// A count of the file, or `fallback` when it is none; a whole number out of range is a fault.
+std::int64_t Whole(const json& value, std::int64_t fallback, const char* name) {
+  if (!value.is_number_integer()) return fallback;
+  if (!IsCount(value)) {
+    Fault(name, "out of range (0 to 2^53)");
+    return fallback;
+  }
+  return value.get<std::int64_t>();
+}
+
+// A standard error or a share of the file: a finite number from 0 to 1.
+double Share(const json& value, const char* name) {
+  if (!value.is_number()) return 0.0;
+  const double v = value.get<double>();
+  if (!(v >= 0 && v <= 1)) Fault(name, "out of range (0 to 1)");
+  return v >= 0 && v <= 1 ? v : 0.0;
 }
 
 // The batch means of the random throws as the file describes them: the standard error of
 // every range number's share and gap class, with the fair-dice law where the run had one.
 ChartBatches BatchesOf(const json& random_throws, const ChartInput& input) {
   ChartBatches batches;
-  batches.batches = static_cast<int>(
-      std::max<std::int64_t>(0, Whole(Field(Field(random_throws, "batches"), "count"), 0)));
+  batches.batches = static_cast<int>(std::min<std::int64_t>(
+      Whole(Field(Field(random_throws, "batches"), "count"), 0, "batches"), 1 << 20));
   const json& counts = Field(random_throws, "counts");
   // The standard errors belong to the random throws; the charts draw every throw counted, and
   // a 216 Test adds throws that are not random.
-  batches.charted = Counts(Field(counts, "range_numbers"), 38) == input.range_numbers &&
-                    Counts(Field(counts, "gaps"), 65) == input.gaps;
+  batches.charted = Counts(Field(counts, "range_numbers"), 38, "random_throws.range_numbers") ==
+                        input.range_numbers &&
+                    Counts(Field(counts, "gaps"), 65, "random_throws.gaps") == input.gaps;
   const json& numbers = Field(random_throws, "range_numbers");
   if (numbers.is_array() && numbers.size() == 38) {
     for (const json& node : numbers) {
       RangeNumberRow row;
-      const json& error = Field(node, "standard_error");
-      row.standard_error = error.is_number() ? error.get<double>() : 0.0;
+      row.standard_error = Share(Field(node, "standard_error"), "standard_error");
       batches.range_numbers.push_back(row);
     }
   }
@@ -175,10 +552,10 @@ ChartBatches BatchesOf(const json& random_throws, const ChartInput& input) {
       const json& error = Field(node, "standard_error");
       const json& reference = Field(node, "reference");
       const json& reference_error = Field(node, "reference_error");
-      row.standard_error = error.is_number() ? error.get<double>() : 0.0;
+      row.standard_error = Share(error, "standard_error");
       batches.has_reference = batches.has_reference && reference.is_number();
-      row.reference = reference.is_number() ? reference.get<double>() : 0.0;
-      row.reference_error = reference_error.is_number() ? reference_error.get<double>() : 0.0;
+      row.reference = Share(reference, "reference");
+      row.reference_error = Share(reference_error, "reference_error");
       batches.gap_classes.push_back(row);
     }
   }
@@ -188,10 +565,10 @@ ChartBatches BatchesOf(const json& random_throws, const ChartInput& input) {
 void ReadCharts(const json& doc, Results& results) {
   const json& counts = Field(doc, "counts");
   ChartInput& input = results.charts;
-  input.range_numbers = Counts(Field(counts, "range_numbers"), 38);
-  input.map_numbers = Counts(Field(counts, "map_numbers"), 36);
-  input.cells_216 = Counts(Field(counts, "cells_216"), 216);
-  input.gaps = Counts(Field(counts, "gaps"), 65);
+  input.range_numbers = Counts(Field(counts, "range_numbers"), 38, "counts.range_numbers");
+  input.map_numbers = Counts(Field(counts, "map_numbers"), 36, "counts.map_numbers");
+  input.cells_216 = Counts(Field(counts, "cells_216"), 216, "counts.cells_216");
+  input.gaps = Counts(Field(counts, "gaps"), 65, "counts.gaps");
   results.has_counts = !input.range_numbers.empty() && !input.map_numbers.empty() &&
                        !input.cells_216.empty() && !input.gaps.empty();
   const json& random_throws = Field(doc, "random_throws");
@@ -201,14 +578,17 @@ void ReadCharts(const json& doc, Results& results) {
   // the end of the run are the one point of each line.
   std::vector<Checkpoint> checkpoints;
   const json& list = Field(Field(doc, "checkpoints"), "checkpoints");
-  if (list.is_array()) {
+  if (list.is_array() && list.size() > kMostCheckpoints) {
+    Fault("checkpoints", "more than the " + std::to_string(kMostCheckpoints) + " a run takes");
+  } else if (list.is_array()) {
     for (const json& node : list) {
-      const std::int64_t throws = Whole(Field(node, "throws"), 0);
+      const std::int64_t throws = Whole(Field(node, "throws"), 0, "checkpoints.throws");
       if (throws > 0) checkpoints.push_back({throws, FindingsOf(Field(node, "tests_of_fit"))});
     }
   }
   if (checkpoints.empty()) {
-    const std::int64_t throws = Whole(Field(Field(random_throws, "counts"), "throws"), 0);
+    const std::int64_t throws =
+        Whole(Field(Field(random_throws, "counts"), "throws"), 0, "random_throws.throws");
     if (throws > 0) {
       checkpoints.push_back({throws, FindingsOf(Field(random_throws, "tests_of_fit"))});
     }
@@ -219,6 +599,11 @@ void ReadCharts(const json& doc, Results& results) {
 }  // namespace
 
 bool ReadResults(const std::string& json_text, Results& results, std::string& error) {
+  if (json_text.size() > kMostResultsBytes) {
+    error = "not a results file: it holds more than the " + std::to_string(kMostResultsBytes) +
+            " bytes this program reads (field bytes; a run writes far less)";
+    return false;
+  }
   const json doc = json::parse(json_text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     error = "not a results file: the text is not a JSON object";
@@ -242,9 +627,18 @@ bool ReadResults(const std::string& json_text, Results& results, std::string& er
       if (word.is_string()) results.command.push_back(word.get<std::string>());
     }
   }
+  std::string found;
+  fault = &found;
+  ReadSummary(doc, results);
   ReadSettings(doc, results);
   ReadTables(doc, results);
   ReadCharts(doc, results);
+  fault = nullptr;
+  if (!found.empty()) {
+    error = "not a results file of this program: " + found;
+    results = Results{};
+    return false;
+  }
   return true;
 }
 
@@ -261,6 +655,27 @@ std::string ShellCommand(const std::vector<std::string>& words) {
     if (!line.empty()) line += ' ';
     if (plain) {
       line += word;
+      continue;
+    }
+    // A control character would reach the page as it is: such a word is quoted with its
+    // escapes, as bash reads them back.
+    const bool control = std::any_of(word.begin(), word.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    if (control) {
+      line += "$'";
+      for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+          line += escape;
+        } else {
+          if (c == '\'' || c == '\\') line += '\\';
+          line += c;
+        }
+      }
+      line += '\'';
       continue;
     }
     line += '\'';

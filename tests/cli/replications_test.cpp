@@ -458,5 +458,23 @@ TEST(ReplicationsTest, MemoryStaysFlatInTheNumberOfReplications) {
       << few.peak_kilobytes << " KB for 10, " << many.peak_kilobytes << " KB for 1000";
 }
 
+// Twenty throws a replication give the categories expected counts below 1: the chi-square
+// law's p-values of such counts pile up far from uniform (their test of uniformity gave
+// 1.4e-13 over 1000 fair replications). The replications are judged by the p-values the plain
+// report shows, exact or Monte Carlo there, drawn within their steps, and pass.
+TEST(ReplicationsTest, SmallReplicationsHaveUniformPValues) {
+  const SimResult r =
+      RunSimBinary({"--seed", "1", "--replications", "1000", "--json", "random:20"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json doc = json::parse(r.out);
+  int checked = 0;
+  for (const json& fit : doc["across_replications"]["p_value_uniformity"]) {
+    EXPECT_EQ(fit["fits"], 1000) << fit["name"];
+    EXPECT_GT(fit["ks_p_value"].get<double>(), 1e-3) << fit["name"];
+    ++checked;
+  }
+  EXPECT_EQ(checked, 2);
+}
+
 }  // namespace
 }  // namespace vardello

@@ -11,11 +11,21 @@ namespace vardello {
 namespace {
 
 TEST(GoodnessOfFitTest, StatisticDegreesOfFreedomAndPValue) {
-  const FitSection s = GoodnessOfFit(FitCounts{"k", "t", "all tests", {{{10, 20, 30}, {1, 1, 1}}}});
-  EXPECT_EQ(s.total, 60);
-  EXPECT_DOUBLE_EQ(s.statistic, 10.0);  // (10-20)^2/20 + 0 + (30-20)^2/20
+  const FitSection s = GoodnessOfFit(FitCounts{"k", "t", "all tests", {{{50, 60, 70}, {1, 1, 1}}}});
+  EXPECT_EQ(s.total, 180);
+  EXPECT_DOUBLE_EQ(s.statistic, 200.0 / 60);  // (50-60)^2/60 + 0 + (70-60)^2/60
   EXPECT_EQ(s.degrees_of_freedom, 2);
-  EXPECT_NEAR(s.p_value, std::exp(-5.0), 1e-12);  // two degrees of freedom: exp(-x/2)
+  EXPECT_NEAR(s.p_value, std::exp(-100.0 / 60), 1e-12);  // two degrees of freedom: exp(-x/2)
+  EXPECT_EQ(s.method, PMethod::Asymptotic);
+  // Twenty expected a cell and a p-value under 0.01: that law is trusted, so the same.
+  const FitSection near =
+      GoodnessOfFit(FitCounts{"k", "t", "all tests", {{{10, 20, 30}, {1, 1, 1}}}});
+  EXPECT_NEAR(near.p_value, std::exp(-5.0), 1e-12);
+  // A smallest expected of 8 and a p-value of the law under 0.01 is found by going through
+  // every table.
+  const FitSection small =
+      GoodnessOfFit(FitCounts{"k", "t", "all tests", {{{1, 8, 15}, {1, 1, 1}}}});
+  EXPECT_EQ(small.method, PMethod::Exact);
   EXPECT_FALSE(s.skipped);
 }
 

@@ -7,6 +7,9 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/range_sampler.h"
 #include "app/results.h"
@@ -20,11 +23,10 @@ namespace {
 
 // One fresh program, one seeded random test of `throws` throws at full speed, and the batch
 // means of its random throws.
-BatchMeans RunRandom(std::uint64_t seed, std::int32_t throws,
-                     const std::array<double, 6>* weights = nullptr,
-                     const char* queue_size = nullptr) {
+BatchMeans RunFrom(RandomSource random, std::int32_t throws,
+                   const std::array<double, 6>* weights = nullptr,
+                   const char* queue_size = nullptr) {
   FakePlatform platform;
-  RandomSource random = RandomSource::FromSeed(seed);
   Vardello app(platform, random);
   if (weights != nullptr) app.Roller().SetFaceWeights(*weights);
   app.Form_Load();
@@ -43,6 +45,33 @@ BatchMeans RunRandom(std::uint64_t seed, std::int32_t throws,
   RunTestFrom(app, "Start");
   sampler.EndRandomTest();
   return batches;
+}
+
+BatchMeans RunRandom(std::uint64_t seed, std::int32_t throws,
+                     const std::array<double, 6>* weights = nullptr,
+                     const char* queue_size = nullptr) {
+  return RunFrom(RandomSource::FromSeed(seed), throws, weights, queue_size);
+}
+
+// The throws of `pattern` (three dice each) over and over, `throws` in all.
+BatchMeans RunReplay(const std::vector<std::array<int, 3>>& pattern, std::int32_t throws) {
+  std::vector<DiceRoll> rolls;
+  // The range test fills its queue first with 5000 throws of its own.
+  for (std::int32_t i = 0; i < throws + 5000; ++i) {
+    const std::array<int, 3>& dice = pattern[static_cast<std::size_t>(i) % pattern.size()];
+    DiceRoll roll;
+    for (int k = 0; k < 3; ++k)
+      roll(k + 1) = static_cast<std::int16_t>(dice[static_cast<std::size_t>(k)]);
+    rolls.push_back(roll);
+  }
+  return RunFrom(RandomSource::FromThrows(std::move(rolls)), throws);
+}
+
+const Finding& FindingOf(const std::vector<Finding>& findings, const std::string& key) {
+  for (const Finding& f : findings) {
+    if (f.key == key) return f;
+  }
+  throw std::out_of_range("no finding " + key);
 }
 
 // 200 replications of 2^16 throws, shared by the tests below (13 million throws in all).
@@ -171,6 +200,97 @@ TEST(RangeEvidence, AnotherQueueIsFlaggedAgainstTheDefaultQueuesReference) {
         EXPECT_FALSE(f.tested) << f.key;
       }
     }
+  }
+}
+
+// Runs of 2 to 4 batches gave fair dice "failed", "suspicious" and "unusual" from a batch
+// error of 0 (every batch the same count of 37s) or from a t law of 1 to 3 degrees of
+// freedom; at 16 batches they were still flagged 2 to 3.5 times too often. Below 32 batches no
+// figure is tested against fair dice, whatever its t would be; from 32 on it is, and the
+// counts' own tests run at every length.
+TEST(RangeEvidence, FiguresAgainstFairDiceWaitForThirtyTwoBatches) {
+  const FairReference* reference = ShippedFairReference(335);
+  const struct {
+    std::uint64_t seed;
+    std::int32_t throws;
+  } short_runs[] = {{6000610, 1024}, {15000079, 768}, {15000003, 512}, {1, 4096}};
+  for (const auto& run : short_runs) {
+    const BatchMeans batches = RunRandom(run.seed, run.throws);
+    for (const Finding& f :
+         RandomFindings(batches, reference, CategoryFitCounts(batches.Total()))) {
+      if (f.against_fair_dice) {
+        EXPECT_FALSE(f.tested) << f.key << " at " << run.throws;
+        EXPECT_EQ(f.not_tested, "fewer than 32 batches") << f.key;
+      } else {
+        EXPECT_TRUE(f.tested) << f.key << " at " << run.throws;
+      }
+    }
+  }
+  // 32 batches of 256 throws expect 7 37s each, too few for the t law; of 1024, 27.
+  const BatchMeans short_batches = RunRandom(6000610, 8192);
+  EXPECT_EQ(FindingOf(RangeFindings(short_batches, reference), "share_37").not_tested,
+            "fair dice give a batch fewer than 20 (7): too few for its error");
+  const BatchMeans enough = RunRandom(6000610, 1 << 15);
+  const std::vector<Finding> findings = RangeFindings(enough, reference);
+  const Finding& share = FindingOf(findings, "share_37");
+  EXPECT_TRUE(share.tested);
+  EXPECT_EQ(share.statistic_name, "t");
+  EXPECT_EQ(share.degrees_of_freedom, 31);
+}
+
+// A mechanism that makes none of what fair dice make is tested, and fails: whether a batch has
+// enough to count is asked of fair dice, not of the run. "1 2 3" and "4 5 6" in turn never
+// hit, and every batch holds the same nothing, so the error is fair dice's for the run (z).
+TEST(RangeEvidence, AMechanismThatMakesNoneFails) {
+  const FairReference* reference = ShippedFairReference(335);
+  const BatchMeans run = RunReplay({{1, 2, 3}, {4, 5, 6}}, 1 << 15);
+  ASSERT_EQ(run.Total().throws, 1 << 15);
+  ASSERT_EQ(run.Total().hits, 0);
+  const std::vector<Finding> findings = RangeFindings(run, reference);
+  for (const char* key : {"hit_rate", "share_37", "share_38"}) {
+    const Finding& f = FindingOf(findings, key);
+    ASSERT_TRUE(f.tested) << key << ": " << f.not_tested;
+    EXPECT_EQ(f.statistic_name, "z") << key;
+    EXPECT_EQ(f.verdict, Verdict::Failed) << key << " z " << f.statistic;
+  }
+  // 0 of 0 First or Second has no share to compare.
+  EXPECT_EQ(FindingOf(findings, "first_share").not_tested, "no First or Second throws");
+}
+
+// Throws of "6 6 6" alone overwhelm the counts' tests at any length; at 500 and 1000 throws
+// the categories and cells are judged by Monte Carlo, whose draws never reach such a
+// statistic, and must still fail rather than stop at the least p-value the draws can show.
+TEST(RangeEvidence, OverwhelmedCountsFailAtAnyLength) {
+  for (const std::int32_t throws : {500, 1000}) {
+    const BatchMeans run = RunReplay({{6, 6, 6}}, throws);
+    const std::vector<Finding> findings =
+        RandomFindings(run, ShippedFairReference(335), CategoryFitCounts(run.Total()));
+    for (const char* key : {"categories", "cells_216", "map_numbers"}) {
+      EXPECT_EQ(FindingOf(findings, key).verdict, Verdict::Failed) << key << " at " << throws;
+    }
+  }
+}
+
+// The chi-square law makes small p-values too small well above an expected count of 5: the
+// sub-categories at 300 throws (a smallest expected near 8) reach its 1e-3 point 1.7 times
+// as often as they should. Such a p-value is found again by Monte Carlo; the law stands far
+// from the bands, and where every expected count is 40 or more (12 for even chances).
+TEST(RangeEvidence, TheChiSquareLawStandsOnlyWhereItHolds) {
+  const std::vector<double> pairs = {42, 42, 6};
+  const std::vector<double> singles = {84, 6, 6};
+  const struct {
+    std::vector<std::int64_t> pairs;
+    std::vector<std::int64_t> singles;
+    PMethod method;
+  } cases[] = {
+      {{50, 57, 18}, {116, 4, 4}, PMethod::MonteCarlo},        // near 300 throws, p near 1e-3
+      {{58, 58, 9}, {108, 8, 8}, PMethod::Asymptotic},         // the same size, far from a band
+      {{560, 580, 110}, {1150, 60, 60}, PMethod::Asymptotic},  // a smallest expected of 79
+  };
+  for (const auto& c : cases) {
+    const Finding f =
+        FitFinding("sub_categories", "sub-categories", {{c.pairs, pairs}, {c.singles, singles}});
+    EXPECT_EQ(f.method, c.method) << c.pairs[2] << " p " << f.p_value;
   }
 }
 

@@ -141,5 +141,36 @@ TEST(SmallSample, TheRightMethodForTheSize) {
   EXPECT_NEAR(a.lower_tail, none_twice, 4 * std::sqrt(0.41 * 0.59 / static_cast<double>(a.draws)));
 }
 
+// Where no draw reaches the statistic the least Monte Carlo p-value, 1 / (draws + 1), would cap
+// the verdict at "unusual" however overwhelming the counts. The bound takes over there: it
+// never falls below the exact tail (checked on every table of two small groups, and a
+// contingency table's against its Monte Carlo tail), and 500 throws of "6 6 6" fail.
+TEST(SmallSample, ABoundTakesOverWhereNoDrawReaches) {
+  const std::vector<double> weights = {1, 2, 3, 4};
+  for (std::int64_t a = 0; a <= 7; ++a) {
+    for (std::int64_t b = 0; a + b <= 7; ++b) {
+      const CountGroup group{{a, b, 7 - a - b, 1}, weights};
+      const double exact = PearsonExact(group).upper_tail;
+      const double statistic = Pearson(group.observed, {0.1, 0.2, 0.3, 0.4}, 8);
+      EXPECT_GE(PearsonTailBound({group}, statistic), exact * (1 - 1e-9)) << a << " " << b;
+    }
+  }
+  const std::vector<std::vector<std::int64_t>> table = {{9, 0, 1}, {0, 8, 1}};
+  const SmallSampleP drawn = IndependenceMonteCarlo(table, 200000);
+  EXPECT_GE(IndependenceTailBound(table, ChiSquareIndependence(table).statistic),
+            drawn.upper_tail - 4 * std::sqrt(drawn.upper_tail / 200000.0));
+
+  std::vector<std::int64_t> cells(216, 0);
+  cells[215] = 500;
+  const SmallSampleP p = PearsonSmallSample({{cells, std::vector<double>(216, 1.0)}});
+  EXPECT_EQ(p.method, PMethod::Bound);
+  EXPECT_LT(p.upper_tail, 1e-10);
+  // A statistic some draws reach keeps its Monte Carlo p-value.
+  std::vector<std::int64_t> even(216, 2);
+  even[0] = 5;
+  EXPECT_EQ(PearsonSmallSample({{even, std::vector<double>(216, 1.0)}}).method,
+            PMethod::MonteCarlo);
+}
+
 }  // namespace
 }  // namespace vardello

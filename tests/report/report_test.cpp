@@ -10,13 +10,16 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/runner.h"
 #include "evidence/fair_reference.h"
+#include "format_inputs.h"
 #include "report/html.h"
 #include "report/results.h"
 
@@ -37,6 +40,18 @@ std::string RunnerJson(const std::vector<std::string>& arguments) {
   return out.str();
 }
 
+// A whole number as the page shows a count: more than four digits are grouped by thousands.
+std::string AsCount(std::string digits) {
+  if (digits.size() <= 4 || digits.find_first_not_of("0123456789") != std::string::npos) {
+    return digits;
+  }
+  for (std::size_t at = digits.size() - 3; at > 0; at -= std::min<std::size_t>(at, 3)) {
+    digits.insert(at, ",");
+    if (at <= 3) break;
+  }
+  return digits;
+}
+
 // The page holds the settings, the command that repeats the run, the tables with the run's
 // figures, and the five charts inline; nothing that runs or is fetched.
 TEST(ReportTest, ThePageHoldsTheRunsFiguresAndItsCharts) {
@@ -55,11 +70,12 @@ TEST(ReportTest, ThePageHoldsTheRunsFiguresAndItsCharts) {
   EXPECT_NE(page.find("<code>vardello-sim --seed 11 random:20000</code>"), std::string::npos);
   for (const auto& row : doc["scoreboard"]["rows"]) {
     const std::string cells = "<td>" + row["name"].get<std::string>() +
-                              "</td><td class=\"number\">" + row["count"].dump() + "</td>";
+                              "</td><td class=\"number\">" + AsCount(row["count"].dump()) + "</td>";
     EXPECT_NE(page.find(cells), std::string::npos) << cells;
   }
   for (const auto& [key, box] : doc["hits"].items()) {
-    EXPECT_NE(page.find(">" + box["text"].get<std::string>() + "</td>"), std::string::npos) << key;
+    EXPECT_NE(page.find(">" + AsCount(box["text"].get<std::string>()) + "</td>"), std::string::npos)
+        << key;
   }
   std::size_t charts = 0;
   for (const ChartKind kind : kAllCharts) {
@@ -207,6 +223,72 @@ TEST(ReportTest, TextThatIsNoResultsFileIsRefused) {
   }
 }
 
+// A results file that parses but holds what no run writes is refused with the field named,
+// before any page is made; text with control characters is shown with them escaped.
+TEST(ReportTest, AResultsFileWithValuesNoRunWritesIsRefused) {
+  const nlohmann::json run =
+      nlohmann::json::parse(RunnerJson({"--seed", "3", "--checkpoints", "random:20000"}));
+  ASSERT_GE(run["checkpoints"]["checkpoints"].size(), 2u);
+  struct Case {
+    const char* says;
+    std::function<void(nlohmann::json&)> change;
+  };
+  const Case cases[] = {
+      {"counts.range_numbers",
+       [](nlohmann::json& d) { d["counts"]["range_numbers"][0] = INT64_MAX; }},
+      {"counts.cells_216", [](nlohmann::json& d) { d["counts"]["cells_216"][3] = -1; }},
+      {"counts.gaps", [](nlohmann::json& d) { d["counts"]["gaps"][0] = 1.5; }},
+      {"checkpoints",
+       [](nlohmann::json& d) {
+         nlohmann::json& list = d["checkpoints"]["checkpoints"];
+         while (list.size() <= 64) list.push_back(list[0]);
+       }},
+      {"checkpoints.throws",
+       [](nlohmann::json& d) { d["checkpoints"]["checkpoints"][0]["throws"] = UINT64_MAX; }},
+      {"p_value",
+       [](nlohmann::json& d) {
+         for (auto& test : d["random_throws"]["tests_of_fit"]) test["p_value"] = 3.5;
+         for (auto& c : d["checkpoints"]["checkpoints"]) {
+           for (auto& test : c["tests_of_fit"]) test["p_value"] = -1;
+         }
+       }},
+      {"standard_error",
+       [](nlohmann::json& d) { d["random_throws"]["range_numbers"][0]["standard_error"] = 7; }},
+      {"batches", [](nlohmann::json& d) { d["random_throws"]["batches"]["count"] = INT64_MAX; }},
+      {"bytes", [](nlohmann::json& d) { d["padding"] = std::string(kMostResultsBytes, ' '); }},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json doc = run;
+    c.change(doc);
+    Results results;
+    std::string error;
+    EXPECT_FALSE(ReadResults(doc.dump(), results, error)) << c.says;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.says << ": " << error;
+  }
+
+  nlohmann::json marked = run;
+  const std::string name = std::string("a\0b\ac\x1b[31md\x7f.txt", 16);
+  marked["replay"] = {{"file", name}, {"throws_read", 1}, {"throws_in_file", 1}};
+  marked["command"] = {"vardello-sim", "--replay", name, "random:5"};
+  Results results;
+  std::string error;
+  ASSERT_TRUE(ReadResults(marked.dump(), results, error)) << error;
+  const std::string page = ReportHtmlOf(results);
+  for (const char c : {'\0', '\a', '\x1b', '\x7f'}) {
+    EXPECT_EQ(page.find(c), std::string::npos) << static_cast<int>(c);
+  }
+  EXPECT_NE(page.find("a\\u0000b\\u0007c\\u001b[31md\\u007f.txt"), std::string::npos);
+  EXPECT_NE(page.find("$&#39;a\\x00b\\x07c\\x1b[31md\\x7f.txt&#39;"), std::string::npos);
+}
+
+// The short form of scripts/fuzz-results: a few hundred changes of a real results file, each
+// read and made into a page or refused with a reason.
+TEST(ReportTest, ChangedResultsFilesAreReadOrRefused) {
+  const std::string run = RunnerJson({"--seed", "5", "--checkpoints", "random:3000"});
+  std::mt19937_64 random(28);
+  for (int i = 0; i < 300; ++i) fuzz::ResultsInput(fuzz::Mutated(run, random));
+}
+
 int ExitStatusOf(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -227,7 +309,7 @@ TEST(ReportTest, TheProgramSaysWhatWentWrongByItsStatus) {
   const std::string quiet = " 2>/dev/null";
   EXPECT_EQ(ExitStatusOf(program + results + " -o " + folder + "/report.html" + quiet), 0);
   EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/report.html")));
-  EXPECT_EQ(ExitStatusOf(program + results + quiet), 2);
+  EXPECT_EQ(ExitStatusOf(program + results + " -o ''" + quiet), 2);
   EXPECT_EQ(ExitStatusOf(program + folder + "/missing.json -o " + folder + "/x.html" + quiet), 2);
   EXPECT_EQ(ExitStatusOf(program + folder + "/report.html -o " + folder + "/x.html" + quiet), 2);
   EXPECT_EQ(ExitStatusOf(program + results + " -o " + folder + "/no/such/folder/r.html" + quiet),
@@ -268,12 +350,15 @@ TEST(ReportTest, TheRunnerWritesTheSamePageThroughTheReportProgram) {
   QTemporaryDir dir;
   const std::string folder = dir.path().toStdString();
   // The runner's temporary results file goes into the test's folder, to be seen removed.
+  // The page names its results file and the minute it was made: the same in both.
+  const std::string when = "SOURCE_DATE_EPOCH=1800000000 ";
   const std::string sim =
-      "TMPDIR=" + folder + " " + std::string(VARDELLO_SIM) + " --no-progress --seed 9 ";
-  ASSERT_EQ(ExitStatusOf(sim + "--html " + folder + "/a.html random:3000 >/dev/null 2>&1"), 0);
-  ASSERT_EQ(ExitStatusOf(sim + "--json random:3000 >" + folder + "/r.json"), 0);
-  ASSERT_EQ(ExitStatusOf(std::string(VARDELLO_REPORT) + " " + folder + "/r.json -o " + folder +
-                         "/b.html"),
+      when + "TMPDIR=" + folder + " " + std::string(VARDELLO_SIM) + " --no-progress --seed 9 ";
+  ASSERT_EQ(ExitStatusOf(sim + "--json --report " + folder + "/r.json --html " + folder +
+                         "/a.html random:3000 >/dev/null 2>&1"),
+            0);
+  ASSERT_EQ(ExitStatusOf(when + std::string(VARDELLO_REPORT) + " " + folder + "/r.json -o " +
+                         folder + "/b.html"),
             0);
   QFile a(QString::fromStdString(folder + "/a.html"));
   QFile b(QString::fromStdString(folder + "/b.html"));
@@ -284,6 +369,27 @@ TEST(ReportTest, TheRunnerWritesTheSamePageThroughTheReportProgram) {
       1);
   // No temporary results file is left behind.
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+
+  // '-' is standard output, for the runner's page and for the report program's, and the
+  // report program writes there without -o.
+  const std::string first = folder + "/first.html";
+  ASSERT_EQ(ExitStatusOf(sim + "--json --report " + folder + "/r.json --html - random:3000 >" +
+                         first + " 2>/dev/null"),
+            0);
+  for (const std::string& to : {std::string(" -o - >"), std::string(" >")}) {
+    const std::string second = folder + "/second.html";
+    ASSERT_EQ(
+        ExitStatusOf(when + std::string(VARDELLO_REPORT) + " " + folder + "/r.json" + to + second),
+        0)
+        << to;
+    QFile one(QString::fromStdString(first));
+    QFile two(QString::fromStdString(second));
+    ASSERT_TRUE(one.open(QIODevice::ReadOnly) && two.open(QIODevice::ReadOnly));
+    const QByteArray page = one.readAll();
+    EXPECT_TRUE(page.startsWith("<!DOCTYPE html>"));
+    EXPECT_EQ(page, two.readAll()) << to;
+  }
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "/-")));
 }
 
 }  // namespace
