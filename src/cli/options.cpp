@@ -524,9 +524,6 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         "--log writes one program's throws: with replications give --log-dir DIR for "
         "a log per replication");
   }
-  if (options.Replicated() && options.html_path) {
-    return fail("--html reports one program's run, not a run of replications");
-  }
   if (!options.Replicated() && (options.log_dir || options.dump_dir)) {
     return fail(std::string(options.log_dir ? "--log-dir" : "--dump-dir") +
                 " needs replications: --replications R above 1, or --replication-range A-B");
