@@ -223,8 +223,8 @@ int RunMerge(int argc, const char* const* argv, const SimStreams& streams) {
   app.add_flag("--json", as_json, "Print the merged report as one JSON document");
   std::string html_path;
   app.add_option("--html", html_path,
-                 "Also write the merged report as one HTML page with charts, by "
-                 "vardello-report ('-': stdout, then the report itself goes nowhere)")
+                 "Also write the merged report as one HTML page ('-': stdout, instead of "
+                 "the report)")
       ->type_name("FILE");
   app.add_option("FILE", paths, "The --json outputs to merge")->required()->type_name("");
   try {
