@@ -11,6 +11,7 @@
 #include "core/colors.h"
 #include "core/number_text.h"
 #include "rangetest/steady_throws.h"
+#include "stats/cell_tally.h"
 #include "stats/scoreboard.h"
 
 namespace vardello {

@@ -52,7 +52,6 @@ void RunReplications(const ReplicationPlan& plan, const ReplicationSink& sink,
   // Once the run is stopped, the replications not yet started are told of at once: one by one,
   // a stop of a billion of them took as long as an hour.
   std::int64_t last = plan.last;
-  auto next_tick = std::chrono::steady_clock::now() + kTickEvery;
   // The ranks that send no more: stopped, or lost. Rank 0 itself once its own share is closed.
   std::vector<char> done(static_cast<std::size_t>(ranks), 0);
   std::optional<std::chrono::steady_clock::time_point> stopped_at;
@@ -113,12 +112,10 @@ void RunReplications(const ReplicationPlan& plan, const ReplicationSink& sink,
             break;
         }
       }
-      // Also between results that come in quicker than a tick apart, so that the line shows
-      // however long each replication takes; the line itself keeps to a few writes a second.
-      if (tick && (!taken || std::chrono::steady_clock::now() >= next_tick)) {
-        tick(pool.ThrowsInHand());
-        next_tick = std::chrono::steady_clock::now() + kTickEvery;
-      }
+      // Also after every result, as results may come in quicker than a tick apart, so that
+      // the line shows however long each replication takes; the line itself keeps to a few
+      // writes a second.
+      if (tick) tick(pool.ThrowsInHand());
       if (taken) break;
     }
   }

@@ -151,6 +151,11 @@ json CheckpointsJson(const std::vector<Checkpoint>& checkpoints) {
          {"flagged_since", f.flagged_since > 0 ? json(f.flagged_since) : json(nullptr)}});
   }
   node["families"] = std::move(families);
+  node["fair_looks"] = {{"per_test_rate", kUnusualBand},
+                        {"fair_runs", kFairLooks.runs},
+                        {"fair_throws", kFairLooks.throws},
+                        {"some_verdict_flagged", kFairLooks.some_verdict_flagged},
+                        {"some_mark", kFairLooks.some_mark}};
   return node;
 }
 

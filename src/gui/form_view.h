@@ -52,6 +52,7 @@ class FormView : public QWidget {
   QWidget* Create(Control& control);
   void Apply(Control& control, unsigned changes);
   void ApplyBackColor(Control& control, QWidget* widget);
+  void Describe(Control& control, QWidget* widget);
   void ApplyText(Control& control, QWidget* widget);
   void ArmTimer(Control& control);
   void Fire(Control& timer);

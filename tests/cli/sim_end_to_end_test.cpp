@@ -772,12 +772,16 @@ TEST(SimEndToEndTest, TheRoadOfTheThrowsIsNamedOnAskingAndOnlyTheLogLeavesTheFas
     const char* road;
     std::vector<std::string> options;
     const char* line;
+    bool fast;  // most throws made on the fast road, or none
   };
   const std::vector<Case> cases = {
-      {"show", {}, "test 1 (random:30000) takes the fast road"},
-      {"show", {"--progress"}, "test 1 (random:30000) takes the fast road"},
-      {"show", {"--log", "/dev/null"}, "takes the watched road: an observer needs every throw"},
-      {"watched", {}, "takes the watched road: the watched road was asked for"},
+      {"show", {}, "test 1 (random:30000) takes the fast road", true},
+      {"show", {"--progress"}, "test 1 (random:30000) takes the fast road", true},
+      {"show",
+       {"--log", "/dev/null"},
+       "takes the watched road: an observer needs every throw",
+       false},
+      {"watched", {}, "takes the watched road: the watched road was asked for", false},
   };
   std::string first_report;
   for (const Case& c : cases) {
@@ -790,6 +794,16 @@ TEST(SimEndToEndTest, TheRoadOfTheThrowsIsNamedOnAskingAndOnlyTheLogLeavesTheFas
     unsetenv("VARDELLO_ROAD");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+    // The throws of the test as they were made: only the last ten, the refresh points and
+    // the like one at a time on the fast road.
+    const std::size_t made = r.err.find("test 1 made ");
+    ASSERT_NE(made, std::string::npos) << r.err;
+    const long long fast = std::atoll(r.err.c_str() + made + 12);
+    if (c.fast) {
+      EXPECT_GT(fast, 29000) << r.err;
+    } else {
+      EXPECT_EQ(fast, 0) << r.err;
+    }
     // Whatever the road, the same report.
     if (first_report.empty()) first_report = r.out;
     EXPECT_EQ(r.out, first_report);

@@ -411,7 +411,7 @@ class WindowMenuTest : public QObject {
     MenuProgram p;
     QString error;
     QVERIFY(p.menu->OpenReplay(WriteReplayFile(dir.filePath(name), 5100), error));
-    auto* label = p.menu->Bar()->findChild<QLabel*>("ThrowSource");
+    auto* label = p.window.findChild<QLabel*>("ThrowSource");
     QVERIFY(label != nullptr);
     QVERIFY(label->text().contains(name));
     QCOMPARE(label->textFormat(), Qt::PlainText);
