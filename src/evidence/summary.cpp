@@ -169,7 +169,16 @@ SummaryLine MappingLine(const RandomEvidence& evidence, std::vector<MappingExces
     line.text = "No fair-dice reference for queue size " + std::to_string(evidence.queue_size) +
                 ", so what fair dice give is not known.";
   }
-  if (run_known) {
+  if (run_known && !(e37.run_error > 0 && e38.run_error > 0)) {
+    // Without two batches the run has no error of its own to give: the figures alone.
+    const auto bare = [](double percent) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%+.2f %%", percent);
+      return std::string(text);
+    };
+    line.text += " This run, too short for an error: 37 " + bare(e37.run_percent) + ", 38 " +
+                 bare(e38.run_percent) + ", 1-36 " + bare(rest.run_percent) + ".";
+  } else if (run_known) {
     line.text += " This run: 37 " + Signed(e37.run_percent, e37.run_error) + ", 38 " +
                  Signed(e38.run_percent, e38.run_error) + ", 1-36 " +
                  Signed(rest.run_percent, rest.run_error) + ".";
