@@ -4,7 +4,10 @@
 # (2 processes a host) compared byte for byte with one process; the throughput of 8 hosts
 # against the same processes on one host; a host whose processes are all killed mid-run, the
 # time until the run ends and its status, and the checkpoint resumed on one host to the bytes
-# of one run. Sourced by scripts/cluster, which has set sim.
+# of one run; the same with a host cut off the network by nftables; then with 5 ms (jitter 2 ms) on every link each way, the same comparison on 8
+# hosts; then Slurm: the README's array recipe as written, an MPI job under an allocation,
+# and the recipe's task past its time limit, re-queued and resumed, merged to the bytes of one
+# run. Sourced by scripts/cluster, which has set sim.
 
 long_failures=0
 long_differs() {
@@ -64,6 +67,11 @@ ended=$(date +%s.%N)
 cluster_log "$(printf 'h8 killed: mpirun ended %.2f s later with status %d' "$(echo "$ended - $killed" | bc)" "$status")"
 grep -E 'lost|Remote daemon|noticed' dead-mpi.err | sed 's/^/  /' >&2 || true
 [ "$status" -ne 0 ] || long_differs "mpirun ended with status 0 after a host died"
+if grep -q '^replications 1-96: ' dead-mpi.txt; then
+  cluster_log "process 0 wrote its report: $(grep '^replications 1-96: ' dead-mpi.txt)"
+else
+  cluster_log "process 0 was ended before it wrote its report; the checkpoint holds the finished replications"
+fi
 if [ -f dead.ckpt ]; then
   timeout 600 "$sim" --no-progress --resume dead.ckpt >dead-resumed.txt || true
   cmp -s dead-one.txt dead-resumed.txt || long_differs "the checkpoint resumed on one host"
@@ -71,6 +79,83 @@ if [ -f dead.ckpt ]; then
 else
   long_differs "no checkpoint was left by the run whose host died"
 fi
+
+# A host cut off the network with nftables a few seconds into a run with a checkpoint.
+status=0
+cluster_mpirun h1:2,h2:2,h3:2,h4:2,h5:2,h6:2,h7:2,h8:2 -n 16 "$sim" --no-progress "${dead[@]}" \
+  --checkpoint "$work/cut.ckpt" --checkpoint-every 0.5 >cut-mpi.txt 2>cut-mpi.err &
+mpirun_pid=$!
+sleep 5
+cut=$(date +%s.%N)
+cluster_cut_off h7
+wait "$mpirun_pid" || status=$?
+ended=$(date +%s.%N)
+cluster_join_again h7
+cluster_log "$(printf 'h7 cut off: mpirun ended %.2f s later with status %d' "$(echo "$ended - $cut" | bc)" "$status")"
+grep -E 'lost|Remote daemon' cut-mpi.err | sed 's/^/  /' >&2 || true
+[ "$status" -ne 0 ] || long_differs "mpirun ended with status 0 after a host was cut off"
+if grep -q '^replications 1-96: ' cut-mpi.txt; then
+  cluster_log "process 0 wrote its report: $(grep '^replications 1-96: ' cut-mpi.txt)"
+else
+  cluster_log "process 0 was ended before it wrote its report"
+fi
+if [ -f cut.ckpt ]; then
+  timeout 600 "$sim" --no-progress --resume cut.ckpt >cut-resumed.txt || true
+  cmp -s dead-one.txt cut-resumed.txt || long_differs "the checkpoint of the cut-off run resumed"
+  cluster_log "the checkpoint resumed on one host: the report equals one run's"
+else
+  long_differs "no checkpoint was left by the run whose host was cut off"
+fi
+
+# The same on 8 hosts with delay and jitter on the links.
+cluster_delay_links 5+2
+mkdir dumps-delayed logs-delayed
+eight=h1:2,h2:2,h3:2,h4:2,h5:2,h6:2,h7:2,h8:2
+cluster_mpirun "$eight" -n 16 "$sim" --no-progress --jobs 1 "${run[@]}" \
+  --dump-dir "$work/dumps-delayed" --log-dir "$work/logs-delayed" >mpi-delayed.txt
+cluster_mpirun "$eight" -n 16 "$sim" --no-progress --jobs 1 --json "${run[@]}" >mpi-delayed.json
+cmp -s one.txt mpi-delayed.txt || long_differs "report on 8 delayed hosts"
+cmp -s one.json mpi-delayed.json || long_differs "JSON on 8 delayed hosts"
+diff -r -q one-dumps dumps-delayed >/dev/null || long_differs "--dump-dir on 8 delayed hosts"
+diff -r -q one-logs logs-delayed >/dev/null || long_differs "--log-dir on 8 delayed hosts"
+cluster_log "16 processes on 8 hosts with delayed links: report, JSON, dumps, logs compared"
+delayed=$(seconds cluster_mpirun "$eight" -n 16 "$sim" --no-progress "${heavy[@]}")
+cluster_log "$(printf '640 M throws on 8 delayed hosts: %.2f s (%.1f M throws/s)' "$delayed" "$(echo "640 / $delayed" | bc -l)")"
+
+# Slurm on the 8 hosts.
+cluster_slurm_up
+export PATH=$(dirname "$sim"):$PATH
+"$here/cluster-recipe" "$root/README.md" array 16 random:200000 >array.sh
+mkdir array
+(cd array && cluster_on h1 timeout 300 sbatch --wait --quiet --array=0-3 --cpus-per-task=1 ../array.sh) ||
+  long_differs "the array job failed"
+(cd array && "$sim" merge part-*.json >report.txt && "$sim" merge --json part-*.json >report.json) ||
+  long_differs "merge failed"
+cmp -s one.txt array/report.txt || long_differs "report merged from the array"
+cmp -s one.json array/report.json || long_differs "JSON merged from the array"
+cluster_log "the README's array recipe, 4 tasks of 16: merged report and JSON compared"
+
+mkdir allocation
+(cd allocation && cluster_on h1 timeout 300 sbatch --wait --quiet -N 8 --ntasks-per-node=2 -o mpi.out \
+  -e mpi.err --wrap "mpirun --mca btl tcp,self --mca btl_tcp_if_include $cluster_net.0/24 \
+    --mca oob_tcp_if_include $cluster_net.0/24 --bind-to none vardello-sim --no-progress --jobs 1 ${run[*]}") ||
+  long_differs "the MPI job under Slurm failed: $(cat allocation/mpi.err)"
+cmp -s one.txt allocation/mpi.out || long_differs "report of mpirun under a Slurm allocation"
+cluster_log "mpirun in an sbatch job over 8 nodes, 16 tasks: report compared"
+
+# A task past its time limit: one minute, the signal 50 s before it, work for longer than
+# that. Slurm holds a re-queued job a while before it starts it again.
+limit=(--seed 2024 --replications 150 random:40000000)
+timeout 900 "$sim" --no-progress --jobs 4 "${limit[@]}" >limit-one.txt
+"$here/cluster-recipe" "$root/README.md" array 150 random:40000000 >limit.sh
+mkdir limit
+started=$SECONDS
+(cd limit && cluster_on h1 timeout 900 sbatch --wait --quiet --array=0 --cpus-per-task=2 --time=1 \
+  --signal=B:USR1@50 ../limit.sh) || long_differs "the task past its limit failed"
+requeues=$(grep -c 'interrupted' limit/*.out || true)
+(cd limit && "$sim" merge part-0.json >report.txt) || long_differs "merge of the re-queued task failed"
+cmp -s limit-one.txt limit/report.txt || long_differs "report of the re-queued task"
+cluster_log "a task past its 1 minute limit: stopped and re-queued $requeues time(s), resumed, done in $((SECONDS - started)) s; report compared"
 
 if [ "$long_failures" -ne 0 ]; then
   cluster_log "$long_failures check(s) failed"

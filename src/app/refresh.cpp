@@ -21,7 +21,7 @@ void Vardello::RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index,
     refresh_observer(cur_index);
   }
   if (!refresh_listeners_.empty()) [[unlikely]] {
-    const RefreshPoint point{cur_index, settings_.RepeatCount, stats_, range_};
+    const RefreshPoint point{cur_index, settings_.RepeatCount, stats_, range_.State()};
     for (const auto& entry : refresh_listeners_) entry.second(point);
   }
   // The cadence line, left to be made before the events run as ShowUpdateEach lets them. A

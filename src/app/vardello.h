@@ -66,7 +66,7 @@ struct RefreshPoint {
   std::int32_t throw_number = 0;
   std::int32_t repeat_count = 0;
   const StatsTable& stats;
-  const RangeExperiment& range;
+  const RangeTestState& range;
 };
 
 // A test under way, between two throws: what RunTest holds beyond the program's own state.

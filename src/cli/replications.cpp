@@ -14,12 +14,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "batch/run_replications.h"
 #include "cli/checkpoint_pacing.h"
+#include "cli/html_report.h"
 #include "cli/outputs.h"
 #include "cli/replication_report.h"
 #include "core/whole_file.h"
@@ -30,27 +33,40 @@ namespace {
 
 // The signal that asked the run to stop, 0 while none did. A handler may only store into a
 // lock-free atomic; the workers see it at their next refresh and press Stop.
+// The run is also stopped by a failing output, or under MPI by rank 0's word; only a signal
+// makes a second one end the program.
 std::atomic<int> stop_signal{0};
 std::atomic<bool> stop_requested{false};
+std::atomic<bool> signalled{false};
+// Set while the handlers put in before MPI started are there, whose signal the run keeps.
+std::atomic<bool> caught_early{false};
+
+constexpr std::array<int, 3> kStopSignals{SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void OnStopSignal(int signal) {
-  if (stop_requested.exchange(true)) {
+  if (signalled.exchange(true)) {
     // A second signal ends the program at once, as it would without a handler.
     std::signal(signal, SIG_DFL);
     std::raise(signal);
     return;
   }
   stop_signal.store(signal);
+  stop_requested.store(true);
 }
 
 // Installs the stop handlers for the life of a replicated run.
 class StopSignals {
  public:
   StopSignals() {
-    stop_signal.store(0);
-    stop_requested.store(false);
+    if (!caught_early.exchange(false)) {
+      stop_signal.store(0);
+      stop_requested.store(false);
+      signalled.store(false);
+    }
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
       previous_[i] = std::signal(kSignals[i], OnStopSignal);
+      // A signal ignored from the start (nohup, a shell's background job) stays ignored.
+      if (previous_[i] == SIG_IGN) std::signal(kSignals[i], SIG_IGN);
     }
   }
   ~StopSignals() {
@@ -60,7 +76,7 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 
  private:
-  static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+  static constexpr std::array<int, 3> kSignals = kStopSignals;
   std::array<void (*)(int), 3> previous_{};
 };
 
@@ -155,6 +171,13 @@ class RunProgress {
 
 }  // namespace
 
+void CatchStopSignalsEarly() {
+  caught_early.store(true);
+  for (const int signal : kStopSignals) {
+    if (std::signal(signal, OnStopSignal) == SIG_IGN) std::signal(signal, SIG_IGN);
+  }
+}
+
 std::string ReplicationFile(const std::string& folder, std::int64_t replication,
                             const char* extension) {
   std::array<char, 32> name{};
@@ -168,18 +191,32 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   const bool writer = mpi == nullptr || mpi->Rank() == 0;
   std::string error;
   bool ready = true;
+  std::optional<std::string> report_program;  // vardello-report, for --html
   if (writer) {
     const bool report_file = options.report_path && *options.report_path != "-";
     std::vector<NamedFile> files;
     if (options.resume_path) files.push_back({"--resume", *options.resume_path, true});
     if (options.dump_path) files.push_back({"--dump", *options.dump_path, false});
     if (options.report_path) files.push_back({"--report", *options.report_path, false});
+    if (options.html_path) files.push_back({"--html", *options.html_path, false});
     if (options.checkpoint_path) files.push_back({"--checkpoint", *options.checkpoint_path, false});
+    // Found before anything runs, so that a long run does not end without its page.
+    if (options.html_path) {
+      report_program = FindReportProgram();
+      if (!report_program) {
+        error =
+            "--html needs vardello-report, which is neither beside this program nor on "
+            "the PATH";
+        ready = false;
+      }
+    }
     ready =
-        CheckNoOutputNamesAnother(files, error) &&
+        ready && CheckNoOutputNamesAnother(files, error) &&
         (!options.checkpoint_path || CanWrite(*options.checkpoint_path, "the checkpoint", error)) &&
         (!options.dump_path || CheckWritable(*options.dump_path, error)) &&
         (!report_file || CanWrite(*options.report_path, "the report", error)) &&
+        (!options.html_path || *options.html_path == "-" ||
+         CanWrite(*options.html_path, "the HTML report", error)) &&
         (!options.dump_dir || CheckFolder("--dump-dir", *options.dump_dir, error)) &&
         (!options.log_dir || CheckFolder("--log-dir", *options.log_dir, error));
     if (!ready) streams.err << "vardello-sim: " << error << '\n';
@@ -428,9 +465,24 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
                 << (error.empty() ? std::string("writing the report failed") : error) << '\n';
     status = kExitFailed;
   }
+  if (options.html_path && report_program) {
+    std::ostringstream json_text;
+    std::string html_error;
+    const bool kept = report.WriteJson(json_text, html_error);
+    const std::string name = options.json && to_file ? path : "the results of these replications";
+    if (!kept ||
+        !WriteHtmlReport(*report_program, json_text.str(), *options.html_path, name, html_error)) {
+      streams.err << "vardello-sim: " << html_error << '\n';
+      status = kExitFailed;
+    }
+  }
   // A lost rank is a failure of the run, whatever stopped it.
   if (!lost_ranks.empty()) return kExitFailed;
   if (signal != 0) return 128 + signal;
+  if (status == kExitDone && options.fail_on &&
+      SummaryReaches(report.TheSummary(), *options.fail_on)) {
+    status = kExitVerdict;
+  }
   return status;
 }
 

@@ -94,7 +94,9 @@ class Runner {
   void RunArmedTimer();
   void Press(const char* button);
   void OnEvent();
+  // The debug lines of the road around a test (VARDELLO_ROAD), and the progress line's start.
   void BeginTest();
+  void EndTest();
   bool BetweenThrows(const TestInHand& test);
   bool WriteCheckpoint(const TestInHand* test);
   void OutputFailed(const std::string& option, const std::string& path, const std::string& error);
@@ -126,6 +128,8 @@ class Runner {
   std::optional<ProgressLine> progress_;
   std::int32_t throw_looked_at_ = 0;  // where the progress line last looked at the clock
   bool show_road_ = false;
+  std::int64_t fast_throws_before_ = 0;
+  std::int64_t watched_throws_before_ = 0;
   std::optional<HeadlessPlatform> platform_;
   std::optional<RandomSource> source_;
   std::unique_ptr<Vardello> app_;
@@ -444,12 +448,23 @@ bool Runner::WriteCheckpoint(const TestInHand* test) {
 
 void Runner::BeginTest() {
   throw_looked_at_ = 0;
+  fast_throws_before_ = app_->ThrowsMadeBy(ThrowRoad::kFast);
+  watched_throws_before_ = app_->ThrowsMadeBy(ThrowRoad::kWatched);
   if (show_road_) {
     const RoadChoice road = app_->ChooseRoad();
     Notice("test " + std::to_string(test_) + " (" + action_text_ + ") takes the " +
            (road.road == ThrowRoad::kFast ? "fast" : "watched") + " road: " + road.reason);
   }
   if (progress_) progress_->BeginTest(test_, tests_, action_text_);
+}
+
+void Runner::EndTest() {
+  if (!show_road_) return;
+  const std::int64_t fast = app_->ThrowsMadeBy(ThrowRoad::kFast);
+  const std::int64_t watched = app_->ThrowsMadeBy(ThrowRoad::kWatched);
+  Notice("test " + std::to_string(test_) + " made " + std::to_string(fast - fast_throws_before_) +
+         " throws on the fast road and " + std::to_string(watched - watched_throws_before_) +
+         " one at a time");
 }
 
 void Runner::RunArmedTimer() {
@@ -459,6 +474,7 @@ void Runner::RunArmedTimer() {
     ++test_;
     BeginTest();
     app.Timer1_Timer();
+    EndTest();
     throws_before_ += app.Settings().RollNumber;
   }
 }
@@ -623,6 +639,7 @@ int Runner::Run() {
         // The test that was under way goes on from the throw the checkpoint saved.
         BeginTest();
         app_->ContinueTest(resume_->position.test_in_hand);
+        EndTest();
         RunArmedTimer();
         // The sampler went on from where the checkpoint left it, within the random test.
         if (action.kind == ActionKind::Random) {

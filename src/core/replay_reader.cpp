@@ -135,22 +135,22 @@ bool IsDie(char c) { return c >= '1' && c <= '6'; }
 // A log row in its usual form: twelve columns of digits (or nothing), each die one digit 1 to
 // 6, and nothing else before the line ending at `end`. Anything else goes the long way.
 bool QuickLogRow(const char* row, const char* end, std::array<std::int16_t, 3>& dice) {
-  std::size_t column = 0;
-  const char* field = row;
-  for (const char* p = row;; ++p) {
-    if (p == end || *p == ',') {
-      if (column >= 2 && column <= 4) {
-        if (p - field != 1 || !IsDie(*field)) return false;
-        dice[column - 2] = static_cast<std::int16_t>(*field - '0');
-      }
-      ++column;
-      if (p == end) break;
-      field = p + 1;
-    } else if (*p < '0' || *p > '9') {
-      return false;
-    }
+  std::array<const char*, kLogColumns - 1> commas{};
+  std::size_t count = 0;
+  for (const char* p = row; p < end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (static_cast<unsigned>(c - '0') <= 9) continue;
+    if (c != ',' || count == commas.size()) return false;
+    commas[count++] = p;
   }
-  return column == kLogColumns;
+  if (count != commas.size()) return false;
+  // Columns 3 to 5 lie between the second and the fifth comma, one digit each.
+  for (std::size_t k = 0; k < 3; ++k) {
+    const char* die = commas[k + 1] + 1;
+    if (commas[k + 2] != die + 1 || !IsDie(*die)) return false;
+    dice[k] = static_cast<std::int16_t>(*die - '0');
+  }
+  return true;
 }
 
 }  // namespace

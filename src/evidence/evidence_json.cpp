@@ -34,7 +34,7 @@ json SummaryJson(const Summary& summary) {
                        {"fair_percent", Optional(m.fair_known, m.fair_percent)},
                        {"fair_error", Optional(m.fair_known, m.fair_error)},
                        {"run_percent", Optional(m.run_known, m.run_percent)},
-                       {"run_error", Optional(m.run_known, m.run_error)}});
+                       {"run_error", Optional(m.run_known && m.run_error > 0, m.run_error)}});
   }
   node["mapping"] = std::move(mapping);
   return node;
@@ -151,6 +151,11 @@ json CheckpointsJson(const std::vector<Checkpoint>& checkpoints) {
          {"flagged_since", f.flagged_since > 0 ? json(f.flagged_since) : json(nullptr)}});
   }
   node["families"] = std::move(families);
+  node["fair_looks"] = {{"per_test_rate", kUnusualBand},
+                        {"fair_runs", kFairLooks.runs},
+                        {"fair_throws", kFairLooks.throws},
+                        {"some_verdict_flagged", kFairLooks.some_verdict_flagged},
+                        {"some_mark", kFairLooks.some_mark}};
   return node;
 }
 

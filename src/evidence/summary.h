@@ -23,6 +23,7 @@ struct SummaryRun {
   bool seed_from_clock = false;
   std::optional<std::string> replay_file;
   std::optional<std::array<double, 6>> face_weights;  // loaded dice
+  bool dice_known = true;  // whether face_weights says how the dice were loaded
   // Why the run did not do all it was asked: "interrupted", "cut short" (the replay ran
   // out, or a bad line in it), "output failed", "refused"; empty when it did.
   std::string shortfall;

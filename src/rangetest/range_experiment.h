@@ -64,11 +64,6 @@ class RangeExperiment {
     range_total_known_ = false;
     return state_;
   }
-  const RangeTestState& State() const {
-    // Adding the counts left for later changes no value the state is read for.
-    const_cast<RangeExperiment*>(this)->SettleCounts();
-    return state_;
-  }
   ThreeDiceMap& Map() { return map_; }
 
   // One throw of a test.

@@ -702,13 +702,20 @@ TEST(SimEndToEndTest, TheSummaryComesFirstAndFailOnActsOnItsVerdictsAfterEveryOu
       {{"--seed", "1", "--loaded", "6=2", "--fail-on", "suspicious", "--json", "random:20000"},
        4,
        "failed"},
+      // Replications answer the same questions, from their summed counts.
+      {{"--seed", "1", "--replications", "3", "--fail-on", "unusual", "random:20000"}, 0, "normal"},
+      {{"--seed", "1", "--replications", "3", "--loaded", "6=2", "--fail-on", "failed",
+        "random:20000"},
+       4,
+       "failed"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
     std::vector<std::string> args = {"--dump", dir.File("dump"), "--report", dir.File("report")};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const SimResult r = RunSimBinary(args);
-    const std::string what = c.args[c.args.size() - 2];
+    std::string what;
+    for (const std::string& arg : c.args) what += arg + " ";
     EXPECT_EQ(r.status, c.status) << what << r.err;
     EXPECT_NE(ReadFile(dir.File("dump")).find("Vardello.Caption="), std::string::npos) << what;
     const std::string report = ReadFile(dir.File("report"));
@@ -765,12 +772,16 @@ TEST(SimEndToEndTest, TheRoadOfTheThrowsIsNamedOnAskingAndOnlyTheLogLeavesTheFas
     const char* road;
     std::vector<std::string> options;
     const char* line;
+    bool fast;  // most throws made on the fast road, or none
   };
   const std::vector<Case> cases = {
-      {"show", {}, "test 1 (random:30000) takes the fast road"},
-      {"show", {"--progress"}, "test 1 (random:30000) takes the fast road"},
-      {"show", {"--log", "/dev/null"}, "takes the watched road: an observer needs every throw"},
-      {"watched", {}, "takes the watched road: the watched road was asked for"},
+      {"show", {}, "test 1 (random:30000) takes the fast road", true},
+      {"show", {"--progress"}, "test 1 (random:30000) takes the fast road", true},
+      {"show",
+       {"--log", "/dev/null"},
+       "takes the watched road: an observer needs every throw",
+       false},
+      {"watched", {}, "takes the watched road: the watched road was asked for", false},
   };
   std::string first_report;
   for (const Case& c : cases) {
@@ -783,6 +794,16 @@ TEST(SimEndToEndTest, TheRoadOfTheThrowsIsNamedOnAskingAndOnlyTheLogLeavesTheFas
     unsetenv("VARDELLO_ROAD");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+    // The throws of the test as they were made: only the last ten, the refresh points and
+    // the like one at a time on the fast road.
+    const std::size_t made = r.err.find("test 1 made ");
+    ASSERT_NE(made, std::string::npos) << r.err;
+    const long long fast = std::atoll(r.err.c_str() + made + 12);
+    if (c.fast) {
+      EXPECT_GT(fast, 29000) << r.err;
+    } else {
+      EXPECT_EQ(fast, 0) << r.err;
+    }
     // Whatever the road, the same report.
     if (first_report.empty()) first_report = r.out;
     EXPECT_EQ(r.out, first_report);

@@ -230,7 +230,7 @@ TEST(SimLongRunsTest, AnOutputNamingAPipeIsWrittenIntoItAndThePipeStays) {
   const Case cases[] = {
       {{"--report"}, "Summary\n"},
       {{"--dump"}, "Cmd216DisplayMode(0).BackColor="},
-      {{"--replications", "2", "--report"}, "seed: 1\n"},
+      {{"--replications", "2", "--report"}, "Summary\n"},
       {{"--html"}, "<!DOCTYPE html>"},
   };
   for (const Case& c : cases) {
