@@ -440,6 +440,28 @@ class WindowMenuTest : public QObject {
     QVERIFY(label->width() >= label->sizeHint().width());
   }
 
+  // On a small screen the surface scrolls: the note stays left of the scroll bar, elided in
+  // the middle where the row is short, with the whole text as its tip.
+  void TheNoteStaysLeftOfTheScrollBar() {
+    MenuProgram p;
+    auto* note = p.window.findChild<QLabel*>("ThrowSource");
+    QVERIFY(note != nullptr);
+    for (const int width : {1366, 300}) {
+      p.window.resize(width, 700);
+      QTRY_VERIFY(p.window.verticalScrollBar()->isVisible());
+      const QScrollBar* scroll = p.window.verticalScrollBar();
+      const QRect bar(scroll->mapTo(&p.window, QPoint(0, 0)), scroll->size());
+      QVERIFY2(note->geometry().right() < bar.left(),
+               qPrintable(QString("%1: the note ends at %2, the scroll bar starts at %3")
+                              .arg(width)
+                              .arg(note->geometry().right())
+                              .arg(bar.left())));
+      QCOMPARE(note->toolTip(), QString("Seeded from the clock"));
+      QCOMPARE(note->text(), QString("Seeded from the clock"));
+    }
+    QVERIFY(note->width() < note->sizeHint().width());  // elided at 300 pixels
+  }
+
   void OpenReplayRefusesABadFileAndKeepsTheThrows() {
     QTemporaryDir dir;
     MenuProgram p;
