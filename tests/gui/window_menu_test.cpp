@@ -348,12 +348,13 @@ class WindowMenuTest : public QObject {
     p.Press("Start");
     QTRY_VERIFY_WITH_TIMEOUT(p.Idle(), 60000);
     QCOMPARE(p.program.Range().State().QueueSize, 1001);
+    p.Press("Repeat", 1);  // after the last test: the runner presses it too
     const nlohmann::json saved = SavedResults(*p.menu, dir.filePath("window.json"));
     const std::vector<std::string> command = saved["command"].get<std::vector<std::string>>();
-    QCOMPARE(command,
-             std::vector<std::string>({"vardello-sim", "--seed", "42", "--update-exponent", "3",
-                                       "type:Hits(19)=1000", "random:100000", "press:Speed(0)",
-                                       "press:CmdQueueSize(2)", "reset", "random:100000"}));
+    QCOMPARE(command, std::vector<std::string>({"vardello-sim", "--seed", "42", "--update-exponent",
+                                                "3", "type:Hits(19)=1000", "random:100000",
+                                                "press:Speed(0)", "press:CmdQueueSize(2)", "reset",
+                                                "random:100000", "press:Repeat(1)"}));
     const nlohmann::json runner = RunnerResults({command.begin() + 1, command.end()});
     QVERIFY2(saved == runner, nlohmann::json::diff(saved, runner).dump().c_str());
   }
