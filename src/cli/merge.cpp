@@ -9,10 +9,12 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/html_report.h"
 #include "cli/options.h"
 #include "cli/replication_report.h"
 #include "core/state_io.h"
@@ -219,6 +221,11 @@ int RunMerge(int argc, const char* const* argv, const SimStreams& streams) {
   app.add_flag("--allow-gaps", allow_gaps,
                "Merge even when replications are missing; the report names them");
   app.add_flag("--json", as_json, "Print the merged report as one JSON document");
+  std::string html_path;
+  app.add_option("--html", html_path,
+                 "Also write the merged report as one HTML page ('-': stdout, instead of "
+                 "the report)")
+      ->type_name("FILE");
   app.add_option("FILE", paths, "The --json outputs to merge")->required()->type_name("");
   try {
     app.parse(argc, argv);
@@ -329,7 +336,17 @@ int RunMerge(int argc, const char* const* argv, const SimStreams& streams) {
                   "); --allow-gaps merges them anyway and names them in the report");
   }
 
-  ReplicationReport report(inputs.front().settings, first, last, as_json);
+  std::optional<std::string> report_program;
+  if (!html_path.empty()) {
+    report_program = FindReportProgram();
+    if (!report_program) {
+      return refuse(
+          "--html needs vardello-report, which is neither beside this program nor "
+          "on the PATH");
+    }
+  }
+  // The page needs the rows of the JSON only through the report program, which reads none.
+  ReplicationReport report(inputs.front().settings, first, last, as_json || !html_path.empty());
   auto gap = gaps.begin();
   for (const auto& [r, row] : rows) {
     for (; gap != gaps.end() && gap->first < r; ++gap) report.Missing(gap->first, gap->second);
@@ -337,6 +354,17 @@ int RunMerge(int argc, const char* const* argv, const SimStreams& streams) {
   }
   for (; gap != gaps.end(); ++gap) report.Missing(gap->first, gap->second);
   std::string error;
+  if (!html_path.empty()) {
+    std::ostringstream json_text;
+    if (!report.WriteJson(json_text, error) ||
+        !WriteHtmlReport(*report_program, json_text.str(), html_path,
+                         "the merged results of " + std::to_string(paths.size()) + " files",
+                         error)) {
+      streams.err << "vardello-sim merge: " << error << '\n';
+      return kExitFailed;
+    }
+    if (html_path == "-") return kExitDone;
+  }
   if (as_json) {
     if (!report.WriteJson(streams.out, error)) {
       streams.err << "vardello-sim merge: " << error << '\n';

@@ -66,10 +66,9 @@ REPLAY FILE: one throw per line, three dice 1 to 6 separated by spaces, tabs or 
   start-up or after a reset also takes the range test's 5000 queue-fill throws from it.
   A log that --log wrote is read too: after its header line, its dice columns.
 
-LOG: CSV with the header
-  test,throw,die1,die2,die3,category,subcategory,map_number,range_number,first,second,hit
-  one row per counted throw (not the queue fill's): the test action (1, 2, ...), the throw
-  in it, the dice, category 1 Seven-Outs, 2 Tripple-Outs, 3 Tripples, 4 Pairs, 5 Singles,
+LOG: CSV, one row per counted throw (not the queue fill's) under the header
+  test,throw,die1,die2,die3,category,subcategory,map_number,range_number,first,second,hit:
+  the test action (1, 2, ...), the throw in it, the dice, category 1 Seven-Outs, 2 Tripple-Outs, 3 Tripples, 4 Pairs, 5 Singles,
   subcategory 8 Green, 9 Black, 10 Other Single, 11 4-5-6, 12 1-2-3 (empty for none), the
   map number 1-36 and range number 1-38 (empty for a feed throw), then First, Second and
   the hit as 0 or 1.
@@ -78,9 +77,12 @@ DUMP: one CONTROL.PROPERTY=VALUE line per property, sorted in byte order.
 
 REPLICATIONS: --replications R runs the actions R times, each time on a fresh program (as
   a new window) with its own random stream of seed S; replication 1 is the plain run with
-  --seed S. The report gives the counts summed over the replications with their fits, and
-  how the replications vary: each fit's p-values with a Kolmogorov-Smirnov test of their
-  uniformity, and each share's mean with its standard error and 95% interval. The outputs
+  --seed S. The report opens with the summary of the replications (the dice by the summed
+  counts, the mechanism against fair dice with the spread between the replications as its
+  variance) and --html writes their page. It gives the counts summed over the
+  replications with their fits, and how the replications vary: each fit's p-values with a
+  Kolmogorov-Smirnov test of their uniformity, and each share's mean with its standard
+  error and 95% interval. The outputs
   are the same for any --jobs and any number of MPI processes (mpirun -n P vardello-sim
   ...). --replication-range A-B runs replications A to B only, for the jobs of an array;
   'vardello-sim merge FILE.json ...' joins their --json outputs into the report of one run
@@ -91,7 +93,7 @@ REPLICATIONS: --replications R runs the actions R times, each time on a fresh pr
 MERGE: vardello-sim merge [--allow-gaps] [--json] FILE.json ... reads the --json outputs
   of replicated runs of the same settings (the jobs of an array, each with
   --replication-range A-B) and writes to standard output the report of one run that holds
-  all their replications, as text or, with --json, as JSON. A replication given twice, or
+  all their replications, as text or, with --json, as JSON; --html FILE also writes its page. A replication given twice, or
   files of other settings, are refused (status 2); replications missing between them are
   refused too unless --allow-gaps is given, and then the report names them.
 
@@ -529,9 +531,6 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     return fail(
         "--log writes one program's throws: with replications give --log-dir DIR for "
         "a log per replication");
-  }
-  if (options.Replicated() && options.html_path) {
-    return fail("--html reports one program's run, not a run of replications");
   }
   if (!options.Replicated() && (options.log_dir || options.dump_dir)) {
     return fail(std::string(options.log_dir ? "--log-dir" : "--dump-dir") +

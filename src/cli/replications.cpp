@@ -14,12 +14,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "batch/run_replications.h"
 #include "cli/checkpoint_pacing.h"
+#include "cli/html_report.h"
 #include "cli/outputs.h"
 #include "cli/replication_report.h"
 #include "core/whole_file.h"
@@ -188,18 +191,32 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   const bool writer = mpi == nullptr || mpi->Rank() == 0;
   std::string error;
   bool ready = true;
+  std::optional<std::string> report_program;  // vardello-report, for --html
   if (writer) {
     const bool report_file = options.report_path && *options.report_path != "-";
     std::vector<NamedFile> files;
     if (options.resume_path) files.push_back({"--resume", *options.resume_path, true});
     if (options.dump_path) files.push_back({"--dump", *options.dump_path, false});
     if (options.report_path) files.push_back({"--report", *options.report_path, false});
+    if (options.html_path) files.push_back({"--html", *options.html_path, false});
     if (options.checkpoint_path) files.push_back({"--checkpoint", *options.checkpoint_path, false});
+    // Found before anything runs, so that a long run does not end without its page.
+    if (options.html_path) {
+      report_program = FindReportProgram();
+      if (!report_program) {
+        error =
+            "--html needs vardello-report, which is neither beside this program nor on "
+            "the PATH";
+        ready = false;
+      }
+    }
     ready =
-        CheckNoOutputNamesAnother(files, error) &&
+        ready && CheckNoOutputNamesAnother(files, error) &&
         (!options.checkpoint_path || CanWrite(*options.checkpoint_path, "the checkpoint", error)) &&
         (!options.dump_path || CheckWritable(*options.dump_path, error)) &&
         (!report_file || CanWrite(*options.report_path, "the report", error)) &&
+        (!options.html_path || *options.html_path == "-" ||
+         CanWrite(*options.html_path, "the HTML report", error)) &&
         (!options.dump_dir || CheckFolder("--dump-dir", *options.dump_dir, error)) &&
         (!options.log_dir || CheckFolder("--log-dir", *options.log_dir, error));
     if (!ready) streams.err << "vardello-sim: " << error << '\n';
@@ -447,6 +464,17 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
     streams.err << "vardello-sim: "
                 << (error.empty() ? std::string("writing the report failed") : error) << '\n';
     status = kExitFailed;
+  }
+  if (options.html_path && report_program) {
+    std::ostringstream json_text;
+    std::string html_error;
+    const bool kept = report.WriteJson(json_text, html_error);
+    const std::string name = options.json && to_file ? path : "the results of these replications";
+    if (!kept ||
+        !WriteHtmlReport(*report_program, json_text.str(), *options.html_path, name, html_error)) {
+      streams.err << "vardello-sim: " << html_error << '\n';
+      status = kExitFailed;
+    }
   }
   // A lost rank is a failure of the run, whatever stopped it.
   if (!lost_ranks.empty()) return kExitFailed;

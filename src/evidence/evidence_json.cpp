@@ -34,7 +34,7 @@ json SummaryJson(const Summary& summary) {
                        {"fair_percent", Optional(m.fair_known, m.fair_percent)},
                        {"fair_error", Optional(m.fair_known, m.fair_error)},
                        {"run_percent", Optional(m.run_known, m.run_percent)},
-                       {"run_error", Optional(m.run_known, m.run_error)}});
+                       {"run_error", Optional(m.run_known && m.run_error > 0, m.run_error)}});
   }
   node["mapping"] = std::move(mapping);
   return node;

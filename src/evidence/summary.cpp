@@ -22,8 +22,9 @@ std::string Format(const char* format, double value) {
 // A p-value as a sentence carries it: two figures, and no "0" for one far below print.
 std::string PText(double p) { return p > 0 ? "= " + Format("%.2g", p) : std::string("< 1e-300"); }
 
-// How far out a test lies, on either side: a p-value near 1 is as odd as one near 0.
-double Extremity(const Finding& f) { return std::min(f.upper_tail, f.lower_tail); }
+// How far out a test lies: its p-value, the one its verdict reads (a fit better than chance,
+// a p-value near 1, is no flag).
+double Extremity(const Finding& f) { return f.p_value; }
 
 // The worst of the tests: the highest verdict, and of those the one furthest out.
 const Finding* WorstOf(const std::vector<const Finding*>& tested) {
@@ -169,7 +170,16 @@ SummaryLine MappingLine(const RandomEvidence& evidence, std::vector<MappingExces
     line.text = "No fair-dice reference for queue size " + std::to_string(evidence.queue_size) +
                 ", so what fair dice give is not known.";
   }
-  if (run_known) {
+  if (run_known && !(e37.run_error > 0 && e38.run_error > 0)) {
+    // Without two batches the run has no error of its own to give: the figures alone.
+    const auto bare = [](double percent) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%+.2f %%", percent);
+      return std::string(text);
+    };
+    line.text += " This run, too short for an error: 37 " + bare(e37.run_percent) + ", 38 " +
+                 bare(e38.run_percent) + ", 1-36 " + bare(rest.run_percent) + ".";
+  } else if (run_known) {
     line.text += " This run: 37 " + Signed(e37.run_percent, e37.run_error) + ", 38 " +
                  Signed(e38.run_percent, e38.run_error) + ", 1-36 " +
                  Signed(rest.run_percent, rest.run_error) + ".";

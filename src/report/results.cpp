@@ -4,8 +4,10 @@
 #include "report/results.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 namespace vardello {
@@ -598,6 +600,180 @@ void ReadCharts(const json& doc, Results& results) {
 
 }  // namespace
 
+namespace {
+
+// The rows of the scoreboard, in the order the counts of a replication keep them.
+constexpr std::array<const char*, 12> kCategoryNames = {
+    "Seven-Outs", "Tripple-Outs", "Tripples", "Pairs",        "Singles", "Total",
+    "Outs",       "Green",        "Black",    "Other Single", "4-5-6",   "1-2-3"};
+
+// The report of replicated runs: its summary, how they were made, the counts summed over
+// them with their fits, how the replications vary, and the charts of the summed counts.
+bool ReadReplications(const json& doc, Results& results, std::string& error) {
+  const json& sums = Field(doc, "sums");
+  const json& lines = Field(Field(doc, "summary"), "lines");
+  if (!sums.is_object() || !lines.is_array()) {
+    error = "not a results file: the replications' report holds no summed counts or summary";
+    return false;
+  }
+  results = Results{};
+  results.program = Text(Field(doc, "program"));
+  results.version = Text(Field(doc, "version"));
+  std::string found;
+  fault = &found;
+  ReadSummary(doc, results);
+  AddSetting(results, "seed", Field(doc, "seed"));
+  AddSetting(results, "seed drawn from the clock", Field(doc, "seed_from_clock"));
+  std::vector<std::string> actions;
+  const json& action_list = Field(doc, "actions");
+  if (action_list.is_array()) {
+    std::string text;
+    for (const json& a : action_list) {
+      text += (text.empty() ? "" : " ") + Text(a);
+      actions.push_back(Text(a));
+    }
+    results.settings.emplace_back("actions (on a fresh program in every replication)", text);
+  }
+  AddSetting(results, "queue size typed", Field(doc, "queue_size"));
+  AddSetting(results, "update exponent", Field(doc, "update_exponent"));
+  const json& replications = Field(doc, "replications");
+  const std::int64_t first = Whole(Field(replications, "first"), 1);
+  const std::int64_t last = Whole(Field(replications, "last"), 1);
+  std::string counted = std::to_string(first) + "-" + std::to_string(last) + ": " +
+                        Text(Field(replications, "counted")) + " counted";
+  const json& missing = Field(replications, "missing");
+  if (missing.is_array() && !missing.empty()) {
+    std::string list;
+    for (const json& range : missing) {
+      if (!range.is_array() || range.size() != 2) continue;
+      list += (list.empty() ? "" : ", ") + Text(range[0]) +
+              (range[0] == range[1] ? "" : "-" + Text(range[1]));
+    }
+    counted += "; not counted: " + list;
+  }
+  results.settings.emplace_back("replications", counted);
+
+  results.command = {"vardello-sim"};
+  if (Field(doc, "seed").is_number_integer()) {
+    results.command.insert(results.command.end(), {"--seed", Text(Field(doc, "seed"))});
+  }
+  if (Field(doc, "queue_size").is_string()) {
+    results.command.insert(results.command.end(), {"--queue-size", Text(Field(doc, "queue_size"))});
+  }
+  if (Whole(Field(doc, "update_exponent"), 0) != 0) {
+    results.command.insert(results.command.end(),
+                           {"--update-exponent", Text(Field(doc, "update_exponent"))});
+  }
+  if (first == 1) {
+    results.command.insert(results.command.end(), {"--replications", std::to_string(last)});
+  } else {
+    results.command.insert(
+        results.command.end(),
+        {"--replication-range", std::to_string(first) + "-" + std::to_string(last)});
+  }
+  results.command.insert(results.command.end(), actions.begin(), actions.end());
+
+  const std::vector<std::int64_t> categories =
+      Counts(Field(sums, "categories"), 12, "sums.categories");
+  ReportTable summed = NewTable("replication-sums",
+                                "Counts summed over the replications (" +
+                                    Text(Field(sums, "throws")) + " throws in the range numbers)",
+                                {"Category (last test)", "Count", "Share"});
+  summed.count_columns = {1};
+  std::int64_t last_test = 0;
+  for (std::size_t i = 0; i < 5 && i < categories.size(); ++i) last_test += categories[i];
+  for (std::size_t i = 0; i < categories.size(); ++i) {
+    char share[32] = "";
+    if (i != 5 && last_test > 0) {
+      std::snprintf(share, sizeof share, "%.6f",
+                    static_cast<double>(categories[i]) / static_cast<double>(last_test));
+    }
+    summed.rows.push_back(
+        {kCategoryNames[i], std::to_string(i == 5 ? last_test : categories[i]), share});
+  }
+  summed.notes.push_back("Hits " + Text(Field(sums, "hits")) + ", First " +
+                         Text(Field(sums, "first")) + ", Second " + Text(Field(sums, "second")) +
+                         ", Both " + Text(Field(sums, "both")) + ".");
+  results.tables.push_back(std::move(summed));
+
+  const json& fits = Field(doc, "goodness_of_fit");
+  if (fits.is_array()) {
+    ReportTable table = NewTable("fits", "Goodness of fit of the sums (chi-square)",
+                                 {"Counts", "Throws", "Chi-square", "df", "p-value"});
+    table.count_columns = {1};
+    for (const json& fit : fits) {
+      const json& title = Field(fit, "title");
+      table.rows.push_back({Text(title.is_string() ? title : Field(fit, "name")),
+                            Text(Field(fit, "throws")), Figure(Field(fit, "statistic")),
+                            Text(Field(fit, "df")), Figure(Field(fit, "p_value"))});
+    }
+    results.tables.push_back(std::move(table));
+  }
+  const json& across = Field(doc, "across_replications");
+  const json& uniformity = Field(across, "p_value_uniformity");
+  if (uniformity.is_array()) {
+    ReportTable table =
+        NewTable("uniformity",
+                 "Across the replications: each fit's p-values against an even spread on 0 to 1 "
+                 "(Kolmogorov-Smirnov)",
+                 {"Counts", "Fits", "D", "p-value"});
+    for (const json& row : uniformity) {
+      table.rows.push_back({FitLegendName(Text(Field(row, "name"))), Text(Field(row, "fits")),
+                            Fixed(Field(row, "ks_statistic"), "%.4f"),
+                            PValue(Field(row, "ks_p_value"))});
+    }
+    results.tables.push_back(std::move(table));
+  }
+  const json& shares = Field(across, "shares");
+  if (shares.is_object()) {
+    ReportTable table =
+        NewTable("shares",
+                 "Across the replications: each share's mean, its standard error and 95% interval "
+                 "(Student's t)",
+                 {"Share", "Mean", "Std error", "95% interval"});
+    for (const char* family : {"categories", "range_numbers", "hits"}) {
+      const json& list = Field(shares, family);
+      if (!list.is_array()) continue;
+      for (const json& row : list) {
+        std::string name = Text(Field(row, "name"));
+        if (std::string(family) == "categories") {
+          const std::int64_t at = name.empty() ? 0 : std::atoll(name.c_str());
+          if (at >= 1 && at <= 12) name = kCategoryNames[static_cast<std::size_t>(at - 1)];
+        } else if (std::string(family) == "range_numbers") {
+          name = "range number " + name;
+        } else {
+          name += " per throw";
+        }
+        table.rows.push_back(
+            {name, Fixed(Field(row, "mean"), "%.6f"), Fixed(Field(row, "standard_error"), "%.6f"),
+             Fixed(Field(row, "low_95"), "%.6f") + " to " + Fixed(Field(row, "high_95"), "%.6f")});
+      }
+    }
+    table.notes.push_back("The JSON gives every share of every family.");
+    results.tables.push_back(std::move(table));
+  }
+
+  ChartInput& input = results.charts;
+  input.range_numbers = Counts(Field(sums, "range_numbers"), 38, "sums.range_numbers");
+  input.map_numbers = Counts(Field(sums, "map_numbers"), 36, "sums.map_numbers");
+  input.cells_216 = Counts(Field(sums, "cells_216"), 216, "sums.cells_216");
+  input.gaps = Counts(Field(sums, "gaps"), 65, "sums.gaps");
+  results.has_counts = !input.range_numbers.empty() && !input.map_numbers.empty() &&
+                       !input.cells_216.empty() && !input.gaps.empty();
+  input.range_errors_note =
+      "no error bars: the spread between the replications is in the table of shares";
+  AddIndependentGapReference(input);
+  fault = nullptr;
+  if (!found.empty()) {
+    error = "not a results file of this program: " + found;
+    results = Results{};
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ReadResults(const std::string& json_text, Results& results, std::string& error) {
   if (json_text.size() > kMostResultsBytes) {
     error = "not a results file: it holds more than the " + std::to_string(kMostResultsBytes) +
@@ -613,6 +789,7 @@ bool ReadResults(const std::string& json_text, Results& results, std::string& er
   // other JSON (the replications' report, or something else altogether) would make a page
   // with nothing in it.
   const json& schema = Field(doc, "schema");
+  if (schema == kReplicationsResultsSchema) return ReadReplications(doc, results, error);
   if (!schema.is_string() || schema.get<std::string>() != kResultsSchema) {
     error = std::string("not a results file: it has no \"schema\": \"") + kResultsSchema +
             "\" (the results of one run of vardello-sim --json or of the window)";

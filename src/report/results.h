@@ -54,6 +54,10 @@ struct Results {
 // The largest results file read. A run writes a megabyte at most (64 checkpoints of tests);
 // the bound keeps what a crafted file can make the reader hold, its parsed form at up to 25
 // times its bytes, near 100 MB.
+// The "schema" of the report of replicated runs, as vardello-sim --replications --json and
+// vardello-sim merge --json write it.
+inline constexpr const char* kReplicationsResultsSchema = "vardello-sim-replications/1";
+
 inline constexpr std::size_t kMostResultsBytes = std::size_t{4} << 20;
 
 // Reads a results file. False with `error` set when the text is no JSON object, or not one

@@ -251,7 +251,8 @@ TEST(ReplicationsTest, OptionsThatCannotGoTogetherAreRefused) {
       {{"--replications", "4", "--replication-range", "1-2"}, "exclude each other"},
       {{"--replications", "2", "--jobs", "0"}, "--jobs"},
       {{"--replications", "2", "--dump-dir", "/nonexistent/folder"}, "is not a folder"},
-      {{"--replications", "2", "--html", "report.html"}, "--html"},
+      // A page of the replications, but not on the stream that carries their report.
+      {{"--replications", "2", "--html", "-"}, "--html -"},
   };
   for (const Case& c : cases) {
     const SimResult r = RunSimBinary(With(c.args, {"random:10"}));

@@ -212,7 +212,8 @@ TEST(ReportTest, ShellCommandQuotesWhatAShellWouldReadOtherwise) {
 }
 
 TEST(ReportTest, TextThatIsNoResultsFileIsRefused) {
-  // The replications' report and other JSON objects too: they would make an empty page.
+  // Other JSON objects too, and a replications' report without its sums and summary: they
+  // would make an empty page.
   for (const std::string text :
        {"", "not json", "[1, 2]", "{\"a\": ", "{}", "{\"schema\": 2}",
         "{\"schema\": \"vardello-sim-replications/1\", \"program\": \"vardello-sim\"}"}) {
@@ -390,6 +391,46 @@ TEST(ReportTest, TheRunnerWritesTheSamePageThroughTheReportProgram) {
     EXPECT_EQ(page, two.readAll()) << to;
   }
   EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "/-")));
+}
+
+// Replications have their page too, from a run of them and from merged array jobs alike:
+// the summary first, the same in both, and the summed counts' charts.
+TEST(ReportTest, ReplicationsAndTheirMergeWriteAPageWithTheSummaryFirst) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString();
+  const std::string sim = std::string(VARDELLO_SIM) + " --no-progress --seed 4 ";
+  ASSERT_EQ(ExitStatusOf(sim + "--replications 4 --json --report " + folder + "/r.json --html " +
+                         folder + "/run.html random:3000 2>/dev/null"),
+            0);
+  ASSERT_EQ(ExitStatusOf(sim + "--replication-range 1-2 --json --report " + folder +
+                         "/a.json random:3000 2>/dev/null"),
+            0);
+  ASSERT_EQ(ExitStatusOf(sim + "--replication-range 3-4 --json --report " + folder +
+                         "/b.json random:3000 2>/dev/null"),
+            0);
+  ASSERT_EQ(ExitStatusOf(std::string(VARDELLO_SIM) + " merge --html " + folder + "/merged.html " +
+                         folder + "/a.json " + folder + "/b.json >/dev/null"),
+            0);
+  QFile results(QString::fromStdString(folder + "/r.json"));
+  ASSERT_TRUE(results.open(QIODevice::ReadOnly));
+  const nlohmann::json doc = nlohmann::json::parse(results.readAll().toStdString());
+  for (const char* name : {"/run.html", "/merged.html"}) {
+    QFile file(QString::fromStdString(folder + name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    const std::string page = file.readAll().toStdString();
+    const std::size_t summary = page.find("<section id=\"summary\">");
+    ASSERT_NE(summary, std::string::npos) << name;
+    EXPECT_EQ(page.find("<section"), summary) << name;
+    for (const auto& line : doc["summary"]["lines"]) {
+      const std::string row = "<tr id=\"summary-" + line["key"].get<std::string>() + "\">";
+      const std::size_t at = page.find(row);
+      ASSERT_NE(at, std::string::npos) << name << " " << row;
+      EXPECT_NE(page.find(">" + line["word"].get<std::string>() + "</td>", at), std::string::npos)
+          << name << " " << row;
+    }
+    EXPECT_NE(page.find("<figure id=\"chart-range-shares\">"), std::string::npos) << name;
+    EXPECT_NE(page.find("--replications 4 random:3000"), std::string::npos) << name;
+  }
 }
 
 }  // namespace
