@@ -54,12 +54,17 @@ cluster_log() { printf 'cluster: %s\n' "$*" >&2; }
 # Runs a command on a host: in its network namespace, under its own host name, with the
 # cluster's /etc/hosts laid over the machine's in a mount namespace of its own. (ip netns exec
 # would also mount a fresh /sys, without the cgroups that slurmd looks for.)
+# The command runs in the background and the shell waits for it: a shell runs its traps only
+# once the command in the foreground has ended, but it leaves `wait` at once, so an interrupt
+# tears the cluster down at once instead of after a long mpirun or sbatch --wait.
 cluster_on() {
-  local host=$1
+  local host=$1 pid
   shift
   nsenter --net="/run/netns/$cluster_prefix-$host" -- unshare --uts --mount -- \
     sh -c 'mount --bind "$1" /etc/hosts && hostname "$0" && shift && exec "$@"' \
-    "$host" "$cluster_dir/hosts" "$@"
+    "$host" "$cluster_dir/hosts" "$@" &
+  pid=$!
+  wait "$pid"
 }
 
 # Starts a daemon on a host in the background, under the time limit; its pid is kept for the
@@ -120,6 +125,8 @@ EOF
 }
 
 # mpirun on h1 over the given hosts (h1:2,h2:2,...), its processes talking over TCP alone.
+# Its daemons probe an idle link after 5 s, so that a host cut off from the network is given
+# up within seconds (by default Open MPI waits 300 s and 9 probes of 20 s).
 cluster_mpirun() {
   local hosts=$1
   shift
@@ -127,6 +134,8 @@ cluster_mpirun() {
     --mca plm_rsh_agent "$cluster_dir/agent" \
     --mca btl tcp,self --mca btl_tcp_if_include "$cluster_net.0/24" \
     --mca oob_tcp_if_include "$cluster_net.0/24" \
+    --mca oob_tcp_keepalive_time 5 --mca oob_tcp_keepalive_intvl 1 \
+    --mca oob_tcp_keepalive_probes 3 \
     --host "$hosts" --bind-to none "$@"
 }
 
@@ -323,3 +332,14 @@ cluster_delay_links() {
   done
   cluster_log "links delayed by $delay ms each way: $(cluster_on h1 ping -q -c 10 -i 0.2 "$last" | tail -1)"
 }
+
+# Cuts a host off the network (every packet in and out dropped), or joins it again.
+cluster_cut_off() {
+  ip netns exec "$cluster_prefix-$1" nft -f - <<'NFT'
+table inet cut_off {
+  chain in { type filter hook input priority 0; policy drop; }
+  chain out { type filter hook output priority 0; policy drop; }
+}
+NFT
+}
+cluster_join_again() { ip netns exec "$cluster_prefix-$1" nft delete table inet cut_off; }

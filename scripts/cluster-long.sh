@@ -4,7 +4,7 @@
 # (2 processes a host) compared byte for byte with one process; the throughput of 8 hosts
 # against the same processes on one host; a host whose processes are all killed mid-run, the
 # time until the run ends and its status, and the checkpoint resumed on one host to the bytes
-# of one run; then with 5 ms (jitter 2 ms) on every link each way, the same comparison on 8
+# of one run; the same with a host cut off the network by nftables; then with 5 ms (jitter 2 ms) on every link each way, the same comparison on 8
 # hosts; then Slurm: the README's array recipe as written, an MPI job under an allocation,
 # and the recipe's task past its time limit, re-queued and resumed, merged to the bytes of one
 # run. Sourced by scripts/cluster, which has set sim.
@@ -78,6 +78,33 @@ if [ -f dead.ckpt ]; then
   cluster_log "the checkpoint resumed on one host: the report equals one run's"
 else
   long_differs "no checkpoint was left by the run whose host died"
+fi
+
+# A host cut off the network with nftables a few seconds into a run with a checkpoint.
+status=0
+cluster_mpirun h1:2,h2:2,h3:2,h4:2,h5:2,h6:2,h7:2,h8:2 -n 16 "$sim" --no-progress "${dead[@]}" \
+  --checkpoint "$work/cut.ckpt" --checkpoint-every 0.5 >cut-mpi.txt 2>cut-mpi.err &
+mpirun_pid=$!
+sleep 5
+cut=$(date +%s.%N)
+cluster_cut_off h7
+wait "$mpirun_pid" || status=$?
+ended=$(date +%s.%N)
+cluster_join_again h7
+cluster_log "$(printf 'h7 cut off: mpirun ended %.2f s later with status %d' "$(echo "$ended - $cut" | bc)" "$status")"
+grep -E 'lost|Remote daemon' cut-mpi.err | sed 's/^/  /' >&2 || true
+[ "$status" -ne 0 ] || long_differs "mpirun ended with status 0 after a host was cut off"
+if grep -q '^replications 1-96: ' cut-mpi.txt; then
+  cluster_log "process 0 wrote its report: $(grep '^replications 1-96: ' cut-mpi.txt)"
+else
+  cluster_log "process 0 was ended before it wrote its report"
+fi
+if [ -f cut.ckpt ]; then
+  timeout 600 "$sim" --no-progress --resume cut.ckpt >cut-resumed.txt || true
+  cmp -s dead-one.txt cut-resumed.txt || long_differs "the checkpoint of the cut-off run resumed"
+  cluster_log "the checkpoint resumed on one host: the report equals one run's"
+else
+  long_differs "no checkpoint was left by the run whose host was cut off"
 fi
 
 # The same on 8 hosts with delay and jitter on the links.

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <algorithm>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -10,83 +9,9 @@
 #include "app/vardello.h"
 #include "core/colors.h"
 #include "core/number_text.h"
-#include "rangetest/steady_throws.h"
-#include "stats/cell_tally.h"
 #include "stats/scoreboard.h"
 
 namespace vardello {
-
-namespace {
-
-// The quiet random throws n + 1 to `until` of a Steady experiment, with the generator, the run
-// without an Out and what a miss moves in the experiment held in registers. Out of line, so
-// that the registers are the loop's own. Ends early after a throw that let events run
-// (`events_ran`), or before one it cannot make: then gives that throw's cell (its number is
-// n, its dice in `dice`) for the steady step, and otherwise -1. Keeps `roll_number` at the
-// throw in hand wherever events may run.
-[[gnu::noinline]] int ThrowSteadily(RandomSource& source, StatsTable& stats, RangeExperiment& range,
-                                    DiceRoll& dice, std::int32_t& n, const std::int32_t until,
-                                    std::int32_t& roll_number, bool& events_ran) {
-  const std::uint64_t events = range.EventsLetRun();
-  // Counted down, so that the loop needs no throw number: it is until - left.
-  std::int32_t left = until - n;
-  for (;;) {
-    // The misses up to the next hit, with the copies in registers.
-    RandomThrows thrower(source);
-    CellTally tally(stats);
-    SteadyThrows steady(range);
-    // The throws stop at the last one wanted, or before the one due to move the queue's sums
-    // to the front, which the steady step makes.
-    const std::uint64_t* const start = steady.Where();
-    const std::uint64_t* const stop = steady.Stop(left);
-    SteadyThrows::Outcome outcome = SteadyThrows::kMiss;
-    while (steady.Where() != stop) {
-      const int cell = thrower.Roll().cell;
-      outcome = steady.Throw(cell);
-      if (outcome != SteadyThrows::kMiss) [[unlikely]] {
-        break;
-      }
-      tally.Count(cell);
-    }
-    int cell = outcome == SteadyThrows::kHit ? steady.HitCell() : -1;
-    const auto made = static_cast<std::int32_t>(steady.Where() - start);
-    left -= made;
-    if (outcome == SteadyThrows::kMiss && left > 0) {
-      // Stopped before the throw that moves the sums: drawn here, made by the steady step.
-      cell = thrower.Roll().cell;
-      outcome = SteadyThrows::kUnmade;
-      --left;
-    }
-    thrower.Done();
-    const bool hit = outcome == SteadyThrows::kHit;
-    const std::int32_t misses = made - (hit ? 1 : 0);
-    steady.Done(misses, hit);
-    // The latest miss is the newest throw of the queue, or the one before a hit.
-    const int last_miss = misses > 0 ? steady.CellOfNewest(hit ? 1 : 0) : -1;
-    tally.Done(last_miss);
-    if (!hit) {
-      // An unmade throw is the steady step's, and its number is n.
-      const int last = outcome == SteadyThrows::kUnmade ? cell : last_miss;
-      if (last >= 0) dice = DiceOfCell(last);
-      n = until - left;
-      roll_number = n;
-      return outcome == SteadyThrows::kUnmade ? cell : -1;
-    }
-    // A hit may let events run: everything was written back, and is read again after.
-    const std::int32_t k = until - left;
-    roll_number = k;
-    steady.FinishHit(k);
-    TallyCell(stats, cell);
-    if (range.EventsLetRun() != events) {
-      dice = DiceOfCell(cell);
-      events_ran = true;
-      n = k;
-      return -1;
-    }
-  }
-}
-
-}  // namespace
 
 // The start buttons only arm the one-shot timer: the test then runs inside its event, so the
 // click returns at once and the window shows the disabled buttons before the first throw.
@@ -268,11 +193,6 @@ void Vardello::ReturnToIdle() {
   platform_->DoEvents();
 }
 
-// Between two refresh points of a full-speed test nothing is shown and nothing waits: a throw
-// is the dice, the range experiment's step and the tally, and the events are let run as often
-// as the platform asks. The pacing would decide the same for each of these throws: the
-// cadence (see PaceRoll) refreshes none before its next multiple of a power of ten, nor any
-// before the last ten throws.
 // The runner's own step between two throws (a checkpoint taken there); it may end the test
 // there, as Stop would.
 bool Vardello::BetweenThrows(const TestInHand& test) {
@@ -281,103 +201,6 @@ bool Vardello::BetweenThrows(const TestInHand& test) {
     Stop_clk_Click();
     return true;
   }
-  return false;
-}
-
-bool Vardello::QuietThrowsAhead(std::int32_t throw_number) const {
-  const RunSettings& s = settings_;
-  return s.DelayMs < 10 && !s.Paused && !s.StopRequested && throw_number == cadence_.throw_number &&
-         LargestPower(s.UpdateExponent) == cadence_.largest &&
-         throw_number + 1 < cadence_.next_due && throw_number + 1 <= s.RepeatCount - 10 &&
-         throw_number + 1 != sample_at;
-}
-
-// Makes the quiet throws ahead; returns the stop result of the last one made. It leaves early
-// when the events it let run changed anything the pacing reads, after the pause check of that
-// throw, as PaceRoll would have done.
-bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int16_t& category) {
-  RunSettings& s = settings_;
-  const std::int32_t repeat_count = s.RepeatCount;
-  const std::int32_t delay_ms = s.DelayMs;
-  const std::int16_t update_exponent = s.UpdateExponent;
-  const bool sequential = s.SequentialMode;
-  // The throw at the sampling point is an ordinary one, where the sample observer is called.
-  std::int64_t quiet_end = std::min<std::int64_t>(cadence_.next_due - 1, repeat_count - 10);
-  if (sample_at > throw_number) quiet_end = std::min<std::int64_t>(quiet_end, sample_at - 1);
-  const auto last = static_cast<std::int32_t>(quiet_end);
-  const int stride = std::max(platform_->ThrowsPerEventCheck(), 1);
-  std::int32_t n = throw_number;
-  while (n < last) {
-    // The throws up to the next event check (or the last quiet one).
-    const std::int32_t begin = n;
-    std::int32_t until = std::min<std::int32_t>(last, n + std::max(throws_until_events_, 1));
-    const std::uint64_t range_events = range_.EventsLetRun();
-    bool events_in_throw = false;
-    // Counts throw n, of real dice in `dice` with the given cell; false when the experiment
-    // let events run in it, where a click is seen at once. Only a throw with First or Second
-    // can let them run.
-    const auto count_throw = [&](auto steady, int cell) {
-      RangeThrowResult range;
-      if constexpr (steady) {
-        range = range_.SteadyColorTest(dice, cell, n);
-      } else {
-        range = range_.ColorTestOfCell(dice, cell, n);
-      }
-      TallyCell(stats_, cell);
-      if ((range.first || range.second || !steady) && range_.EventsLetRun() != range_events)
-          [[unlikely]] {
-        events_in_throw = true;
-        return false;
-      }
-      return true;
-    };
-    // One quiet throw, as count_throw.
-    const auto one_throw = [&](auto steady, auto from_sequence) {
-      ++n;
-      s.RollNumber = n;
-      // Thrown or taken from the 216, these are real dice, so each throw has its cell.
-      int cell = 0;
-      if constexpr (from_sequence) {
-        roller_.RollDice(dice, n, true);
-        cell = CellOfRealDice(dice);
-      } else {
-        cell = roller_.RollRandomly(dice);
-      }
-      return count_throw(steady, cell);
-    };
-    // As the experiment stands after its own throws, it needs fewer checks, and the throws go
-    // on to the next event check; otherwise one throw, and the next stretch asks again.
-    if (!range_.Steady()) {
-      if (sequential) {
-        one_throw(std::false_type{}, std::true_type{});
-      } else {
-        one_throw(std::false_type{}, std::false_type{});
-      }
-    } else if (sequential) {
-      while (n < until && one_throw(std::true_type{}, std::true_type{})) {
-      }
-    } else {
-      bool go_on = true;
-      while (go_on && n < until) {
-        const int unmade = ThrowSteadily(roller_.Source(), stats_, range_, dice, n, until,
-                                         s.RollNumber, events_in_throw);
-        go_on = !events_in_throw && (unmade < 0 || count_throw(std::true_type{}, unmade));
-      }
-    }
-    category = ClassifyCell(CellOfRealDice(dice)).primary;
-    throws_until_events_ -= n - begin;
-    if (!events_in_throw && throws_until_events_ > 0) continue;  // no event check due yet
-    throws_until_events_ = stride;
-    cadence_.throw_number = n;
-    platform_->DoEvents();
-    if (s.Paused || s.StopRequested || s.RepeatCount != repeat_count || s.DelayMs != delay_ms ||
-        s.UpdateExponent != update_exponent || events_in_throw || between_throws_due) {
-      throw_number = n;
-      return PauseCheck(dice, n, category);
-    }
-  }
-  cadence_.throw_number = n;
-  throw_number = n;
   return false;
 }
 

@@ -7,9 +7,11 @@
 #include <boost/math/distributions/binomial.hpp>
 #include <boost/math/distributions/hypergeometric.hpp>
 #include <cmath>
+#include <cstdint>
 #include <pcg_random.hpp>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace vardello {
 
@@ -285,15 +287,55 @@ SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64
     drawers.emplace_back(c.chance);
     cells.push_back(std::move(c));
   }
-  pcg32 random(seed);
+  // The draws follow from the chances, the totals and the seed alone, not from the counts
+  // observed: the first statistics drawn are kept for this thread's next tests of the same
+  // tables (a run of many replications tests the same tables again and again), which read the
+  // same ones in the same order and draw only past them.
+  constexpr std::size_t kKeptTables = 16;
+  constexpr std::size_t kKeptDraws = 262144;
+  struct Drawn {
+    std::uint64_t seed = 0;
+    std::vector<std::int64_t> totals;
+    std::vector<std::vector<double>> chances;
+    pcg32 random;  // where the kept statistics end
+    std::vector<double> statistics;
+  };
+  thread_local std::vector<Drawn> drawn_before;
+  std::vector<std::int64_t> totals;
+  std::vector<std::vector<double>> chances;
+  for (const Cells& c : cells) {
+    totals.push_back(c.total);
+    chances.push_back(c.chance);
+  }
+  auto kept = std::find_if(drawn_before.begin(), drawn_before.end(), [&](const Drawn& d) {
+    return d.seed == seed && d.totals == totals && d.chances == chances;
+  });
+  if (kept == drawn_before.end()) {
+    // A dozen or so kinds of table at a time; a thread that tests ever other ones starts afresh.
+    if (drawn_before.size() >= kKeptTables) drawn_before.clear();
+    drawn_before.push_back({seed, std::move(totals), std::move(chances), pcg32(seed), {}});
+    kept = drawn_before.end() - 1;
+  }
+  Drawn& before = *kept;
+  std::size_t next = 0;
+  // Past the kept statistics, from where they end.
+  pcg32 beyond = before.random;
   std::vector<std::int64_t> counts;
   const auto draw = [&]() {
+    if (next < before.statistics.size()) return before.statistics[next++];
+    const bool keep = before.statistics.size() < kKeptDraws;
+    pcg32& random = keep ? before.random : beyond;
     double statistic = 0;
     for (std::size_t g = 0; g < cells.size(); ++g) {
       counts.assign(cells[g].chance.size(), 0);
       for (std::int64_t t = 0; t < cells[g].total; ++t) ++counts[drawers[g].Draw(random)];
       statistic += Pearson(counts, cells[g].chance, cells[g].total);
     }
+    if (keep) {
+      before.statistics.push_back(statistic);
+      beyond = before.random;
+    }
+    ++next;
     return statistic;
   };
   return WithBound(

@@ -22,8 +22,9 @@ std::string Format(const char* format, double value) {
 // A p-value as a sentence carries it: two figures, and no "0" for one far below print.
 std::string PText(double p) { return p > 0 ? "= " + Format("%.2g", p) : std::string("< 1e-300"); }
 
-// How far out a test lies, on either side: a p-value near 1 is as odd as one near 0.
-double Extremity(const Finding& f) { return std::min(f.upper_tail, f.lower_tail); }
+// How far out a test lies: its p-value, the one its verdict reads (a fit better than chance,
+// a p-value near 1, is no flag).
+double Extremity(const Finding& f) { return f.p_value; }
 
 // The worst of the tests: the highest verdict, and of those the one furthest out.
 const Finding* WorstOf(const std::vector<const Finding*>& tested) {

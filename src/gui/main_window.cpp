@@ -3,8 +3,6 @@
 
 #include "gui/main_window.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -13,39 +11,17 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "gui/accessible_windows.h"
 #include "gui/qt_text.h"
 
 namespace vardello {
-
-namespace {
-
-// The main window to a screen reader: a frame by its title, holding the menu bar, its note
-// and the surface (a scroll area would show the surface alone, as a filler).
-class FrameAccessible : public QAccessibleWidget {
- public:
-  explicit FrameAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Window) {}
-};
-
-QAccessibleInterface* MainWindowAccessible(const QString& key, QObject* object) {
-  if (key == QLatin1String(MainWindow::staticMetaObject.className()) && object &&
-      object->isWidgetType()) {
-    return new FrameAccessible(static_cast<QWidget*>(object));
-  }
-  return nullptr;
-}
-
-}  // namespace
 
 MainWindow::MainWindow(Vardello& program, QtPlatform& platform, double dpi)
     : program_(&program),
       platform_(&platform),
       view_(new FormView(program.Form(), dpi)),
       photo_(program.Photo(), view_->Dpi()) {
-  static const bool factory = [] {
-    QAccessible::installFactory(MainWindowAccessible);
-    return true;
-  }();
-  (void)factory;
+  InstallAccessibleWindows();
   setObjectName("Vardello");
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(true);

@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <thread>
+#include <vector>
 
 namespace vardello {
 namespace {
@@ -80,6 +83,29 @@ TEST(SmallSample, ExactAndMonteCarloAgreeWithEverySequence) {
     EXPECT_GE(mc.draws, 20000);
     const double tolerance = 4 * std::sqrt(truth.upper * (1 - truth.upper) / 20000) + 1e-4;
     EXPECT_NEAR(mc.upper_tail, truth.upper, tolerance) << c.observed[0];
+  }
+}
+
+// A Monte Carlo p-value is the same whatever was tested before it on the same thread: the
+// draws kept from earlier tests of the same tables are read again, never others.
+TEST(SmallSample, MonteCarloIsTheSameWhateverRanBefore) {
+  const std::vector<CountGroup> tables[] = {
+      {{{3, 0, 1}, {1, 1, 1}}},
+      {{{0, 0, 9}, {1, 1, 1}}},  // far out: drawn on past the first draws
+      {{{4, 1, 0, 3}, {24, 2, 4, 90}}},
+      {{{3, 0, 1}, {1, 1, 1}}, {{5, 2}, {42, 6}}},
+      {{{1, 2, 1}, {1, 1, 1}}},  // the first tables again, other counts
+  };
+  const auto same = [](const SmallSampleP& a, const SmallSampleP& b) {
+    return a.upper_tail == b.upper_tail && a.lower_tail == b.lower_tail && a.draws == b.draws;
+  };
+  std::vector<SmallSampleP> in_turn;
+  for (const auto& groups : tables) in_turn.push_back(PearsonMonteCarlo(groups, 2000, 7));
+  for (std::size_t k = 0; k < std::size(tables); ++k) {
+    SmallSampleP alone;
+    std::thread([&] { alone = PearsonMonteCarlo(tables[k], 2000, 7); }).join();
+    EXPECT_TRUE(same(in_turn[k], alone)) << k;
+    EXPECT_TRUE(same(PearsonMonteCarlo(tables[k], 2000, 7), alone)) << k;
   }
 }
 

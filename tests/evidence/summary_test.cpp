@@ -41,9 +41,9 @@ TEST(SummaryTest, EachQuestionTakesTheWorstOfItsOwnTestsAndNamesIt) {
   evidence.throws = 1000;
   evidence.findings = {
       Tested("categories", false, Verdict::Unusual, 5e-4),
-      // Of two tests with the same verdict, the one further out on either side is named.
+      // Of two tests with the same verdict, the one with the smaller p-value is named.
       Tested("cells", false, Verdict::Suspicious, 1e-7),
-      Tested("map", false, Verdict::Suspicious, 1 - 1e-9),
+      Tested("map", false, Verdict::Suspicious, 1e-9),
       Tested("hit_rate", true, Verdict::Normal, 0.4),
       Tested("share_37", true, Verdict::Normal, 0.02),
       Untested("gap_law", "too few gaps"),

@@ -570,11 +570,22 @@ class WindowMenuTest : public QObject {
     // A long test, paused from inside it once it has passed a refresh or two: far longer than
     // the watcher needs to see it running on any machine.
     p.Press("Repeat", 0, 4);
+    // The press may land in the events of a refresh that has given the charts its counts but
+    // not yet written the range boxes: the check waits for a refresh begun after the press,
+    // which the one before has finished by then.
+    int refreshes = 0;
+    int refreshes_at_pause = 0;
+    auto previous = std::move(p.program.refresh_observer);
+    p.program.refresh_observer = [&refreshes, previous](std::int32_t throw_number) {
+      if (previous) previous(throw_number);
+      ++refreshes;
+    };
     bool paused = false;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
       if (!paused && !p.Idle() && p.program.Settings().RollNumber > 100000) {
         paused = true;
+        refreshes_at_pause = refreshes;
         p.Press("Pause");
       }
     });
@@ -585,7 +596,7 @@ class WindowMenuTest : public QObject {
     // pause waits for clicks.
     QTimer checker;
     QObject::connect(&checker, &QTimer::timeout, [&] {
-      if (!paused || checked > 0) return;
+      if (!paused || checked > 0 || refreshes <= refreshes_at_pause) return;
       QVERIFY(QTest::qWaitFor([&] { return !charts.RedrawPending(); }, 60000));
       check();
       checked = 1;
