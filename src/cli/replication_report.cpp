@@ -261,6 +261,7 @@ std::string ReplicationReport::Text() const {
   out += "replications " + std::to_string(first_) + "-" + std::to_string(last_) + ": " +
          std::to_string(counted_) + " counted";
   if (!missing_.empty()) out += "; not counted: " + RangesText(missing_);
+  if (!interrupted_by_.empty()) out += "; interrupted by " + interrupted_by_;
   out += "\n\n";
 
   const std::vector<FitSection> fits = CountFits(sums_);
@@ -345,6 +346,7 @@ bool ReplicationReport::WriteJson(std::ostream& out, std::string& error) const {
   for (const auto& [a, b] : missing_) missing.push_back({a, b});
   doc["replications"] = {
       {"first", first_}, {"last", last_}, {"counted", counted_}, {"missing", missing}};
+  if (!interrupted_by_.empty()) doc["replications"]["interrupted_by"] = interrupted_by_;
   doc["sums"] = CountsJson(sums_);
 
   const std::vector<FitSection> fits = CountFits(sums_);

@@ -22,6 +22,7 @@
 #include "cli/checkpoint_pacing.h"
 #include "cli/outputs.h"
 #include "cli/replication_report.h"
+#include "cli/signals.h"
 #include "core/whole_file.h"
 
 namespace vardello {
@@ -51,6 +52,8 @@ class StopSignals {
     stop_requested.store(false);
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
       previous_[i] = std::signal(kSignals[i], OnStopSignal);
+      // A signal ignored when the program started (nohup, a job in the background) stays so.
+      if (previous_[i] == SIG_IGN) std::signal(kSignals[i], SIG_IGN);
     }
   }
   ~StopSignals() {
@@ -365,7 +368,8 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
 
   const int signal = stop_signal.load();
   if (signal != 0) {
-    streams.err << "vardello-sim: interrupted by signal " << signal << ": " << report.Counted()
+    report.Interrupted(SignalName(signal));
+    streams.err << "vardello-sim: interrupted by " << SignalName(signal) << ": " << report.Counted()
                 << " replications counted";
     if (!report.MissingRanges().empty()) {
       streams.err << "; not counted:";

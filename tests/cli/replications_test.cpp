@@ -310,11 +310,12 @@ TEST(ReplicationsTest, AnInterruptReportsTheFinishedReplicationsAndNamesTheOther
   const SimResult r = sim.Wait();
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 128 + SIGINT);
-  EXPECT_NE(r.err.find("interrupted by signal 2"), std::string::npos) << r.err;
+  // Named as a plain run names it, on standard error and in the report.
+  EXPECT_NE(r.err.find("vardello-sim: interrupted by SIGINT: "), std::string::npos) << r.err;
   // The two replications in hand stopped as Stop stops them, and are not counted; none after
   // them started. So the finished ones are counted and the others named as not counted.
   EXPECT_NE(r.out.find("; not counted: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("-100000\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("-100000; interrupted by SIGINT\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Goodness of fit of the sums"), std::string::npos);
 }
 
@@ -337,7 +338,7 @@ TEST(ReplicationsTest, AnInterruptOfABillionReplicationsEndsAtOnce) {
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 128 + SIGINT);
   EXPECT_NE(r.out.find("; not counted: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("-1000000000\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("-1000000000; interrupted by SIGINT\n"), std::string::npos) << r.out;
 }
 
 // A run killed with SIGKILL once some replications finished, resumed, interrupted, resumed
