@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // What a throw costs when the whole program runs it at full speed, side by side with the least
-// any throw can cost; and what one scoreboard refresh costs, written into the window model.
+// any throw can cost; and what one scoreboard refresh costs, headless and read by a view.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -62,6 +62,7 @@ BENCHMARK(BM_FullSpeedRandomTest)
 
 // One refresh after a test has run: the scoreboard and the range-test display written into
 // the model and the events let run. Two throw numbers alternate so that every box changes.
+// Headless nobody reads the boxes between two refreshes, so their texts are left unmade.
 void BM_RefreshScoreboard(benchmark::State& state) {
   FullSpeedProgram program(100000);
   RunTestFrom(program.app, "Start");
@@ -75,6 +76,23 @@ void BM_RefreshScoreboard(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RefreshScoreboard);
+
+// The same refresh with its texts made at once, as when the window's view pushes the model
+// after every refresh: what a refresh costs when someone reads it.
+void BM_RefreshScoreboardAndRead(benchmark::State& state) {
+  FullSpeedProgram program(100000);
+  RunTestFrom(program.app, "Start");
+  const DiceRoll dice = MakeRoll(2, 2, 1);
+  std::int32_t n = 100000;
+  for (auto _ : state) {
+    n = n == 100000 ? 99999 : 100000;
+    program.app.RefreshScoreboard(dice, n, kPairs);
+    for (Control* c : program.app.Form().TakeChanged()) c->TakeChanges();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RefreshScoreboardAndRead);
 
 }  // namespace
 }  // namespace vardello

@@ -268,3 +268,58 @@ cluster_clean_all() {
   done
   return 0
 }
+
+# Delay and jitter on every host's link (this kernel has no netem): in the switch namespace,
+# each host's link goes onto a bridge of its own with a tap A, which a vde hub serves; a
+# wirefilter carries the hub's traffic, delayed both ways, to a tap B on the cluster's bridge.
+# Every host learns the others' link addresses for good, so that no ARP waits on the delay.
+cluster_delay_links() {
+  local delay=$1 sw=$cluster_prefix-sw host i=0 j mac
+  declare -A macs=()
+  for host in "${cluster_hosts[@]}"; do
+    macs[$host]=$(ip -n "$cluster_prefix-$host" -br link show eth0 | awk '{print $3}')
+  done
+  for host in "${cluster_hosts[@]}"; do
+    i=$((i + 1))
+    ip -n "$sw" link add "d$i" type bridge
+    ip -n "$sw" link set "d$i" up
+    ip -n "$sw" tuntap add dev "a$i" mode tap
+    ip -n "$sw" tuntap add dev "b$i" mode tap
+    ip -n "$sw" link set "$host" nomaster
+    ip -n "$sw" link set "$host" master "d$i"
+    ip -n "$sw" link set "a$i" master "d$i" up
+    ip -n "$sw" link set "b$i" master br0 up
+    mkdir -p "$cluster_dir/vde/$host"
+    # vde_switch, too, ends when its standard input does.
+    ip netns exec "$sw" timeout -s KILL "$cluster_limit" sh -c \
+      "sleep $cluster_limit | vde_switch --hub --tap a$i --sock '$cluster_dir/vde/$host/switch'" \
+      </dev/null >"$cluster_dir/vde/$host/switch.log" 2>&1 &
+    cluster_daemons+=($!)
+  done
+  i=0
+  for host in "${cluster_hosts[@]}"; do
+    i=$((i + 1))
+    local deadline=$((SECONDS + 10))
+    until [ -S "$cluster_dir/vde/$host/switch/ctl" ]; do
+      [ $SECONDS -lt $deadline ] || { cluster_log "vde_switch of $host did not start"; return 1; }
+      sleep 0.1
+    done
+    # wirefilter reads commands from its standard input; a sleep keeps it open.
+    ip netns exec "$sw" timeout -s KILL "$cluster_limit" sh -c \
+      "sleep $cluster_limit | wirefilter -v '$cluster_dir/vde/$host/switch:tap://b$i' -d '$delay'" \
+      </dev/null >"$cluster_dir/vde/$host/wirefilter.log" 2>&1 &
+    cluster_daemons+=($!)
+    for j in "${cluster_hosts[@]}"; do
+      [ "$j" = "$host" ] && continue
+      ip -n "$cluster_prefix-$host" neigh replace "$cluster_net.${j#h}" lladdr "${macs[$j]}" \
+        dev eth0 nud permanent
+    done
+  done
+  # Up when h1 reaches the last host through both delays.
+  local last=${cluster_hosts[-1]}
+  for ((i = 0; i < 50; i++)); do
+    cluster_on h1 ping -c 1 -W 2 "$last" >/dev/null 2>&1 && break
+    sleep 0.2
+  done
+  cluster_log "links delayed by $delay ms each way: $(cluster_on h1 ping -q -c 10 -i 0.2 "$last" | tail -1)"
+}

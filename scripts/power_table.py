@@ -9,7 +9,16 @@ import math
 import os
 import subprocess
 
-EXCESSES = [("2 %", "1.02"), ("1 %", "1.01"), ("0.5 %", "1.005")]
+WEIGHTS = ["1.02", "1.01", "1.005"]
+
+
+def rise(weight):
+    """How much more often a 6 comes: its chance w / (5 + w) over a fair 1/6."""
+    w = float(weight)
+    return 100 * (6 * w / (5 + w) - 1)
+
+
+EXCESSES = [(f"weight {w} (a 6 {rise(w):.2f} % more often)", w) for w in WEIGHTS]
 SEVERE = {"suspicious", "failed"}
 
 
@@ -46,7 +55,7 @@ def main():
     results = {key: future.result() for key, future in jobs.items()}
 
     names = list(results[(EXCESSES[0][0], 1)].keys())
-    print(f"| test | " + " | ".join(f"{label} excess on face 6" for label, _ in EXCESSES) + " |")
+    print(f"| test | " + " | ".join(label for label, _ in EXCESSES) + " |")
     print("|---|" + "---|" * len(EXCESSES))
     for name in names:
         cells = []

@@ -87,22 +87,31 @@ bool Vardello::PauseCheck(const DiceRoll& dice, std::int32_t cur_index, std::int
 }
 
 void Vardello::ShowUpdateEach() {
-  if (settings_.DelayMs != 0) {
+  WriteUpdateEach(settings_.DelayMs, settings_.UpdateExponent, settings_.RollNumber);
+  platform_->DoEvents();
+}
+
+void Vardello::WriteUpdateEach(std::int32_t delay_ms, std::int16_t update_exponent,
+                               std::int32_t roll_number) {
+  if (delay_ms != 0) {
     form_.Text7.SetVisible(false);
   } else {
     form_.Text7.SetVisible(true);
-    form_.Text7.SetText(UpdateEachLine());
+    form_.Text7.SetText(UpdateEachLineOf(update_exponent, roll_number));
   }
-  platform_->DoEvents();
 }
 
 std::string Vardello::UpdateEachLine() const {
   if (settings_.DelayMs != 0) return {};
+  return UpdateEachLineOf(settings_.UpdateExponent, settings_.RollNumber);
+}
+
+std::string Vardello::UpdateEachLineOf(std::int16_t update_exponent, std::int32_t roll_number) {
   // One zero per power of ten the throw number has reached, as far as the cadence goes.
   std::string line = "Update each 1";
-  const int largest = settings_.UpdateExponent + 4;
+  const int largest = update_exponent + 4;
   for (int i = 1; i <= largest && i < static_cast<int>(kPowerOfTen.size()); ++i) {
-    if (kPowerOfTen[static_cast<std::size_t>(i)] <= settings_.RollNumber) line += '0';
+    if (kPowerOfTen[static_cast<std::size_t>(i)] <= roll_number) line += '0';
   }
   line += " rolls";
   return line;

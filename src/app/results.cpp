@@ -131,7 +131,7 @@ WindowResults CountedResults(Vardello& app) {
   results.rolls_since_out = IntText(stats(kOuts).RollsSinceOut);
   results.most_rolls_since_out = IntText(stats(kOuts).MostRollsSinceOut);
 
-  const RangeExperiment& range = app.Range();
+  RangeExperiment& range = app.Range();
   const bool queue_set_up = range.State().QueueSetUp();
   NumberText text;
   for (int slot = 0; slot < static_cast<int>(kSlots.size()); ++slot) {

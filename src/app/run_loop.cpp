@@ -11,6 +11,7 @@
 #include "core/colors.h"
 #include "core/number_text.h"
 #include "rangetest/steady_throws.h"
+#include "stats/cell_tally.h"
 #include "stats/scoreboard.h"
 
 namespace vardello {
@@ -378,25 +379,6 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
   cadence_.throw_number = n;
   throw_number = n;
   return false;
-}
-
-void Vardello::RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index,
-                                 std::int16_t category) {
-  SettleStats(stats_);
-  refreshed_throw_ = cur_index;
-  if (refresh_observer) [[unlikely]] {
-    refresh_observer(cur_index);
-  }
-  if (!refresh_listeners_.empty()) [[unlikely]] {
-    const RefreshPoint point{cur_index, settings_.RepeatCount, stats_, range_};
-    for (const auto& entry : refresh_listeners_) entry.second(point);
-  }
-  ShowUpdateEach();
-  WriteScoreboard(stats_, form_, dice, cur_index, category, settings_.DelayMs,
-                  settings_.RepeatCount);
-  range_.DisplayColorTest(dice, cur_index);
-  // The pause wait handles its clicks only here, so every refresh must let events run.
-  platform_->DoEvents();
 }
 
 }  // namespace vardello

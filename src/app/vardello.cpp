@@ -14,7 +14,11 @@ Vardello::Vardello(Platform& platform, RandomSource& random)
       random_(&random),
       roller_(random),
       range_(RangeTestContext{form_, platform, roller_, settings_.DirectFeedMode,
-                              settings_.UpdateExponent, [this] { Speed_Click(0); }}) {}
+                              settings_.UpdateExponent, [this] { Speed_Click(0); }}) {
+  form_.AddTextMaker(this, [this] { MakeDueTexts(); });
+}
+
+Vardello::~Vardello() { form_.RemoveTextMaker(this); }
 
 void Vardello::Form_Load() {
   settings_.RepeatCount = 10000;

@@ -66,7 +66,7 @@ struct RefreshPoint {
   std::int32_t throw_number = 0;
   std::int32_t repeat_count = 0;
   const StatsTable& stats;
-  const RangeExperiment& range;
+  const RangeTestState& range;
 };
 
 // A test under way, between two throws: what RunTest holds beyond the program's own state.
@@ -81,6 +81,7 @@ struct TestInHand {
 class Vardello {
  public:
   Vardello(Platform& platform, RandomSource& random);
+  ~Vardello();
   Vardello(const Vardello&) = delete;
   Vardello& operator=(const Vardello&) = delete;
 
@@ -127,9 +128,13 @@ class Vardello {
   bool PaceRoll(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);
   void RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index, std::int16_t category);
   void ShowUpdateEach();
+  // Makes the texts the latest refreshes left to be made. Any read or write of a control makes
+  // them first by itself; this is for a reader that takes the texts in some other way.
+  void MakeTexts() { form_.MakeTexts(); }
   // The line Text7 shows at full speed ("Update each 10000 rolls"); empty at a delay, where
   // Text7 is hidden.
   std::string UpdateEachLine() const;
+  static std::string UpdateEachLineOf(std::int16_t update_exponent, std::int32_t roll_number);
   // The replayed throws ran out in the middle of a throw (the range test's queue fill takes
   // 5000 at once), so RunTest ended by ReplayExhausted: the window returns to idle as after a
   // Stop, the counts as the last refresh showed them, and replay_ran_out is set.
@@ -209,6 +214,29 @@ class Vardello {
   int throws_until_events_ = 0;
   // The throw number of the latest refresh of the running (or last) test; -1 none yet.
   std::int32_t refreshed_throw_ = -1;
+
+  // A refresh counts what the rules count at it and leaves the window's texts to be made from
+  // what it saw, when someone reads them (see refresh.cpp): the line of the refresh cadence
+  // and the scoreboard here, the range-test panel in the range experiment.
+  struct UpdateEachShown {
+    std::int32_t delay_ms = 0;
+    std::int16_t update_exponent = 0;
+    std::int32_t roll_number = 0;
+  } update_each_;
+  bool update_each_due_ = false;
+  struct ScoreboardShown {
+    StatsTable table;
+    DiceRoll dice;
+    std::int32_t throw_number = 0;
+    std::int16_t category = 0;
+    std::int32_t delay_ms = 0;
+    std::int32_t repeat_count = 0;
+  } scoreboard_;
+  bool scoreboard_due_ = false;
+  void MakeDueTexts();
+  void MakeScoreboard();
+  void WriteUpdateEach(std::int32_t delay_ms, std::int16_t update_exponent,
+                       std::int32_t roll_number);
 
   void ArmTimer();
   void ReturnToIdle();

@@ -12,11 +12,7 @@ namespace vardello {
 
 ReplicationPool::ReplicationPool(ReplicationShare share, int jobs, ReplicationWork work,
                                  const std::atomic<bool>& stop)
-    : share_(share),
-      work_(std::move(work)),
-      stop_(stop),
-      window_(2 * static_cast<std::int64_t>(std::max(jobs, 1)) + 2),
-      end_(share.count) {
+    : share_(share), work_(std::move(work)), stop_(stop), window_(Window(jobs)), end_(share.count) {
   const auto threads =
       static_cast<std::size_t>(std::clamp<std::int64_t>(share_.count, 0, std::max(jobs, 1)));
   in_hand_ = std::make_unique<std::atomic<std::int64_t>[]>(std::max<std::size_t>(threads, 1));
@@ -40,9 +36,14 @@ void ReplicationPool::Work(std::size_t worker) {
     std::int64_t position = 0;
     {
       std::unique_lock lock(mutex_);
-      may_take_.wait(lock, [this] {
+      const auto may_start = [this] {
         return next_start_ >= share_.count || next_start_ < taken_out_ + window_;
-      });
+      };
+      if (!may_start()) {
+        ++workers_waiting_;
+        may_take_.wait(lock, may_start);
+        --workers_waiting_;
+      }
       if (next_start_ >= share_.count) return;
       position = next_start_++;
     }
@@ -59,12 +60,18 @@ void ReplicationPool::Work(std::size_t worker) {
       }
     }
     in_hand.store(0, std::memory_order_relaxed);
+    bool wake = false;
     {
       std::lock_guard lock(mutex_);
-      if (failure && !failure_) failure_ = failure;
+      if (failure && !failure_) {
+        failure_ = failure;
+        failed_.store(true);
+      }
       finished_.emplace(position, std::move(result));
+      wake = taker_waits_ && (position == taken_out_ || failure);
+      if (wake) taker_waits_ = false;
     }
-    ready_.notify_all();
+    if (wake) ready_.notify_one();
   }
 }
 
@@ -77,16 +84,37 @@ std::int64_t ReplicationPool::Close() {
 }
 
 std::optional<ReplicationResult> ReplicationPool::Next(std::chrono::milliseconds wait) {
-  std::unique_lock lock(mutex_);
-  const bool ready = ready_.wait_for(
-      lock, wait, [this] { return failure_ != nullptr || finished_.count(taken_out_) > 0; });
-  if (failure_) std::rethrow_exception(failure_);
-  if (!ready) return std::nullopt;
-  auto node = finished_.extract(taken_out_);
-  ++taken_out_;
-  lock.unlock();
-  may_take_.notify_all();
-  return std::move(node.mapped());
+  if (failed_.load()) {
+    std::lock_guard lock(mutex_);
+    std::rethrow_exception(failure_);
+  }
+  if (taken_.empty()) {
+    std::unique_lock lock(mutex_);
+    const auto ready = [this] {
+      return failure_ != nullptr || (taken_out_ < end_ && finished_.count(taken_out_) > 0);
+    };
+    if (!ready()) {
+      taker_waits_ = true;
+      ready_.wait_for(lock, wait, ready);
+      taker_waits_ = false;
+    }
+    if (failure_) std::rethrow_exception(failure_);
+    if (!ready()) return std::nullopt;
+    // Every result ready in order, at one go.
+    for (auto node = finished_.begin();
+         node != finished_.end() && node->first == taken_out_ && taken_out_ < end_;
+         node = finished_.erase(node)) {
+      taken_.push_back(std::move(node->second));
+      ++taken_out_;
+    }
+    const bool wake = workers_waiting_ > 0;
+    lock.unlock();
+    if (wake) may_take_.notify_all();
+  }
+  ReplicationResult result = std::move(taken_.front());
+  taken_.pop_front();
+  ++handed_out_;
+  return result;
 }
 
 ReplicationResult ReplicationPool::Next() {

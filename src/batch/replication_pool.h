@@ -3,10 +3,12 @@
 
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
@@ -41,8 +43,10 @@ struct ReplicationShare {
 
 // Runs a share of the replications on worker threads, each replication a whole program of its
 // own, and hands the results back in replication order, whatever order they finish in. At most
-// `jobs` programs are alive at once, and at most a few finished results wait to be taken, so
-// memory does not grow with the number of replications.
+// `jobs` programs are alive at once, and at most Window(jobs) finished results wait to be
+// taken, so memory does not grow with the number of replications. The taker takes every
+// result ready in order at once, and a worker wakes the taker only for the result it waits
+// for, so that short replications do not spend their time handing over.
 class ReplicationPool {
  public:
   ReplicationPool(ReplicationShare share, int jobs, ReplicationWork work,
@@ -56,13 +60,18 @@ class ReplicationPool {
   std::optional<ReplicationResult> Next(std::chrono::milliseconds wait);
   // Waits as long as it takes.
   ReplicationResult Next();
-  bool Exhausted() const { return taken_out_ >= end_; }
+  bool Exhausted() const { return handed_out_ >= end_; }
   // Starts no more replications and gives how many had started: Next hands back those and no
   // more. For a stopped run, whose replications not yet started would only come back not run.
   std::int64_t Close();
 
   // Throws counted so far by the replications in hand.
   std::int64_t ThrowsInHand() const;
+
+  // How far ahead of the oldest result not taken a worker may start one.
+  static std::int64_t Window(int jobs) {
+    return 8 * static_cast<std::int64_t>(std::max(jobs, 1)) + 8;
+  }
 
  private:
   void Work(std::size_t worker);
@@ -76,10 +85,17 @@ class ReplicationPool {
   std::condition_variable may_take_;
   std::condition_variable ready_;
   std::int64_t next_start_ = 0;  // position of the next replication to start
-  std::int64_t taken_out_ = 0;   // position of the next result to hand back
+  std::int64_t taken_out_ = 0;   // position of the next result to take out of finished_
   std::int64_t end_ = 0;         // the positions handed back are those below it
   std::map<std::int64_t, ReplicationResult> finished_;
   std::exception_ptr failure_;
+  std::atomic<bool> failed_{false};
+  bool taker_waits_ = false;  // for the result at taken_out_
+  int workers_waiting_ = 0;   // for the window to move on
+
+  // The taker's own: results taken out in order and not yet handed back.
+  std::deque<ReplicationResult> taken_;
+  std::int64_t handed_out_ = 0;
 
   std::unique_ptr<std::atomic<std::int64_t>[]> in_hand_;
   std::vector<std::thread> workers_;

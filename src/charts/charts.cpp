@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgGenerator>
@@ -14,6 +16,7 @@
 #include <QtCharts/QBarSet>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
+#include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QLogValueAxis>
 #include <QtCharts/QScatterSeries>
@@ -22,6 +25,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <numeric>
 
 namespace vardello {
@@ -94,6 +98,16 @@ class ErrorBarsItem : public QGraphicsItem {
   double lowest_;
 };
 
+// Blue below, red above, white on the mark, full colour at three standard errors.
+QColor CellColor(double z) {
+  const double t = std::clamp(std::abs(z) / 3.0, 0.0, 1.0);
+  const QColor full = z < 0 ? QColor(33, 102, 172) : QColor(178, 24, 43);
+  const auto mix = [t](int from, int to) {
+    return static_cast<int>(std::lround(from + (to - from) * t));
+  };
+  return QColor(mix(255, full.red()), mix(255, full.green()), mix(255, full.blue()));
+}
+
 // The 216 cells as six rows (the first die) of 36 (the second and third die), each coloured
 // by how far its count lies from an even 1/216 in standard errors: blue below, red above,
 // white on the mark, full colour at three standard errors.
@@ -107,15 +121,6 @@ class CellGridItem : public QGraphicsItem {
 
   QRectF boundingRect() const override { return chart_->plotArea(); }
 
-  static QColor ColorOf(double z) {
-    const double t = std::clamp(std::abs(z) / 3.0, 0.0, 1.0);
-    const QColor full = z < 0 ? QColor(33, 102, 172) : QColor(178, 24, 43);
-    const auto mix = [t](int from, int to) {
-      return static_cast<int>(std::lround(from + (to - from) * t));
-    };
-    return QColor(mix(255, full.red()), mix(255, full.green()), mix(255, full.blue()));
-  }
-
   void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
     painter->save();
     painter->setPen(QPen(QColor(160, 160, 160), 0.5));
@@ -125,7 +130,7 @@ class CellGridItem : public QGraphicsItem {
       // Row 0 (first die 1) at the top, as the window's grid reads.
       const QPointF top_left = chart_->mapToPosition(QPointF(column, 6 - row), series_);
       const QPointF bottom_right = chart_->mapToPosition(QPointF(column + 1, 5 - row), series_);
-      painter->setBrush(ColorOf(z_[i]));
+      painter->setBrush(CellColor(z_[i]));
       painter->drawRect(QRectF(top_left, bottom_right));
     }
     painter->restore();
@@ -137,13 +142,193 @@ class CellGridItem : public QGraphicsItem {
   std::vector<double> z_;
 };
 
+// A sentence in the middle of the plot area, for a chart with nothing to show yet: it says
+// so there, where the bars would be, instead of drawing bars of nothing.
+class PlotNoteItem : public QGraphicsItem {
+ public:
+  PlotNoteItem(QChart* chart, QString text)
+      : QGraphicsItem(chart), chart_(chart), text_(std::move(text)) {
+    setZValue(30);
+    QObject::connect(chart, &QChart::plotAreaChanged, [this] { prepareGeometryChange(); });
+  }
+
+  QRectF boundingRect() const override { return chart_->plotArea(); }
+
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+    painter->save();
+    QFont font = chart_->titleFont();
+    font.setBold(false);
+    font.setPixelSize(kNotePixels);
+    painter->setFont(font);
+    // On a white ground of its own, so that no line of the plot runs through it.
+    const QRectF plot = chart_->plotArea();
+    const QRectF box = painter->boundingRect(plot.adjusted(12, 0, -12, 0),
+                                             Qt::AlignCenter | Qt::TextWordWrap, text_);
+    painter->setPen(QColor(200, 200, 200));
+    painter->setBrush(Qt::white);
+    painter->drawRect(box.adjusted(-10, -6, 10, 6));
+    painter->setPen(QColor(90, 90, 90));
+    painter->drawText(box, Qt::AlignCenter | Qt::TextWordWrap, text_);
+    painter->restore();
+  }
+
+ private:
+  static constexpr int kNotePixels = 16;
+  QChart* chart_;
+  QString text_;
+};
+
+// The heat map's key: the colour of every deviation from -3 to +3 standard errors, beside
+// the grid, with its numbers.
+class ColourScaleItem : public QGraphicsItem {
+ public:
+  explicit ColourScaleItem(QChart* chart) : QGraphicsItem(chart), chart_(chart) {
+    setZValue(20);
+    QObject::connect(chart, &QChart::plotAreaChanged, [this] { prepareGeometryChange(); });
+  }
+
+  QRectF boundingRect() const override {
+    const QRectF plot = chart_->plotArea();
+    return QRectF(plot.right(), plot.top() - 20, kScaleRoom, plot.height() + 40);
+  }
+
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+    const QRectF plot = chart_->plotArea();
+    const QRectF bar(plot.right() + 14, plot.top(), 16, plot.height());
+    QLinearGradient gradient(bar.topLeft(), bar.bottomLeft());
+    for (int step = 0; step <= 12; ++step) {
+      const double z = 3.0 - step * 0.5;
+      gradient.setColorAt(step / 12.0, CellColor(z));
+    }
+    painter->save();
+    painter->setPen(QPen(QColor(120, 120, 120), 0.8));
+    painter->setBrush(gradient);
+    painter->drawRect(bar);
+    QFont font = chart_->titleFont();
+    font.setBold(false);
+    font.setPixelSize(kChartTextPixels);
+    painter->setFont(font);
+    painter->setPen(QColor(40, 40, 40));
+    const struct {
+      double z;
+      const char* text;
+    } marks[] = {{3, "+3 or more"}, {1.5, "+1.5"}, {0, "0"}, {-1.5, "-1.5"}, {-3, "-3 or less"}};
+    for (const auto& mark : marks) {
+      const double y = bar.top() + (3 - mark.z) / 6 * bar.height();
+      painter->drawLine(QPointF(bar.right(), y), QPointF(bar.right() + 4, y));
+      painter->drawText(QRectF(bar.right() + 7, y - 9, kScaleRoom - 40, 18),
+                        Qt::AlignLeft | Qt::AlignVCenter, mark.text);
+    }
+    painter->drawText(QRectF(bar.left() - 10, plot.bottom() + 6, kScaleRoom, 16),
+                      Qt::AlignLeft | Qt::AlignVCenter, "standard errors");
+    painter->restore();
+  }
+
+  static constexpr int kScaleRoom = 120;
+
+ private:
+  QChart* chart_;
+};
+
+// A legend of lines, each drawn long enough to show its dash beside its colour, in the
+// chart's right margin (which the chart leaves free for it).
+class LineLegendItem : public QGraphicsItem {
+ public:
+  LineLegendItem(QChart* chart, std::vector<std::pair<QString, QPen>> entries)
+      : QGraphicsItem(chart), chart_(chart), entries_(std::move(entries)) {
+    setZValue(20);
+    QObject::connect(chart, &QChart::plotAreaChanged, [this] { prepareGeometryChange(); });
+  }
+
+  QRectF boundingRect() const override {
+    const QRectF plot = chart_->plotArea();
+    return QRectF(plot.right(), plot.top(), kLegendRoom, plot.height() + 40);
+  }
+
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+    const QRectF plot = chart_->plotArea();
+    QFont font = chart_->titleFont();
+    font.setBold(false);
+    font.setPixelSize(kChartTextPixels);
+    painter->save();
+    painter->setFont(font);
+    const double row = kChartTextPixels + 7.0;
+    const double height = row * static_cast<double>(entries_.size());
+    double y = plot.top() + std::max(0.0, (plot.height() - height) / 2) + row / 2;
+    const double left = plot.right() + 18;
+    for (const auto& [name, pen] : entries_) {
+      painter->setPen(pen);
+      painter->drawLine(QPointF(left, y), QPointF(left + kSample, y));
+      painter->setPen(QColor(40, 40, 40));
+      // The name may take the chart's width to its right edge.
+      const double text_left = left + kSample + 6;
+      const double width = std::max(40.0, chart_->size().width() - text_left - 4);
+      painter->drawText(QRectF(text_left, y - row / 2, width, row),
+                        Qt::AlignLeft | Qt::AlignVCenter, name);
+      y += row;
+    }
+    painter->restore();
+  }
+
+  static constexpr int kLegendRoom = 250;
+
+ private:
+  static constexpr double kSample = 32;
+  QChart* chart_;
+  std::vector<std::pair<QString, QPen>> entries_;
+};
+
+// Every text of a chart at a size that reads on a screen and on paper.
+void SizeTexts(QChart* chart) {
+  QFont title = chart->titleFont();
+  title.setPixelSize(kChartTitlePixels);
+  title.setBold(true);
+  chart->setTitleFont(title);
+  for (QAbstractAxis* axis : chart->axes()) {
+    QFont labels = axis->labelsFont();
+    labels.setPixelSize(kChartTextPixels);
+    axis->setLabelsFont(labels);
+    QFont heading = axis->titleFont();
+    heading.setPixelSize(kChartTextPixels);
+    heading.setBold(false);
+    axis->setTitleFont(heading);
+  }
+  QFont legend = chart->legend()->font();
+  legend.setPixelSize(kChartTextPixels);
+  chart->legend()->setFont(legend);
+}
+
+// Labels the numbers 1 to `count` along `x` (at 0 to count - 1): every number where each has
+// room for its label, else 1 and every fifth (and the last, where it stands clear of them),
+// so that no two labels run together. Laid out again whenever the plot changes its width.
+void LabelNumbers(QChart* chart, QCategoryAxis* x, std::size_t count) {
+  auto every = std::make_shared<int>(0);
+  const auto relabel = [chart, x, count, every](double width) {
+    const QFontMetricsF metrics(x->labelsFont());
+    const double room = width / static_cast<double>(std::max<std::size_t>(count, 1));
+    const double label = metrics.horizontalAdvance("88") + 8;
+    const int step = room >= label ? 1 : (room * 5 >= label ? 5 : 10);
+    if (*every == step) return;
+    *every = step;
+    for (const QString& old : x->categoriesLabels()) x->remove(old);
+    std::size_t last_labelled = 0;
+    for (std::size_t number = 1; number <= count; ++number) {
+      const bool last = number == count && number >= last_labelled + 3;
+      if (step == 1 || number == 1 || number % static_cast<std::size_t>(step) == 0 || last) {
+        x->append(QString::number(number), static_cast<double>(number - 1));
+        last_labelled = number;
+      }
+    }
+  };
+  // The size of the files first, so that a chart drawn once is labelled right at once.
+  relabel(kChartFileSize.width() - 140.0);
+  QObject::connect(chart, &QChart::plotAreaChanged, x,
+                   [relabel](const QRectF& plot) { relabel(plot.width()); });
+}
+
 QChart* NewChart(const QString& title) {
   auto* chart = new QChart;
   chart->setTitle(title);
-  QFont title_font = chart->titleFont();
-  title_font.setPointSizeF(title_font.pointSizeF() * 1.25);
-  title_font.setBold(true);
-  chart->setTitleFont(title_font);
   chart->setAnimationOptions(QChart::NoAnimation);
   chart->legend()->setAlignment(Qt::AlignBottom);
   chart->setBackgroundRoundness(0);
@@ -189,9 +374,8 @@ QChart* SharesChart(const QString& title, const std::vector<std::int64_t>& count
   auto* set = new QBarSet(QString("share less 1/%1").arg(counts.size()));
   set->setColor(Rgb(kBarRgb));
   set->setBorderColor(Rgb(kBarRgb));
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    const double share =
-        total > 0 ? static_cast<double>(counts[i]) / static_cast<double>(total) : 0.0;
+  for (std::size_t i = 0; i < counts.size() && total > 0; ++i) {
+    const double share = static_cast<double>(counts[i]) / static_cast<double>(total);
     deviations.push_back(share - even);
     *set << share - even;
   }
@@ -206,16 +390,9 @@ QChart* SharesChart(const QString& title, const std::vector<std::int64_t>& count
   QLineSeries* errors_entry =
       total > 0 ? ErrorsLegend(chart, !errors.empty(), no_errors_note) : nullptr;
 
-  // Every number would crowd the axis: label 1, every fifth and the last ones.
   auto* x = new QCategoryAxis;
   x->setRange(-0.5, last);
   x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    const std::size_t number = i + 1;
-    if (number == 1 || number % 5 == 0 || number + 2 > counts.size()) {
-      x->append(QString::number(number), static_cast<double>(i));
-    }
-  }
   x->setTitleText("number");
   chart->addAxis(x, Qt::AlignBottom);
   auto* y = new QValueAxis;
@@ -223,6 +400,8 @@ QChart* SharesChart(const QString& title, const std::vector<std::int64_t>& count
   y->setTitleText(QString("share - 1/%1").arg(counts.size()));
   chart->addAxis(y, Qt::AlignLeft);
   AttachToAxes(x, y, {bars, reference, errors_entry});
+  SizeTexts(chart);
+  LabelNumbers(chart, x, counts.size());
 
   // Room for the largest deviation and its error either way, and never less than four
   // standard errors of an even share among these throws: a run of fair dice then fills about
@@ -233,10 +412,10 @@ QChart* SharesChart(const QString& title, const std::vector<std::int64_t>& count
     const double error = i < errors.size() ? errors[i] : 0.0;
     reach = std::max(reach, std::abs(deviations[i]) + error);
   }
-  if (total == 0) reach = even;
+  if (total == 0) reach = even / 10;
   y->setRange(-reach * 1.15, reach * 1.15);
   if (total > 0 && !errors.empty()) new ErrorBarsItem(chart, bars, deviations, errors);
-  if (total == 0) chart->setTitle(title + " (no throws yet)");
+  if (total == 0) new PlotNoteItem(chart, "No throws yet: nothing to show");
   return chart;
 }
 
@@ -275,59 +454,67 @@ QChart* CellsChart(const std::vector<std::int64_t>& cells) {
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   AttachToAxes(x, y, {frame});
+  SizeTexts(chart);
+  // Room on the right for the colour scale.
+  chart->setMargins(QMargins(4, 4, 4 + ColourScaleItem::kScaleRoom, 4));
   new CellGridItem(chart, frame, z);
-  if (total == 0) chart->setTitle(chart->title() + " (no throws yet)");
+  new ColourScaleItem(chart);
+  if (total == 0) new PlotNoteItem(chart, "No throws yet: nothing to show");
   return chart;
 }
 
-// The run's shares of the gaps, as dots of `marker_size` pixels.
+// The run's shares of the gaps less the law's, as dots of `marker_size` pixels.
 QScatterSeries* ObservedGapShares(qreal marker_size) {
   auto* observed = new QScatterSeries;
-  observed->setName("observed share of the gaps");
+  observed->setName("observed share less the law's");
   observed->setColor(Rgb(kObservedRgb));
   observed->setBorderColor(Rgb(kObservedRgb));
   observed->setMarkerSize(marker_size);
   return observed;
 }
 
-// The run's gaps in the classes of the fair-dice gap law, against that law: both as shares of
-// all gaps, each with its error bar (the law's are small beside the run's).
+// A linear axis around zero with room for every deviation and its error, and a little more.
+QValueAxis* DeviationAxis(const std::vector<double>& deviations, const std::vector<double>& errors,
+                          const QString& title) {
+  double reach = 0;
+  for (std::size_t i = 0; i < deviations.size(); ++i) {
+    const double error = i < errors.size() ? errors[i] : 0.0;
+    reach = std::max(reach, std::abs(deviations[i]) + error);
+  }
+  if (!(reach > 0)) reach = 1e-3;
+  auto* y = new QValueAxis;
+  y->setRange(-reach * 1.15, reach * 1.15);
+  y->setLabelFormat("%+.1e");
+  y->setTickCount(7);
+  y->setTitleText(title);
+  return y;
+}
+
+// The run's gaps in the classes of the fair-dice gap law, as how far each class's share lies
+// from the law's: on a linear scale around the law (the dashed line at zero), with the run's
+// error bar, so that a deviation of any size shows.
 QChart* GapClassesChart(const ChartInput& input) {
   QChart* chart = NewChart(ChartTitle(ChartKind::Gaps));
   const std::int64_t total = Sum(input.gaps);
-  QScatterSeries* observed = ObservedGapShares(8);
-  auto* reference = new QLineSeries;
-  reference->setName(QString::fromStdString(input.gap_reference_name));
-  reference->setPen(QPen(Rgb(kReferenceRgb), 2, Qt::DashLine));
-  reference->setPointsVisible(true);
-  double smallest = 1;
-  std::vector<double> shares;
-  std::vector<double> share_errors;
-  std::vector<double> references;
-  std::vector<double> reference_errors;
-  for (std::size_t i = 0; i < input.gap_classes.size(); ++i) {
+  QScatterSeries* observed = ObservedGapShares(9);
+  std::vector<double> deviations;
+  std::vector<double> errors;
+  for (std::size_t i = 0; i < input.gap_classes.size() && total > 0; ++i) {
     const GapClassRow& row = input.gap_classes[i];
-    const double x = static_cast<double>(i);
-    shares.push_back(total > 0 ? row.share : 0.0);
-    share_errors.push_back(row.standard_error);
-    references.push_back(row.reference);
-    reference_errors.push_back(row.reference_error);
-    if (total > 0 && row.share > 0) {  // a log scale has no place for none
-      observed->append(x, row.share);
-      smallest = std::min(smallest, std::max(row.share - row.standard_error, row.share / 2));
-    }
-    if (row.reference > 0) {
-      reference->append(x, row.reference);
-      smallest = std::min(smallest, row.reference);
-    }
+    deviations.push_back(row.share - row.reference);
+    errors.push_back(row.standard_error);
+    observed->append(static_cast<double>(i), row.share - row.reference);
   }
+  const double last = static_cast<double>(input.gap_classes.size()) - 0.5;
+  QLineSeries* reference =
+      ReferenceLine(QString::fromStdString(input.gap_reference_name), -0.5, last, 0.0);
   chart->addSeries(reference);
   chart->addSeries(observed);
-  bool errors = false;
-  for (const GapClassRow& row : input.gap_classes) errors = errors || row.standard_error > 0;
+  bool any_errors = false;
+  for (const GapClassRow& row : input.gap_classes)
+    any_errors = any_errors || row.standard_error > 0;
   QLineSeries* errors_entry =
-      total > 0 ? ErrorsLegend(chart, errors, input.gap_errors_note) : nullptr;
-  const double last = static_cast<double>(input.gap_classes.size()) - 0.5;
+      total > 0 ? ErrorsLegend(chart, any_errors, input.gap_errors_note) : nullptr;
   auto* x = new QCategoryAxis;
   x->setRange(-0.5, last);
   x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -335,47 +522,36 @@ QChart* GapClassesChart(const ChartInput& input) {
     x->append(QString::fromStdString(input.gap_classes[i].gaps), static_cast<double>(i));
   }
   x->setTitleText("gap between hits, in throws (classes of gap lengths)");
-  auto* y = new QLogValueAxis;
-  y->setBase(10);
-  y->setLabelFormat("%.0e");
-  const double bottom = std::pow(10.0, std::floor(std::log10(smallest)));
-  y->setRange(bottom, 1.0);
-  y->setTitleText("share of the gaps");
+  QValueAxis* y = DeviationAxis(deviations, errors, "share - fair share");
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   AttachToAxes(x, y, {reference, observed, errors_entry});
-  new ErrorBarsItem(chart, reference, references, reference_errors, Rgb(kReferenceRgb), bottom);
-  if (total > 0) new ErrorBarsItem(chart, observed, shares, share_errors, Qt::black, bottom);
-  if (total == 0) chart->setTitle(chart->title() + " (no hits yet)");
+  SizeTexts(chart);
+  if (total > 0) new ErrorBarsItem(chart, observed, deviations, errors, Qt::black);
+  if (total == 0) new PlotNoteItem(chart, "No hits yet: nothing to show");
   return chart;
 }
 
-// The gaps bin by bin against the law of comparison the input names.
+// The gaps bin by bin, as how far each bin's share lies from the law of comparison the input
+// names; without a law, their shares as they are.
 QChart* GapsChart(const ChartInput& input) {
   if (!input.gap_classes.empty()) return GapClassesChart(input);
   QChart* chart = NewChart(ChartTitle(ChartKind::Gaps));
   const std::int64_t total = Sum(input.gaps);
+  const bool against_law = input.gap_reference.size() == input.gaps.size();
   QScatterSeries* observed = ObservedGapShares(7);
-  double smallest = 1;
+  if (!against_law) observed->setName("observed share of the gaps");
+  std::vector<double> deviations;
   for (std::size_t i = 0; i < input.gaps.size() && total > 0; ++i) {
-    if (input.gaps[i] == 0) continue;  // a log scale has no place for none
     const double share = static_cast<double>(input.gaps[i]) / static_cast<double>(total);
-    observed->append(static_cast<double>(i + 1), share);
-    smallest = std::min(smallest, share);
+    const double shown = against_law ? share - input.gap_reference[i] : share;
+    deviations.push_back(shown);
+    observed->append(static_cast<double>(i + 1), shown);
   }
   chart->addSeries(observed);
   QLineSeries* reference = nullptr;
-  if (!input.gap_reference.empty()) {
-    reference = new QLineSeries;
-    reference->setName(QString::fromStdString(input.gap_reference_name));
-    reference->setPen(QPen(Rgb(kReferenceRgb), 2, Qt::DashLine));
-    // The last bin holds every longer gap, a tail of the law rather than one of its points:
-    // the line stops before it.
-    for (std::size_t i = 0; i + 1 < input.gap_reference.size(); ++i) {
-      if (input.gap_reference[i] <= 0) continue;
-      reference->append(static_cast<double>(i + 1), input.gap_reference[i]);
-      smallest = std::min(smallest, input.gap_reference[i]);
-    }
+  if (against_law) {
+    reference = ReferenceLine(QString::fromStdString(input.gap_reference_name), 0, 66, 0.0);
     chart->addSeries(reference);
   }
   auto* x = new QValueAxis;
@@ -383,23 +559,51 @@ QChart* GapsChart(const ChartInput& input) {
   x->setTickCount(12);
   x->setLabelFormat("%d");
   x->setTitleText("gap between hits, in throws (65: longer than 64)");
-  auto* y = new QLogValueAxis;
-  y->setBase(10);
-  y->setLabelFormat("%.0e");
-  y->setRange(std::pow(10.0, std::floor(std::log10(smallest))), 1.0);
-  y->setTitleText("share of the gaps");
+  QValueAxis* y =
+      DeviationAxis(deviations, {}, against_law ? "share - the law's share" : "share of the gaps");
+  if (!against_law) {
+    double top = 0;
+    for (double d : deviations) top = std::max(top, d);
+    y->setRange(0, top > 0 ? top * 1.15 : 1.0);
+  }
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   AttachToAxes(x, y, {observed, reference});
-  if (total == 0) chart->setTitle(chart->title() + " (no hits yet)");
+  SizeTexts(chart);
+  if (total == 0) new PlotNoteItem(chart, "No hits yet: nothing to show");
   return chart;
+}
+
+// A colour and a dash for every test: twelve colours that differ, and the dash turns with
+// them, so that each line is told apart by either.
+QPen TestPen(std::size_t family) {
+  static const std::array<QColor, 12> kColors = {
+      // No red: the dashed red line is p = 0.001.
+      QColor(0x1f, 0x77, 0xb4), QColor(0x20, 0x20, 0x20), QColor(0x2c, 0xa0, 0x2c),
+      QColor(0xff, 0x7f, 0x0e), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+      QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22),
+      QColor(0x17, 0xbe, 0xcf), QColor(0x00, 0x3f, 0x5c), QColor(0x6b, 0x8e, 0x23)};
+  // In widths of the pen: solid, dashed, dotted, dash-dotted.
+  static const std::array<QList<qreal>, 4> kDashes = {QList<qreal>{}, QList<qreal>{4, 2},
+                                                      QList<qreal>{1, 2}, QList<qreal>{4, 2, 1, 2}};
+  QPen pen(kColors[family % kColors.size()], 2.2);
+  pen.setCapStyle(Qt::FlatCap);
+  const QList<qreal>& dashes = kDashes[family % kDashes.size()];
+  if (!dashes.isEmpty()) pen.setDashPattern(dashes);
+  return pen;
+}
+
+// The steps of a log axis from `bottom` to 1 in whole powers of ten, few enough that every
+// label has room: a decade each, or 2, 5, 10, 20 or 50 of them.
+double DecadesPerStep(double decades) {
+  for (const double step : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0}) {
+    if (decades / step <= 8) return step;
+  }
+  return 100;
 }
 
 QChart* PValuesChart(const ChartInput& input) {
   QChart* chart = NewChart(ChartTitle(ChartKind::PValues));
-  static const std::array<QColor, 6> kLineColors = {
-      QColor(0x34, 0x65, 0xa4), QColor(0x4e, 0x9a, 0x06), QColor(0xf5, 0x79, 0x00),
-      QColor(0x75, 0x50, 0x7b), QColor(0xc1, 0x7d, 0x11), QColor(0x55, 0x57, 0x53)};
   double smallest = 1e-4;
   double first = 1024;
   double last = 2048;
@@ -407,9 +611,7 @@ QChart* PValuesChart(const ChartInput& input) {
   for (std::size_t family = 0; family < input.fit_names.size(); ++family) {
     auto* line = new QLineSeries;
     line->setName(QString::fromStdString(input.fit_names[family]));
-    // More tests than colours: the second round of colours is drawn dash-dotted.
-    line->setPen(QPen(kLineColors[family % kLineColors.size()], 2,
-                      family < kLineColors.size() ? Qt::SolidLine : Qt::DashDotLine));
+    line->setPen(TestPen(family));
     line->setPointsVisible(true);
     for (const CheckpointFits& point : input.checkpoints) {
       if (family >= point.p_values.size() || point.throws <= 0) continue;
@@ -429,14 +631,16 @@ QChart* PValuesChart(const ChartInput& input) {
     first = std::min(first, throws);
     last = std::max(last, throws);
   }
-  // A line per test: more names than a row below the chart holds.
-  chart->legend()->setAlignment(Qt::AlignRight);
-  QFont legend_font = chart->legend()->font();
-  legend_font.setPointSizeF(legend_font.pointSizeF() * 0.85);
-  chart->legend()->setFont(legend_font);
   QLineSeries* band = ReferenceLine("p = 0.001", first, last, 1e-3);
   chart->addSeries(band);
   lines.push_back(band);
+  // A line per test, more names than a row below the chart holds: the legend stands on the
+  // right, each entry a piece of its line long enough to show colour and dash alike.
+  chart->legend()->hide();
+  std::vector<std::pair<QString, QPen>> entries;
+  for (QLineSeries* line : lines) entries.emplace_back(line->name(), line->pen());
+  chart->setMargins(QMargins(4, 4, 4 + LineLegendItem::kLegendRoom, 4));
+  new LineLegendItem(chart, std::move(entries));
 
   auto* x = new QLogValueAxis;
   x->setBase(10);
@@ -445,15 +649,20 @@ QChart* PValuesChart(const ChartInput& input) {
   x->setRange(std::pow(10.0, std::floor(std::log10(first))),
               std::pow(10.0, std::ceil(std::log10(last * 1.01))));
   x->setTitleText("throws counted (checkpoints)");
+  // A label at every step of whole powers of ten, down to one below the smallest p-value:
+  // numbers at any depth, as 1e-100, 1e-80, ..., 1.
+  const double decades = std::ceil(-std::log10(smallest));
+  const double step = DecadesPerStep(decades);
   auto* y = new QLogValueAxis;
-  y->setBase(10);
-  y->setLabelFormat("%.0e");
-  y->setRange(std::pow(10.0, std::floor(std::log10(smallest))), 1.0);
+  y->setBase(std::pow(10.0, step));
+  y->setLabelFormat("%g");
+  y->setRange(std::pow(10.0, -std::ceil(decades / step) * step), 1.0);
   y->setTitleText("p-value");
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   for (QLineSeries* line : lines) AttachToAxes(x, y, {line});
-  if (input.checkpoints.empty()) chart->setTitle(chart->title() + " (no checkpoint yet)");
+  SizeTexts(chart);
+  if (input.checkpoints.empty()) new PlotNoteItem(chart, "No checkpoint yet: nothing to show");
   return chart;
 }
 
@@ -479,12 +688,11 @@ QString ChartTitle(ChartKind kind) {
     case ChartKind::MapShares:
       return "Map numbers 1 to 36: share of the throws against 1/36";
     case ChartKind::Cells216:
-      return "The 216 ordered throws: deviation from 1/216 in standard errors "
-             "(blue below, red above)";
+      return "216 ordered throws: deviation from 1/216 in standard errors";
     case ChartKind::Gaps:
       return "Gaps between hits";
     case ChartKind::PValues:
-      return "Goodness of fit over the checkpoints";
+      return "p-values at the checkpoints";
   }
   return {};
 }

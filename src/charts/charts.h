@@ -26,6 +26,10 @@ inline constexpr unsigned kBarRgb = 0x3465a4;        // the bars of the shares
 inline constexpr unsigned kReferenceRgb = 0xcc0000;  // what fair dice would give
 inline constexpr unsigned kObservedRgb = 0x3465a4;   // the observed gaps
 
+// The sizes of the charts' texts, in pixels: the titles, and every other text.
+inline constexpr int kChartTitlePixels = 15;
+inline constexpr int kChartTextPixels = 12;
+
 // The size the charts are drawn at for files and the report.
 inline constexpr QSize kChartFileSize{900, 420};
 

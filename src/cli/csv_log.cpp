@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 
 namespace vardello {
@@ -17,9 +16,6 @@ namespace vardello {
 namespace {
 
 constexpr std::size_t kBufferBytes = 1 << 20;
-constexpr std::size_t kLongestRow = 128;  // twelve short fields and their commas
-
-char* Put(char* out, std::int64_t value) { return std::to_chars(out, out + 24, value).ptr; }
 
 // The log file open now and the length of its whole rows, for the signal handler.
 std::atomic<int> open_log_fd{-1};
@@ -96,31 +92,9 @@ bool CsvLog::Reopen(const std::string& path, std::uint64_t bytes, std::uint64_t 
 
 void CsvLog::Write(int test, const CountedThrow& counted) {
   if (failed_) return;
-  if (buffer_.size() - used_ < kLongestRow && !Flush()) return;
-  char* out = buffer_.data() + used_;
-  out = Put(out, test);
-  *out++ = ',';
-  out = Put(out, counted.throw_number);
-  for (int k = 1; k <= 3; ++k) {
-    *out++ = ',';
-    out = Put(out, counted.dice(k));
-  }
-  *out++ = ',';
-  out = Put(out, counted.category.primary);
-  *out++ = ',';
-  if (counted.category.sub != kNoCategory) out = Put(out, counted.category.sub);
-  *out++ = ',';
-  if (!counted.range.feed) out = Put(out, counted.range.map_number);
-  *out++ = ',';
-  if (!counted.range.feed) out = Put(out, counted.range.range_number);
-  *out++ = ',';
-  *out++ = counted.range.first ? '1' : '0';
-  *out++ = ',';
-  *out++ = counted.range.second ? '1' : '0';
-  *out++ = ',';
-  *out++ = counted.range.hit ? '1' : '0';
-  *out++ = '\n';
-  used_ = static_cast<std::size_t>(out - buffer_.data());
+  if (buffer_.size() - used_ < CsvRowMaker::kRoom && !Flush()) return;
+  char* const at = buffer_.data() + used_;
+  used_ += static_cast<std::size_t>(rows_maker_.Put(at, test, counted) - at);
   ++rows_;
 }
 

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "app/vardello.h"
+#include "cli/csv_row.h"
+#include "core/replay_reader.h"
 
 namespace vardello {
 
-inline constexpr const char* kCsvHeader =
-    "test,throw,die1,die2,die3,category,subcategory,map_number,range_number,first,second,hit";
+// The replay reader knows the header too, to read a log back.
+inline constexpr const char* kCsvHeader = kLogHeader.data();
 
 // The --log file: one row per counted throw, written through a large buffer because a long
 // test logs hundreds of millions of rows. The buffer holds whole rows only, so the file always
@@ -65,6 +67,7 @@ class CsvLog {
   std::string path_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
+  CsvRowMaker rows_maker_;
   std::uint64_t rows_ = 0;
   std::uint64_t flushed_bytes_ = 0;
   bool failed_ = false;

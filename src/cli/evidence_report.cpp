@@ -58,6 +58,47 @@ std::string PowerOfTwo(std::int64_t throws) {
 
 }  // namespace
 
+std::string SummaryText(const Summary& summary) {
+  constexpr std::size_t kQuestion = 11;
+  constexpr std::size_t kWord = 13;
+  constexpr std::size_t kWidth = 92;
+  const std::string indent(2 + kQuestion + kWord, ' ');
+  std::string out = "Summary\n";
+  for (const SummaryLine& line : summary.lines) {
+    std::string row = "  " + Pad(line.question, kQuestion, false) + Pad(line.word, kWord, false);
+    // Words to wrap: an error stays whole, "(+- 0.003 %)", and a unit stays with its number.
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start < line.text.size()) {
+      std::size_t end = line.text.find(' ', start);
+      if (end == std::string::npos) end = line.text.size();
+      std::string word = line.text.substr(start, end - start);
+      const bool joins = !words.empty() && (words.back() == "(+-" || word.front() == '%' ||
+                                            words.back().ends_with("(+-"));
+      if (joins) {
+        words.back() += " " + word;
+      } else {
+        words.push_back(std::move(word));
+      }
+      start = end + 1;
+    }
+    std::size_t column = row.size();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (i > 0 && column + 1 + words[i].size() > kWidth) {
+        row += "\n" + indent;
+        column = indent.size();
+      } else if (i > 0) {
+        row += ' ';
+        ++column;
+      }
+      row += words[i];
+      column += words[i].size();
+    }
+    out += row + "\n";
+  }
+  return out;
+}
+
 std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>& random_tests) {
   std::string out;
   out += "Random throws: " + std::to_string(evidence.throws) + " throws";
@@ -97,11 +138,10 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
     }
     TrimLine(out);
     if (f.method != PMethod::Asymptotic) {
-      notes.push_back(
-          f.title + ": an expected count is " + Printf("%.3g", f.smallest_expected) +
-          (f.smallest_expected < kSmallExpected
-               ? ", below 5, so the chi-square law is no guide"
-               : ", below 12, where the chi-square law makes a small p-value too small"));
+      notes.push_back(f.title + ": an expected count is " + Printf("%.3g", f.smallest_expected) +
+                      (f.smallest_expected < kSmallExpected
+                           ? ", below 5, so the chi-square law is no guide"
+                           : ", where the chi-square law still makes a small p-value too small"));
     }
   }
   out +=
@@ -154,7 +194,10 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
       "  its ten classes of gaps, read as F. A figure is tested from " +
       std::to_string(kLeastBatches) +
       " batches on, where fair dice\n"
-      "  give a batch 5 or more of what it counts.\n";
+      "  give a batch " +
+      Printf("%.0f", kSmallestBatchExpected) +
+      " or more of what it counts (the gap law: " + Printf("%.0f", kSmallestBatchExpectedGaps) +
+      " of each class).\n";
   for (const Finding& f : evidence.findings) {
     if (IsReferenceTest(f) && f.tested && f.statistic_name == "z") {
       out += "  " + f.title +
@@ -219,7 +262,17 @@ std::string CheckpointsText(const std::vector<Checkpoint>& checkpoints) {
     TrimLine(out);
   }
   out += "  . normal, u unusual, S suspicious, F failed, - not tested (too few throws for it)\n";
-  out += "\n  Verdict across the checkpoints\n";
+  out += "  A mark is one look of many at throws that hold the ones before: " +
+         Printf("%.0f", 100 * kFairLooks.some_mark) + " % of " + std::to_string(kFairLooks.runs) +
+         " fair runs of " + PowerOfTwo(kFairLooks.throws) +
+         "\n  throws showed one somewhere in the grid, so a mark that comes and goes is no "
+         "news.\n";
+  out +=
+      "\n  Verdict across the checkpoints: the last checkpoint's, one look a test, so fair "
+      "dice give\n  a test \"unusual\" or worse 1 time in " +
+      Printf("%.0f", 1 / kUnusualBand) +
+      " (some test of a fair run: " + Printf("%.1f", 100 * kFairLooks.some_verdict_flagged) +
+      " % of the " + std::to_string(kFairLooks.runs) + " runs)\n";
   for (const FamilyVerdict& family : families) {
     out += "  " + Pad(family.title, 34, false);
     if (family.checkpoints == 0) {

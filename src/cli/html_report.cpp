@@ -52,7 +52,8 @@ std::optional<std::string> FindReportProgram() {
 }
 
 bool WriteHtmlReport(const std::string& program, const std::string& json,
-                     const std::string& html_path, std::string& error) {
+                     const std::string& html_path, const std::string& results_name,
+                     std::string& error) {
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
   if (ec) folder = "/tmp";
@@ -80,7 +81,7 @@ bool WriteHtmlReport(const std::string& program, const std::string& json,
     return false;
   }
 
-  std::vector<std::string> words = {program, name, "-o", html_path};
+  std::vector<std::string> words = {program, name, "-o", html_path, "--results-name", results_name};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -15,8 +15,10 @@ std::optional<std::string> FindReportProgram();
 
 // Hands `json` to the report program, which writes the page at `html_path`. Runs it directly,
 // never through a shell, with the paths as plain arguments. False with `error` set when it
-// could not run or did not write the page.
+// could not run or did not write the page. `html_path` "-" is standard output; the page names
+// its results as `results_name`.
 bool WriteHtmlReport(const std::string& program, const std::string& json,
-                     const std::string& html_path, std::string& error);
+                     const std::string& html_path, const std::string& results_name,
+                     std::string& error);
 
 }  // namespace vardello

@@ -7,15 +7,24 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 #include "batch/mpi_session.h"
+#include "cli/replications.h"
 #include "cli/runner.h"
 
 int main(int argc, char** argv) {
   std::unique_ptr<vardello::MpiSession> mpi;
   try {
     // Started by mpirun or a cluster's launcher: one process of many.
-    mpi = vardello::MpiSession::StartIfLaunched(argc, argv);
+    if (vardello::LaunchedByMpi()) vardello::CatchStopSignalsEarly();
+    try {
+      mpi = vardello::MpiSession::StartIfLaunched(argc, argv);
+    } catch (const std::runtime_error& e) {
+      // No MPI runner installed, or MPI would not start: said as it is, not as an internal error.
+      std::cerr << "vardello-sim: " << e.what() << '\n';
+      return vardello::kExitFailed;
+    }
     const vardello::SimStreams streams{std::cin, std::cout, std::cerr, isatty(2) == 1};
     return vardello::RunSim(argc, argv, streams, mpi.get());
   } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "core/utf8.h"
+#include "evidence/summary.h"
 
 namespace vardello {
 
@@ -47,6 +48,12 @@ constexpr const char* kFooter =
                type:Hits(19)=1000. Neither press: nor type: refreshes the window.
   With no ACTION: random:10000. N is 1 to 999999990.
 
+SUMMARY: the report opens with the answer, a line per question: the dice (the worst
+  verdict of the tests of the counts against their chances, naming the test), the
+  mechanism (the worst of the tests against fair dice, or "not tested" and why), the
+  mapping (how far 37, 38 and the mean of 1-36 lie above 1/38 with fair dice and in this
+  run, in percent of 1/38 with one standard error) and what was run.
+
 SEED: without --seed, S is taken from the clock and named in the report, so that the run
   can be repeated. The window reseeds at every test start; a seeded run never reseeds.
 
@@ -57,9 +64,15 @@ REPLAY FILE: one throw per line, three dice 1 to 6 separated by spaces, tabs or 
   before anything runs; standard input or a pipe is checked as it is read, and a bad line
   there stops the run after the last good throw (status 2). The first counted throw after
   start-up or after a reset also takes the range test's 5000 queue-fill throws from it.
+  A log that --log wrote is read too: after its header line, its dice columns.
 
 LOG: CSV with the header
   test,throw,die1,die2,die3,category,subcategory,map_number,range_number,first,second,hit
+  one row per counted throw (not the queue fill's): the test action (1, 2, ...), the throw
+  in it, the dice, category 1 Seven-Outs, 2 Tripple-Outs, 3 Tripples, 4 Pairs, 5 Singles,
+  subcategory 8 Green, 9 Black, 10 Other Single, 11 4-5-6, 12 1-2-3 (empty for none), the
+  map number 1-36 and range number 1-38 (empty for a feed throw), then First, Second and
+  the hit as 0 or 1.
 
 DUMP: one CONTROL.PROPERTY=VALUE line per property, sorted in byte order.
 
@@ -70,12 +83,20 @@ REPLICATIONS: --replications R runs the actions R times, each time on a fresh pr
   uniformity, and each share's mean with its standard error and 95% interval. The outputs
   are the same for any --jobs and any number of MPI processes (mpirun -n P vardello-sim
   ...). --replication-range A-B runs replications A to B only, for the jobs of an array;
-  'vardello-sim merge FILE.json ...' joins their --json outputs into the report of one run.
+  'vardello-sim merge FILE.json ...' joins their --json outputs into the report of one run
+  (see MERGE).
   --dump writes the first replication's window, --dump-dir DIR every replication's
   (DIR/replication-NNNNNN.txt), --log-dir DIR every replication's log (.csv).
 
-OUTPUTS: '-' is standard output for --log, --dump and --report (the default for the
-  report); only one of them may use it. The dump, the report and the checkpoint are
+MERGE: vardello-sim merge [--allow-gaps] [--json] FILE.json ... reads the --json outputs
+  of replicated runs of the same settings (the jobs of an array, each with
+  --replication-range A-B) and writes to standard output the report of one run that holds
+  all their replications, as text or, with --json, as JSON. A replication given twice, or
+  files of other settings, are refused (status 2); replications missing between them are
+  refused too unless --allow-gaps is given, and then the report names them.
+
+OUTPUTS: '-' is standard output for --log, --dump, --report (the default for the
+  report) and --html; only one of them may use it. The dump, the report and the checkpoint are
   written whole to a temporary file in the same folder, then renamed over FILE, so FILE
   holds the old contents or the new, never a part. An output that names an input or
   another output (the same path or the same file) is refused before anything runs. The
@@ -94,9 +115,9 @@ INTERRUPTS: SIGINT, SIGTERM and SIGHUP press Stop: the test in hand ends after i
 CHECKPOINTS: --checkpoint FILE saves the whole state of the run every --checkpoint-every
   SECONDS (default 60) and when interrupted. Checkpoints never take more than 5% of the
   run: after one that took T seconds (a slow disk), the next waits at least 19 T, whatever
-  --checkpoint-every says. --resume FILE continues that run, with the
-  options it was started with (only --progress or --no-progress may be given beside it),
-  and appends to its log. Resumed any number of times, the run ends with the same log,
+  --checkpoint-every says. --resume FILE continues that run, with the options it was
+  started with (only --progress, --no-progress or --fail-on may be given beside it), and
+  appends to its log. Resumed any number of times, the run ends with the same log,
   dump and report as the same run left alone. A run of replications keeps the finished
   replications that come first in order; a resume runs the others from their start and
   writes the same report, JSON and dumps as the run left alone.
@@ -110,6 +131,8 @@ EXIT STATUS:
        hidden or disabled; nothing ran, except that a bad line of a piped replay and a
        control hidden or disabled at its turn stop the run there
   3    the replay file ran out
+  4    with --fail-on LEVEL: the run was done and every output written, and a verdict of
+       the summary (the dice or the mechanism) is LEVEL or worse
   128+N  interrupted by signal N: 129 SIGHUP, 130 SIGINT, 143 SIGTERM
   An output that failed gives 1 whatever else happened.
 )";
@@ -280,6 +303,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   std::string jobs_text;
   std::string dump_dir;
   std::string log_dir;
+  std::string fail_on;
 
   // Exclusions and ranges are checked after parsing, so that the help stays plain.
   app.add_option("--seed", seed_text, "Seed the random source once from the unsigned 64-bit S")
@@ -312,7 +336,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_flag("--checkpoints", options.checkpoints,
                "Test the random throws again at every doubling, 2^10 throws on");
   app.add_option("--html", html_path,
-                 "Also write the report as one HTML page with charts (by vardello-report)")
+                 "Also write the report as one HTML page with charts, by vardello-report "
+                 "('-': stdout)")
       ->type_name("FILE");
   app.add_flag("--progress", progress, "Show a progress line on standard error");
   app.add_flag("--no-progress", no_progress,
@@ -328,6 +353,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--dump-dir", dump_dir, "Write every replication's dump into DIR")
       ->type_name("DIR");
   app.add_option("--log-dir", log_dir, "Write every replication's log into DIR")->type_name("DIR");
+  app.add_option("--fail-on", fail_on,
+                 "Exit with status 4 when a verdict of the summary is LEVEL or worse (unusual, "
+                 "suspicious or failed)")
+      ->type_name("LEVEL");
   app.add_option("ACTION", words, "What to press, in order (see ACTIONS)")->type_name("");
 
   try {
@@ -381,6 +410,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     options.queue_size = queue_size;
   }
+  if (app.count("--fail-on") > 0) {
+    options.fail_on = VerdictFromName(fail_on);
+    if (!options.fail_on || *options.fail_on == Verdict::Normal) {
+      return fail("--fail-on: LEVEL must be unusual, suspicious or failed, not '" + fail_on + "'");
+    }
+  }
   if (app.count("--html") > 0) {
     if (html_path.empty()) return fail("--html: the file name is empty");
     options.html_path = html_path;
@@ -415,7 +450,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     for (const CLI::Option* option : app.get_options()) {
       const std::string name = option->get_name();
       if (option->count() == 0 || name == "--resume" || name == "--progress" ||
-          name == "--no-progress") {
+          name == "--no-progress" || name == "--fail-on") {
         continue;
       }
       return fail("--resume takes the run's options and actions from the checkpoint; " +
@@ -436,6 +471,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     std::vector<std::string> on_stdout;
     if (options.log_path == "-") on_stdout.push_back("--log -");
     if (options.dump_path == "-") on_stdout.push_back("--dump -");
+    if (options.html_path == "-") on_stdout.push_back("--html -");
     if (!options.report_path || *options.report_path == "-") {
       on_stdout.push_back(options.report_path ? "--report -" : "the report");
     }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "evidence/verdict.h"
+
 namespace vardello {
 
 // What one action of the command line presses in the window.
@@ -49,7 +51,9 @@ struct SimOptions {
   double checkpoint_every = 60;            // seconds
   std::optional<std::string> resume_path;  // the run's options come from the checkpoint
   std::optional<bool> progress;            // unset: on when standard error is a terminal
-  std::vector<Action> actions;             // never empty after parsing
+  // --fail-on: exit with kExitVerdict when a verdict of the summary is this or worse.
+  std::optional<Verdict> fail_on;
+  std::vector<Action> actions;  // never empty after parsing
 
   // Replications: replication_first to replication_last of seed S, each a fresh program.
   std::int64_t replication_first = 1;

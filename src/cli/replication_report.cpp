@@ -12,8 +12,11 @@
 #include <pcg_random.hpp>
 
 #include "app/results.h"
+#include "cli/evidence_report.h"
 #include "cli/text_columns.h"
+#include "evidence/evidence_json.h"
 #include "evidence/fit_section.h"
+#include "evidence/random_evidence.h"
 #include "evidence/uniformity.h"
 #include "form/form.h"
 
@@ -249,8 +252,107 @@ void ReplicationReport::Add(std::int64_t replication, const ReplicationCounts& c
   }
 }
 
+Summary ReplicationReport::TheSummary() const {
+  RandomEvidence evidence;
+  evidence.throws = sums_.throws;
+  // The shipped reference holds for the default queue size; a typed one is looked up.
+  evidence.queue_size = 335;
+  if (settings_.queue_size) {
+    const std::string& typed = *settings_.queue_size;
+    const bool plain = !typed.empty() && typed.size() <= 4 && typed[0] != '0' &&
+                       typed.find_first_not_of("0123456789") == std::string::npos;
+    evidence.queue_size = plain ? std::stoi(typed) : 0;
+  }
+  evidence.reference = ShippedFairReference(evidence.queue_size);
+  RangeCounts total;
+  total.throws = sums_.throws;
+  total.hits = sums_.hits;
+  total.range_numbers = sums_.range_numbers;
+  total.map_numbers = sums_.map_numbers;
+  total.cells = sums_.cells_216;
+  total.gaps = sums_.gaps;
+  for (const FitCounts& fit : CategoryFitCounts(total)) {
+    std::vector<CountGroup> groups;
+    for (const FitGroup& group : fit.groups) groups.push_back({group.observed, group.weights});
+    evidence.findings.push_back(FitFinding(fit.key, fit.title, groups));
+  }
+  CountGroup cells{{total.cells.begin(), total.cells.end()}, std::vector<double>(216, 1.0)};
+  evidence.findings.push_back(FitFinding("cells_216", "216 cells", {cells}));
+  CountGroup maps{{total.map_numbers.begin(), total.map_numbers.end()},
+                  std::vector<double>(36, 1.0)};
+  evidence.findings.push_back(FitFinding("map_numbers", "map numbers 1-36", {maps}));
+
+  // The figures against fair dice, each replication one sample of it: the spread between
+  // them is the variance, with no assumption of independent throws.
+  const std::size_t range_at = 11 + 216 + 36;
+  const std::size_t hits_at = range_at + 38 + 65;
+  const struct {
+    const char* key;
+    const char* title;
+    std::size_t share;
+    ReferenceValue FairReference::*value;
+  } figures[] = {{"hit_rate", "hit rate", hits_at, &FairReference::hit_rate},
+                 {"share_37", "share of 37", range_at + 36, &FairReference::share_37},
+                 {"share_38", "share of 38", range_at + 37, &FairReference::share_38}};
+  for (const auto& figure : figures) {
+    const RunningMean& mean = shares_[figure.share];
+    RatioEstimate estimate;
+    estimate.value = mean.Mean();
+    estimate.batches = static_cast<int>(std::min<std::int64_t>(mean.Count(), 1 << 30));
+    estimate.standard_error =
+        mean.Count() > 1 ? std::sqrt(mean.Variance() / static_cast<double>(mean.Count())) : 0.0;
+    estimate.binomial_error =
+        sums_.throws > 0
+            ? std::sqrt(estimate.value * (1 - estimate.value) / static_cast<double>(sums_.throws))
+            : 0.0;
+    estimate.batch_expected =
+        counted_ > 0 ? estimate.value * static_cast<double>(sums_.throws) / counted_ : 0.0;
+    Finding finding;
+    if (evidence.reference != nullptr) {
+      const ReferenceValue& fair_value = evidence.reference->*figure.value;
+      // What fair dice would give: a replication's expected count, and the error of a run of
+      // all these throws scaled from the reference's own.
+      FairExpectation fair;
+      fair.batch_expected =
+          counted_ > 0 ? fair_value.value * static_cast<double>(sums_.throws) / counted_ : 0.0;
+      if (sums_.throws > 0) {
+        fair.run_error =
+            fair_value.standard_error * std::sqrt(static_cast<double>(evidence.reference->throws) /
+                                                  static_cast<double>(sums_.throws));
+      }
+      finding = ReferenceFinding(figure.key, figure.title, estimate, fair_value, fair);
+      // The batches of a single run are the replications here.
+      for (const auto& [from, to] :
+           {std::pair<std::string, std::string>{"batches", "replications"},
+            std::pair<std::string, std::string>{"a batch", "a replication"}}) {
+        for (std::size_t at = finding.not_tested.find(from); at != std::string::npos;
+             at = finding.not_tested.find(from, at + to.size())) {
+          finding.not_tested.replace(at, from.size(), to);
+        }
+      }
+    } else {
+      finding.key = figure.key;
+      finding.title = figure.title;
+      finding.against_fair_dice = true;
+      finding.value = estimate.value;
+      finding.standard_error = estimate.standard_error;
+      finding.not_tested = "no fair-dice reference for this queue size";
+    }
+    finding.throws = sums_.throws;
+    evidence.findings.push_back(std::move(finding));
+  }
+  SummaryRun run;
+  run.throws = sums_.throws;
+  run.replications = static_cast<int>(std::min<std::int64_t>(counted_, 1 << 30));
+  run.seed = settings_.seed;
+  run.seed_from_clock = settings_.seed_from_clock;
+  run.dice_known = false;
+  if (!missing_.empty()) run.shortfall = "cut short";
+  return Summarize(evidence, run);
+}
+
 std::string ReplicationReport::Text() const {
-  std::string out;
+  std::string out = SummaryText(TheSummary()) + "\n";
   out += "seed: " + std::to_string(settings_.seed);
   if (settings_.seed_from_clock) {
     out += " (from the clock; --seed " + std::to_string(settings_.seed) + " repeats this run)";
@@ -340,6 +442,7 @@ bool ReplicationReport::WriteJson(std::ostream& out, std::string& error) const {
   doc["schema"] = kReplicationsSchema;
   doc["program"] = "vardello-sim";
   doc["version"] = settings_.version;
+  doc["summary"] = SummaryJson(TheSummary());
   doc["seed"] = settings_.seed;
   doc["seed_from_clock"] = settings_.seed_from_clock;
   doc["actions"] = settings_.actions;

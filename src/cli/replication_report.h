@@ -14,6 +14,7 @@
 #include "batch/replication_counts.h"
 #include "evidence/fit_section.h"
 #include "evidence/running_mean.h"
+#include "evidence/summary.h"
 
 namespace vardello {
 
@@ -58,6 +59,11 @@ class ReplicationReport {
   const std::vector<std::pair<std::int64_t, std::int64_t>>& MissingRanges() const {
     return missing_;
   }
+
+  // The answer first, as a single run's report gives it: the dice by the tests of the summed
+  // counts, the mechanism by the figures of the range experiment against fair dice with the
+  // variance across the replications, the mapping, and what was run.
+  Summary TheSummary() const;
 
   std::string Text() const;
   // The JSON document, rows last; false (with `error`) when the rows could not be kept.

@@ -31,28 +31,39 @@ namespace {
 
 // The signal that asked the run to stop, 0 while none did. A handler may only store into a
 // lock-free atomic; the workers see it at their next refresh and press Stop.
+// The run is also stopped by a failing output, or under MPI by rank 0's word; only a signal
+// makes a second one end the program.
 std::atomic<int> stop_signal{0};
 std::atomic<bool> stop_requested{false};
+std::atomic<bool> signalled{false};
+// Set while the handlers put in before MPI started are there, whose signal the run keeps.
+std::atomic<bool> caught_early{false};
+
+constexpr std::array<int, 3> kStopSignals{SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void OnStopSignal(int signal) {
-  if (stop_requested.exchange(true)) {
+  if (signalled.exchange(true)) {
     // A second signal ends the program at once, as it would without a handler.
     std::signal(signal, SIG_DFL);
     std::raise(signal);
     return;
   }
   stop_signal.store(signal);
+  stop_requested.store(true);
 }
 
 // Installs the stop handlers for the life of a replicated run.
 class StopSignals {
  public:
   StopSignals() {
-    stop_signal.store(0);
-    stop_requested.store(false);
+    if (!caught_early.exchange(false)) {
+      stop_signal.store(0);
+      stop_requested.store(false);
+      signalled.store(false);
+    }
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
       previous_[i] = std::signal(kSignals[i], OnStopSignal);
-      // A signal ignored when the program started (nohup, a job in the background) stays so.
+      // A signal ignored from the start (nohup, a shell's background job) stays ignored.
       if (previous_[i] == SIG_IGN) std::signal(kSignals[i], SIG_IGN);
     }
   }
@@ -63,7 +74,7 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 
  private:
-  static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+  static constexpr std::array<int, 3> kSignals = kStopSignals;
   std::array<void (*)(int), 3> previous_{};
 };
 
@@ -157,6 +168,13 @@ class RunProgress {
 };
 
 }  // namespace
+
+void CatchStopSignalsEarly() {
+  caught_early.store(true);
+  for (const int signal : kStopSignals) {
+    if (std::signal(signal, OnStopSignal) == SIG_IGN) std::signal(signal, SIG_IGN);
+  }
+}
 
 std::string ReplicationFile(const std::string& folder, std::int64_t replication,
                             const char* extension) {
@@ -339,6 +357,8 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
       stop_requested.store(true);
     }
   };
+  std::vector<int> lost_ranks;
+  plan.lost = [&](int lost) { lost_ranks.push_back(lost); };
   plan.not_started = [&](std::int64_t from, std::int64_t to) {
     delivered += to - from + 1;
     report.Missing(from, to);
@@ -366,6 +386,12 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   // nothing and writes the same outputs again.
   if (options.checkpoint_path && !checkpoint_failed) write_checkpoint();
 
+  for (const int lost : lost_ranks) {
+    streams.err << "vardello-sim: rank " << lost << " (on " << mpi->HostOf(lost)
+                << ") sent nothing for " << plan.grace.count()
+                << " ms after the run was stopped: its process or its host is taken as lost, "
+                   "and its replications not yet in are not counted\n";
+  }
   const int signal = stop_signal.load();
   if (signal != 0) {
     report.Interrupted(SignalName(signal));
@@ -424,7 +450,13 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
                 << (error.empty() ? std::string("writing the report failed") : error) << '\n';
     status = kExitFailed;
   }
+  // A lost rank is a failure of the run, whatever stopped it.
+  if (!lost_ranks.empty()) return kExitFailed;
   if (signal != 0) return 128 + signal;
+  if (status == kExitDone && options.fail_on &&
+      SummaryReaches(report.TheSummary(), *options.fail_on)) {
+    status = kExitVerdict;
+  }
   return status;
 }
 

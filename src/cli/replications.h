@@ -21,6 +21,11 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
 // not read).
 int ResumeReplicated(const SimOptions& options, const SimStreams& streams);
 
+// Under an MPI launcher, before MPI starts (which takes a while): an interrupt from then on
+// stops the replicated run that follows as soon as it starts, with its report, instead of
+// ending the process with nothing written.
+void CatchStopSignalsEarly();
+
 // The file of replication r in a --dump-dir or --log-dir folder.
 std::string ReplicationFile(const std::string& folder, std::int64_t replication,
                             const char* extension);

@@ -14,7 +14,7 @@ namespace vardello {
 std::string ReportText(const ResultsDocument& report) {
   // No version line: the text stays the same from one release to the next unless what it
   // reports changed.
-  std::string out;
+  std::string out = SummaryText(SummaryOf(report)) + "\n";
   const RunFacts& run = report.run;
   if (run.replay_file) {
     out += "replay: " + *run.replay_file + " (" + std::to_string(run.replay_read);

@@ -94,7 +94,9 @@ class Runner {
   void RunArmedTimer();
   void Press(const char* button);
   void OnEvent();
+  // The debug lines of the road around a test (VARDELLO_ROAD), and the progress line's start.
   void BeginTest();
+  void EndTest();
   bool BetweenThrows(const TestInHand& test);
   bool WriteCheckpoint(const TestInHand* test);
   void OutputFailed(const std::string& option, const std::string& path, const std::string& error);
@@ -126,6 +128,8 @@ class Runner {
   std::optional<ProgressLine> progress_;
   std::int32_t throw_looked_at_ = 0;  // where the progress line last looked at the clock
   bool show_road_ = false;
+  std::int64_t fast_throws_before_ = 0;
+  std::int64_t watched_throws_before_ = 0;
   std::optional<HeadlessPlatform> platform_;
   std::optional<RandomSource> source_;
   std::unique_ptr<Vardello> app_;
@@ -146,6 +150,8 @@ class Runner {
   ReplicationJob* job_ = nullptr;
   std::int64_t throws_before_ = 0;  // throws of the tests before the one under way
   bool stopped_ = false;            // the run's stop flag pressed Stop
+  std::string HtmlResultsName() const;
+  bool verdict_reached_ = false;  // --fail-on: the summary has a verdict at its level
 };
 
 std::optional<int> Runner::CheckFiles() {
@@ -444,12 +450,23 @@ bool Runner::WriteCheckpoint(const TestInHand* test) {
 
 void Runner::BeginTest() {
   throw_looked_at_ = 0;
+  fast_throws_before_ = app_->ThrowsMadeBy(ThrowRoad::kFast);
+  watched_throws_before_ = app_->ThrowsMadeBy(ThrowRoad::kWatched);
   if (show_road_) {
     const RoadChoice road = app_->ChooseRoad();
     Notice("test " + std::to_string(test_) + " (" + action_text_ + ") takes the " +
            (road.road == ThrowRoad::kFast ? "fast" : "watched") + " road: " + road.reason);
   }
   if (progress_) progress_->BeginTest(test_, tests_, action_text_);
+}
+
+void Runner::EndTest() {
+  if (!show_road_) return;
+  const std::int64_t fast = app_->ThrowsMadeBy(ThrowRoad::kFast);
+  const std::int64_t watched = app_->ThrowsMadeBy(ThrowRoad::kWatched);
+  Notice("test " + std::to_string(test_) + " made " + std::to_string(fast - fast_throws_before_) +
+         " throws on the fast road and " + std::to_string(watched - watched_throws_before_) +
+         " one at a time");
 }
 
 void Runner::RunArmedTimer() {
@@ -459,6 +476,7 @@ void Runner::RunArmedTimer() {
     ++test_;
     BeginTest();
     app.Timer1_Timer();
+    EndTest();
     throws_before_ += app.Settings().RollNumber;
   }
 }
@@ -530,6 +548,14 @@ void Runner::Perform(const Action& action) {
   }
 }
 
+// What the page names as its results: the JSON report where it has a file, else the run.
+std::string Runner::HtmlResultsName() const {
+  if (options_.json && options_.report_path && *options_.report_path != "-") {
+    return *options_.report_path;
+  }
+  return "the results of this run of vardello-sim";
+}
+
 int Runner::WriteOutputs(bool write_dump, bool write_report) {
   std::string error;
   if (!log_.Close(error)) OutputFailed("--log", *options_.log_path, error);
@@ -553,6 +579,7 @@ int Runner::WriteOutputs(bool write_dump, bool write_report) {
   if (write_report) {
     ResultsDocument report = CollectResults(*app_, facts_, random_throws_);
     report.checkpoints = checkpoints_;
+    verdict_reached_ = options_.fail_on && SummaryReaches(SummaryOf(report), *options_.fail_on);
     const std::string text = options_.json ? report.JsonText() : ReportText(report);
     if (!options_.report_path || *options_.report_path == "-") {
       errno = 0;
@@ -566,8 +593,8 @@ int Runner::WriteOutputs(bool write_dump, bool write_report) {
       Notice(*options_.report_path + ": cannot write the report: " + error);
       return kExitFailed;
     }
-    if (options_.html_path &&
-        !WriteHtmlReport(*report_program_, report.JsonText(), *options_.html_path, error)) {
+    if (options_.html_path && !WriteHtmlReport(*report_program_, report.JsonText(),
+                                               *options_.html_path, HtmlResultsName(), error)) {
       OutputFailed("--html", *options_.html_path, error);
     }
   }
@@ -614,6 +641,7 @@ int Runner::Run() {
         // The test that was under way goes on from the throw the checkpoint saved.
         BeginTest();
         app_->ContinueTest(resume_->position.test_in_hand);
+        EndTest();
         RunArmedTimer();
         // The sampler went on from where the checkpoint left it, within the random test.
         if (action.kind == ActionKind::Random) {
@@ -740,6 +768,7 @@ int Runner::Run() {
         break;
     }
   }
+  if (status == kExitDone && verdict_reached_) status = kExitVerdict;
   return status;
 }
 
@@ -760,6 +789,7 @@ int RunSimWith(const SimOptions& options, const SimStreams& streams) {
   // command's own.
   SimOptions resumed = resume.options;
   resumed.progress = options.progress;
+  resumed.fail_on = options.fail_on;
   resumed.resume_path = options.resume_path;
   Runner runner(resumed, streams, std::move(resume));
   return runner.Run();

@@ -26,6 +26,7 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;  // an output could not be written (or an internal fault)
 inline constexpr int kExitBadArguments = 2;  // bad arguments or a bad replay file: nothing run
 inline constexpr int kExitReplayRanOut = 3;
+inline constexpr int kExitVerdict = 4;  // --fail-on LEVEL: a verdict of the summary reached it
 
 // The whole program: reads the command line, runs the actions on a fresh program object and
 // writes the log, dump and report. Every run keeps its state in its own objects, so runs can

@@ -94,6 +94,67 @@ std::string ParseThrow(std::string_view line, std::array<std::int16_t, 3>& dice)
   return {};
 }
 
+// A row of a log the runner wrote (--log): its columns by the header's names, the dice in
+// columns 3 to 5. Returns the fault, or an empty text with `dice` set.
+std::string ParseLogRow(std::string_view line, std::array<std::int16_t, 3>& dice) {
+  static constexpr std::array<std::string_view, kLogColumns> kNames = {
+      "test",        "throw",      "die1",         "die2",  "die3",   "category",
+      "subcategory", "map_number", "range_number", "first", "second", "hit"};
+  const auto columns = static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+  if (columns != kLogColumns) {
+    return std::to_string(columns) + (columns == 1 ? " column" : " columns") +
+           ": a row of the log has " + std::to_string(kLogColumns) + ", as its header names them";
+  }
+  std::size_t column = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = line.find(',', start);
+    const std::string_view field = line.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const std::string_view name = kNames[column];
+    if (column >= 2 && column <= 4) {
+      if (field.size() != 1 || field[0] < '1' || field[0] > '6') {
+        return "column " + std::string(name) + " is " + Quoted(field) + ": a die shows 1 to 6";
+      }
+      dice[column - 2] = static_cast<std::int16_t>(field[0] - '0');
+    } else {
+      for (char c : field) {
+        if (c < '0' || c > '9') {
+          return "column " + std::string(name) + " is " + Quoted(field) +
+                 ": a column of the log holds a whole number or nothing";
+        }
+      }
+    }
+    ++column;
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return {};
+}
+
+bool IsDie(char c) { return c >= '1' && c <= '6'; }
+
+// A log row in its usual form: twelve columns of digits (or nothing), each die one digit 1 to
+// 6, and nothing else before the line ending at `end`. Anything else goes the long way.
+bool QuickLogRow(const char* row, const char* end, std::array<std::int16_t, 3>& dice) {
+  std::array<const char*, kLogColumns - 1> commas{};
+  std::size_t count = 0;
+  for (const char* p = row; p < end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (static_cast<unsigned>(c - '0') <= 9) continue;
+    if (c != ',' || count == commas.size()) return false;
+    commas[count++] = p;
+  }
+  if (count != commas.size()) return false;
+  // Columns 3 to 5 lie between the second and the fifth comma, one digit each.
+  for (std::size_t k = 0; k < 3; ++k) {
+    const char* die = commas[k + 1] + 1;
+    if (commas[k + 2] != die + 1 || !IsDie(*die)) return false;
+    dice[k] = static_cast<std::int16_t>(*die - '0');
+  }
+  return true;
+}
+
 }  // namespace
 
 ReplayReader::ReplayReader(std::istream& in, std::string name)
@@ -201,10 +262,20 @@ bool ReplayReader::Finish(DiceRoll& roll) {
     } else {
       std::string_view text(l.head.data(), body);
       std::array<std::int16_t, 3> dice{};
-      const std::string fault = ParseThrow(text, dice);
+      bool header = false;
+      std::string fault;
+      if (log_rows_) {
+        fault = ParseLogRow(text, dice);
+      } else if (throws_read_ == 0 && text == kLogHeader) {
+        // A log the runner wrote: its rows hold the dice from here on.
+        log_rows_ = true;
+        header = true;
+      } else {
+        fault = ParseThrow(text, dice);
+      }
       if (!fault.empty()) {
         error_ = at() + fault;
-      } else {
+      } else if (!header) {
         for (int k = 1; k <= 3; ++k) roll(k) = dice[static_cast<std::size_t>(k - 1)];
         ++throws_read_;
         got = true;
@@ -233,6 +304,36 @@ bool ReplayReader::Next(DiceRoll& roll) {
     }
     const char* data = buffer_->data();
     while (begin_ < end_) {
+      // A whole line in the buffer in its usual form ("1 2 3", with one blank, tab or comma
+      // between the dice, or a log row) is taken at once; any other goes byte by byte below,
+      // which names every fault exactly.
+      if (line_.length == 0) {
+        const char* row = data + begin_;
+        const std::size_t left = end_ - begin_;
+        if (!log_rows_) {
+          if (left >= 6 && row[5] == '\n' && IsDie(row[0]) && IsDie(row[2]) && IsDie(row[4]) &&
+              IsSeparator(row[1]) && IsSeparator(row[3])) {
+            roll(1) = static_cast<std::int16_t>(row[0] - '0');
+            roll(2) = static_cast<std::int16_t>(row[2] - '0');
+            roll(3) = static_cast<std::int16_t>(row[4] - '0');
+            begin_ += 6;
+            ++line_number_;
+            ++throws_read_;
+            return true;
+          }
+        } else if (const void* found = std::memchr(row, '\n', left)) {
+          const char* end = static_cast<const char*>(found);
+          std::array<std::int16_t, 3> dice{};
+          if (end - row <= static_cast<std::ptrdiff_t>(kMaxThrowLineBytes) &&
+              QuickLogRow(row, end, dice)) {
+            for (int k = 1; k <= 3; ++k) roll(k) = dice[static_cast<std::size_t>(k - 1)];
+            begin_ += static_cast<std::size_t>(end - row) + 1;
+            ++line_number_;
+            ++throws_read_;
+            return true;
+          }
+        }
+      }
       // Plain text (printable ASCII and tabs) needs none of the checks of Take: it goes into
       // the line in one piece, up to the next byte that needs a look.
       if (!line_.pending_cr && line_.utf8_left == 0) {

@@ -25,12 +25,20 @@ namespace vardello {
 // length: they are read through, never held.
 inline constexpr std::size_t kMaxThrowLineBytes = 4096;
 
+// The header of the log the runner writes (--log), one row per throw under it. A replay file
+// whose first line (before any throw) is this header is read as such a log: the dice are its
+// columns die1 to die3.
+inline constexpr std::string_view kLogHeader =
+    "test,throw,die1,die2,die3,category,subcategory,map_number,range_number,first,second,hit";
+inline constexpr std::size_t kLogColumns = 12;
+
 // Reads recorded throws from a stream, one line at a time, in constant memory: UTF-8 text (a
 // byte-order mark at the start is skipped), LF or CRLF line endings, one throw per line as
 // three dice 1 to 6 separated by blanks (spaces, tabs) and at most one comma between two dice;
 // blank lines and lines whose first non-blank character is '#' are skipped. Any other line is
 // a fault, named as "NAME:LINE: what is wrong"; a stream that cannot be read is one too,
-// "NAME: cannot read: reason".
+// "NAME: cannot read: reason". A log the runner wrote is read too: after its header line, every
+// line is a row of twelve columns, the dice in die1 to die3 (see kLogHeader).
 class ReplayReader {
  public:
   ReplayReader(std::istream& in, std::string name);
@@ -78,6 +86,7 @@ class ReplayReader {
   bool at_end_ = false;
   std::uint64_t line_number_ = 1;
   std::uint64_t throws_read_ = 0;
+  bool log_rows_ = false;  // past a log's header: every line is a row of the log
   Line line_;
   std::string error_;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "evidence/range_findings.h"
+#include "evidence/verdict.h"
 
 namespace vardello {
 
@@ -17,9 +18,13 @@ struct Checkpoint {
   std::vector<Finding> findings;
 };
 
-// One test followed over the checkpoints: when a bias showed up and whether it stayed. The
-// checkpoints share their throws (each holds the one before), so one "unusual" among many is
-// no news, while a flag that holds at every later checkpoint is.
+// One test followed over the checkpoints: when a bias showed up and whether it stayed. Its
+// verdict across the checkpoints is the verdict at the last one: one look a test, so fair dice
+// give it "unusual" or worse at the rate of a single test, kUnusualBand (about 1 in 100 runs
+// for one of the eleven tests). The marks of the earlier checkpoints are many looks at
+// throws that each hold the one before: fair runs show one somewhere in the grid far more
+// often (measured below), so a mark that comes and goes is no news, while a flag that holds
+// at every later checkpoint is.
 struct FamilyVerdict {
   std::string key;
   std::string title;
@@ -33,5 +38,16 @@ struct FamilyVerdict {
 };
 
 std::vector<FamilyVerdict> FamilyVerdicts(const std::vector<Checkpoint>& checkpoints);
+
+// What fair runs gave, measured by scripts/fair-sweep over seeded runs with --checkpoints: the
+// share of runs whose verdict across the checkpoints was "unusual" or worse for some test, and
+// the share that showed a mark anywhere in the grid.
+struct FairLooks {
+  std::int64_t runs = 0;
+  std::int64_t throws = 0;
+  double some_verdict_flagged = 0;
+  double some_mark = 0;
+};
+inline constexpr FairLooks kFairLooks{1000, 1 << 20, 0.007, 0.082};
 
 }  // namespace vardello

@@ -11,7 +11,34 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+json Optional(bool known, double value) { return known ? json(value) : json(nullptr); }
+
 }  // namespace
+
+json SummaryJson(const Summary& summary) {
+  json node;
+  node["worst"] = summary.worst ? json(std::string(VerdictName(*summary.worst))) : json(nullptr);
+  json lines = json::array();
+  for (const SummaryLine& line : summary.lines) {
+    lines.push_back(
+        {{"key", line.key},
+         {"question", line.question},
+         {"word", line.word},
+         {"verdict", line.verdict ? json(std::string(VerdictName(*line.verdict))) : json(nullptr)},
+         {"text", line.text}});
+  }
+  node["lines"] = std::move(lines);
+  json mapping = json::array();
+  for (const MappingExcess& m : summary.mapping) {
+    mapping.push_back({{"numbers", m.numbers},
+                       {"fair_percent", Optional(m.fair_known, m.fair_percent)},
+                       {"fair_error", Optional(m.fair_known, m.fair_error)},
+                       {"run_percent", Optional(m.run_known, m.run_percent)},
+                       {"run_error", Optional(m.run_known, m.run_error)}});
+  }
+  node["mapping"] = std::move(mapping);
+  return node;
+}
 
 json FindingJson(const Finding& f) {
   json node;
@@ -124,6 +151,11 @@ json CheckpointsJson(const std::vector<Checkpoint>& checkpoints) {
          {"flagged_since", f.flagged_since > 0 ? json(f.flagged_since) : json(nullptr)}});
   }
   node["families"] = std::move(families);
+  node["fair_looks"] = {{"per_test_rate", kUnusualBand},
+                        {"fair_runs", kFairLooks.runs},
+                        {"fair_throws", kFairLooks.throws},
+                        {"some_verdict_flagged", kFairLooks.some_verdict_flagged},
+                        {"some_mark", kFairLooks.some_mark}};
   return node;
 }
 

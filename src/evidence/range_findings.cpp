@@ -53,7 +53,14 @@ Finding FitFinding(std::string key, std::string title, const std::vector<CountGr
     return finding;
   }
   std::optional<SmallSampleP> small;
-  if (ChiSquareLawNoGuide(fit.smallest_expected, fit.p_value)) small = PearsonSmallSample(groups);
+  // Even chances within every group: no rare cell to throw the law off.
+  const bool even = std::all_of(groups.begin(), groups.end(), [](const CountGroup& group) {
+    return std::all_of(group.weights.begin(), group.weights.end(),
+                       [&group](double w) { return w <= 0 || w == group.weights.front(); });
+  });
+  if (ChiSquareLawNoGuide(fit.smallest_expected, fit.p_value, even)) {
+    small = PearsonSmallSample(groups);
+  }
   SetChiSquare(finding, fit.statistic, fit.degrees_of_freedom, fit.smallest_expected,
                small ? &*small : nullptr);
   return finding;
@@ -71,7 +78,7 @@ Finding IndependenceFinding(std::string key, std::string title,
     return finding;
   }
   std::optional<SmallSampleP> small;
-  if (ChiSquareLawNoGuide(fit.smallest_expected, fit.p_value)) {
+  if (ChiSquareLawNoGuide(fit.smallest_expected, fit.p_value, true)) {
     small = IndependenceSmallSample(table);
   }
   SetChiSquare(finding, fit.statistic, fit.degrees_of_freedom, fit.smallest_expected,
@@ -96,8 +103,8 @@ Finding ReferenceFinding(std::string key, std::string title, const RatioEstimate
     return finding;
   }
   if (fair.batch_expected < kSmallestBatchExpected) {
-    finding.not_tested = "fair dice give a batch fewer than 5 (" + Whole(fair.batch_expected) +
-                         "): too few for its error";
+    finding.not_tested = "fair dice give a batch fewer than " + Whole(kSmallestBatchExpected) +
+                         " (" + Whole(fair.batch_expected) + "): too few for its error";
     return finding;
   }
   // An error the batches did not measure is no estimate: the statistic is then read against
@@ -185,7 +192,7 @@ Finding GapLawFinding(const BatchMeans& batches, const FairReference& reference)
     fair_smallest = std::min(fair_smallest, ref.value * static_cast<double>(batches.BatchSize()) *
                                                 reference.hit_rate.value);
   }
-  if (fair_smallest < kSmallestBatchExpected) {
+  if (fair_smallest < kSmallestBatchExpectedGaps) {
     finding.not_tested = "fair dice give a batch too few gaps in the rarest class";
     return finding;
   }

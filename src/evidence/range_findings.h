@@ -55,9 +55,10 @@ Finding IndependenceFinding(std::string key, std::string title,
 // A figure against fair dice is tested from this many batches on. Below it the t law of the
 // batch means (with the batches less one as its degrees of freedom) rests on too few values
 // to mean what it says: at 2 to 4 batches fair runs were flagged far more often than the
-// bands allow. From 16 batches (4096 throws at the least batch length) the flag rates over
-// fair runs keep to the bands (scripts/fair-sweep).
-inline constexpr int kLeastBatches = 16;
+// bands allow, and at 16 (4096 throws) still 2 to 3.5 times (share of 37: 35 of 10000 fair
+// runs against 10). From 32 batches (8192 throws at the least batch length) the flag rates
+// over fair runs keep to the bands (scripts/fair-sweep).
+inline constexpr int kLeastBatches = 32;
 
 // What fair dice would give a run of these batches for one ratio: the numerator a batch
 // expects (the reference rate times the batch's fair denominator), and the standard error of
@@ -71,16 +72,21 @@ struct FairExpectation {
 // the batches less one as its degrees of freedom. "Too few" is judged by what fair dice would
 // give, not by what was seen, so a mechanism that makes none of what it should is tested. When
 // the batches do not vary at all (every batch the same count, which fair dice all but never
-// give at 16 batches and more), se is fair dice's error for a run of this length instead.
+// give at 32 batches and more), se is fair dice's error for a run of this length instead.
 Finding ReferenceFinding(std::string key, std::string title, const RatioEstimate& estimate,
                          const ReferenceValue& reference, const FairExpectation& fair);
 // The gap classes against the fair-dice gap law: Hotelling's T^2 over the batch-means
 // covariance of the class shares, read as F(k, m - k) for k free classes and m batches.
 Finding GapLawFinding(const BatchMeans& batches, const FairReference& reference);
 
-// A batch must expect this many on average of what a ratio counts (of each class of gaps)
-// for its batch-means error to hold.
-inline constexpr double kSmallestBatchExpected = 5;
+// A batch must expect this many on average of what a ratio counts, as fair dice give it, for
+// the t law of its batch means to hold: the counts of a batch are skewed and come in clusters,
+// and at an expected 6.75 37s a batch (256 throws) with 32 batches fair runs still called the
+// share of 37 "unusual" 28 times in 10000 against 10. From 20 (1024 throws a batch for the
+// shares of 37 and 38, from 2^15 throws) they keep to the bands (scripts/fair-sweep).
+inline constexpr double kSmallestBatchExpected = 20;
+// The same for each class of the gap law, whose Hotelling's T^2 pools ten classes.
+inline constexpr double kSmallestBatchExpectedGaps = 5;
 
 // The tests that hold for the range experiment:
 // - map numbers of the throws that were not First or Second, against an even 1/36;

@@ -25,16 +25,22 @@ inline constexpr double kSmallExpected = 5;
 //   216 cells          1.10
 //   First or Second x map number 1.12 at 5, 1.02 at 12
 // and at the law's 1e-5 point the factors are about 2 to 2.5 times these excesses (categories
-// 6.1 at 5, 3.1 at 12; sub-categories 8.4 at 5, 3.8 at 12). Below a smallest expected 12,
-// where the law is off by more than 1.5 times at the band of "unusual", a p-value of the law
-// under kLawTrustedAbove is found again exactly or by Monte Carlo; above that p-value the law
-// is within 1.25 times of the truth and no band is near.
-inline constexpr double kTrustedExpected = 12;
+// 6.1 at 5, 3.1 at 12; sub-categories 8.4 at 5, 3.8 at 12). The excess comes of rare cells:
+// even chances (map numbers, cells) and the table of First or Second are within 1.1 times
+// from 12 on, uneven ones (categories, sub-categories, with cells of 2 and 6 in 216) only
+// from 40 on. Below those counts, where the law is off by more than 1.15 times at the band
+// of "unusual" (and a fair sweep saw the sub-categories at 512 throws, a smallest expected of
+// 14, flagged 2.5 times in 1000), a p-value of the law under kLawTrustedAbove is found again
+// exactly or by Monte Carlo; above that p-value the law is within 1.25 times of the truth and
+// no band is near.
+inline constexpr double kTrustedExpectedEven = 12;
+inline constexpr double kTrustedExpected = 40;
 inline constexpr double kLawTrustedAbove = 0.01;
 // Whether a chi-square p-value wants an exact or Monte Carlo computation instead.
-inline bool ChiSquareLawNoGuide(double smallest_expected, double chi_square_p) {
+inline bool ChiSquareLawNoGuide(double smallest_expected, double chi_square_p, bool even_chances) {
+  const double trusted = even_chances ? kTrustedExpectedEven : kTrustedExpected;
   return smallest_expected < kSmallExpected ||
-         (smallest_expected < kTrustedExpected && chi_square_p < kLawTrustedAbove);
+         (smallest_expected < trusted && chi_square_p < kLawTrustedAbove);
 }
 
 // Bound: no Monte Carlo draw reached the statistic, so the p-value shown is a bound that

@@ -124,4 +124,21 @@ std::string AccessibleName(const LayoutEntry& control, std::string_view caption)
   return shown.empty() ? std::string(name) : shown;
 }
 
+std::string MarkDescription(const LayoutEntry& control, Color color) {
+  const std::string_view name = control.name;
+  if (name == "Txt_216_delta" && control.index < 216) {
+    if (color == kLightRed) return "marked red: highest cell";
+    if (color == kLightGreen) return "marked green: lowest cell";
+  } else if (name == "Txt_4_1_dev" || name == "Txt_3_3_dev") {
+    // Red is the worst number; with the worst counts shown, red and green also say which
+    // way the number was worst more often.
+    if (color == kLightRed) return "marked red: worst number, or worst above its share more often";
+    if (color == kLightGreen) return "marked green: worst below its share more often";
+  } else if (name == "LabDesc") {
+    if (color == kRed) return "marked red: a category of the last throw";
+    if (color == kWhite) return "marked white: the last throw was a White pair";
+  }
+  return {};
+}
+
 }  // namespace vardello

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/colors.h"
 #include "form/layout.h"
 
 namespace vardello {
@@ -18,5 +19,9 @@ namespace vardello {
 // now, since some buttons say what their next press does ("Resume", "Help off"); boxes and
 // labels ignore it. Empty for a control that has no place on the window (the timer).
 std::string AccessibleName(const LayoutEntry& control, std::string_view caption);
+
+// What a back colour that marks something says in words, for those who cannot see it: the
+// control's accessible description ("highest cell", "worst number"); empty for no mark.
+std::string MarkDescription(const LayoutEntry& control, Color color);
 
 }  // namespace vardello

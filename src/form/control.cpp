@@ -17,6 +17,7 @@ Control::Control(const LayoutEntry& layout, ChangeLog& log)
       enabled_(layout.enabled) {}
 
 void Control::SetText(std::string_view text) {
+  log_->MakeTexts();
   if (text.size() == text_.size()) {
     // A refresh rewrites hundreds of numbers, most of them as long as before: compared and
     // overwritten in place.
@@ -31,30 +32,35 @@ void Control::SetText(std::string_view text) {
 }
 
 void Control::SetBackColor(Color color) {
+  log_->MakeTexts();
   if (back_color_ == color) return;
   back_color_ = color;
   Mark(kBackColor);
 }
 
 void Control::SetVisible(bool visible) {
+  log_->MakeTexts();
   if (visible_ == visible) return;
   visible_ = visible;
   Mark(kVisible);
 }
 
 void Control::SetEnabled(bool enabled) {
+  log_->MakeTexts();
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   Mark(kEnabled);
 }
 
 void Control::SetToolTipText(std::string_view tip) {
+  log_->MakeTexts();
   if (tip_ == tip) return;
   tip_.assign(tip);
   Mark(kToolTip);
 }
 
 void Control::SetInterval(int milliseconds) {
+  log_->MakeTexts();
   if (interval_ == milliseconds) return;
   interval_ = milliseconds;
   Mark(kTimer);

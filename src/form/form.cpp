@@ -8,11 +8,29 @@
 
 namespace vardello {
 
+Form::NameIndex Form::IndexOf(const std::vector<LayoutEntry>& layout) {
+  NameIndex index;
+  for (std::size_t k = 0; k < layout.size(); ++k) index[layout[k].name].push_back(k);
+  return index;
+}
+
 Form::Form(const std::vector<LayoutEntry>& layout) {
   for (const LayoutEntry& entry : layout) controls_.emplace_back(entry, log_);
 }
 
+Form::Form(const std::vector<LayoutEntry>& layout, const NameIndex& index) : Form(layout) {
+  index_ = &index;
+}
+
 Control* Form::Find(std::string_view name, int index) {
+  if (index_ != nullptr) {
+    const auto found = index_->find(name);
+    if (found == index_->end()) return nullptr;
+    for (const std::size_t k : found->second) {
+      if (controls_[k].Index() == index) return &controls_[k];
+    }
+    return nullptr;
+  }
   for (Control& c : controls_) {
     if (c.Index() == index && c.Name() == name) return &c;
   }
@@ -29,18 +47,36 @@ Control& Form::Get(std::string_view name, int index) {
 
 ControlArray Form::Array(std::string_view name) {
   std::vector<Control*> by_index;
-  for (Control& c : controls_) {
-    if (c.Index() < 0 || c.Name() != name) continue;
+  const auto add = [&by_index](Control& c) {
+    if (c.Index() < 0) return;
     const auto i = static_cast<std::size_t>(c.Index());
     if (by_index.size() <= i) by_index.resize(i + 1, nullptr);
     by_index[i] = &c;
+  };
+  if (index_ != nullptr) {
+    const auto found = index_->find(name);
+    if (found != index_->end()) {
+      for (const std::size_t k : found->second) add(controls_[k]);
+    }
+  } else {
+    for (Control& c : controls_) {
+      if (c.Name() == name) add(c);
+    }
   }
   if (by_index.empty()) throw std::out_of_range("no control array " + std::string(name));
   return ControlArray(std::move(by_index));
 }
 
+namespace {
+// The main window's layout never changes: its index is made once.
+const Form::NameIndex& MainIndex() {
+  static const Form::NameIndex index = Form::IndexOf(MainLayout());
+  return index;
+}
+}  // namespace
+
 MainForm::MainForm()
-    : Form(MainLayout()),
+    : Form(MainLayout(), MainIndex()),
       Vardello(Get("Vardello")),
       LabDesc(Array("LabDesc")),
       TextCntOnTst(Array("TextCntOnTst")),

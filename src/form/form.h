@@ -4,7 +4,10 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "form/control.h"
@@ -15,7 +18,14 @@ namespace vardello {
 // A window's controls, built from its layout table in table order.
 class Form {
  public:
+  // Where each name stands in a layout: the positions of its controls, in table order.
+  using NameIndex = std::unordered_map<std::string_view, std::vector<std::size_t>>;
+  static NameIndex IndexOf(const std::vector<LayoutEntry>& layout);
+
   explicit Form(const std::vector<LayoutEntry>& layout);
+  // With the index of the layout, which must outlive the form, so that the names are found
+  // without going through every control.
+  Form(const std::vector<LayoutEntry>& layout, const NameIndex& index);
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
   virtual ~Form() = default;
@@ -33,9 +43,23 @@ class Form {
   std::vector<Control*> TakeChanged() { return log_.Take(); }
   bool HasChanges() const { return !log_.Empty(); }
 
+  // The texts a refresh leaves to be made are made by the makers, before anyone reads or writes
+  // a control of the window next (the view, the dump, a save, a click); see ChangeLog.
+  void AddTextMaker(const void* owner, std::function<void()> make) {
+    log_.AddTextMaker(owner, std::move(make));
+  }
+  void RemoveTextMaker(const void* owner) { log_.RemoveTextMaker(owner); }
+  void TextsDue() { log_.TextsDue(); }
+  template <typename Make>
+  void MakeAlone(Make&& make) {
+    log_.MakeAlone(std::forward<Make>(make));
+  }
+  void MakeTexts() const { log_.MakeTexts(); }
+
  private:
   ChangeLog log_;
   std::deque<Control> controls_;
+  const NameIndex* index_ = nullptr;
 };
 
 // The main window `Vardello` and every control on it, by the names the logic uses.

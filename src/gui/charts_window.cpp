@@ -18,6 +18,7 @@
 
 #include "app/vardello.h"
 #include "core/whole_file.h"
+#include "gui/chart_description.h"
 #include "gui/plain_message.h"
 
 namespace vardello {
@@ -47,6 +48,8 @@ ChartsWindow::ChartsWindow(Vardello& program, QWidget* parent)
     connect(save, &QAction::triggered, this, [this, kind] { AskToExport(kind); });
     view->addAction(save);
     view->setToolTip("Right-click to save this chart as PNG or SVG");
+    view->setAccessibleName(ChartTitle(kind));
+    view->setAccessibleDescription(ChartDescription(kind, drawn_));
     const auto index = static_cast<int>(kind);
     // The heat map reads best across the whole width.
     if (kind == ChartKind::Cells216) {
@@ -94,6 +97,7 @@ void ChartsWindow::Redraw() {
     QChartView* view = views_[static_cast<std::size_t>(kind)];
     QChart* old = view->chart();
     view->setChart(MakeChart(kind, drawn_));
+    view->setAccessibleDescription(ChartDescription(kind, drawn_));
     delete old;
     if (isVisible()) view->repaint();
   }

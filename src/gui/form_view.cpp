@@ -96,8 +96,9 @@ QWidget* FormView::Create(Control& control) {
     case ControlKind::TextBox: {
       auto* edit = new QLineEdit(this);
       edit->setAlignment(HorizontalOf(e.align) | Qt::AlignVCenter);
-      connect(edit, &QLineEdit::textEdited, this, [&control](const QString& text) {
+      connect(edit, &QLineEdit::textEdited, this, [this, &control](const QString& text) {
         control.SetTextFromUser(text.toUtf8().toStdString());
+        emit Typed(control);
       });
       widget = edit;
       break;
@@ -161,10 +162,18 @@ void FormView::Apply(Control& control, unsigned changes) {
   if (changes & Control::kVisible) widget->setVisible(control.Visible());
   if (changes & Control::kEnabled) widget->setEnabled(control.Enabled());
   if (changes & Control::kToolTip) {
-    // While Help is on, a screen reader reads the tip as the control's description.
     widget->setToolTip(ToQString(control.ToolTipText()));
-    widget->setAccessibleDescription(ToQString(control.ToolTipText()));
+    Describe(control, widget);
   }
+}
+
+void FormView::Describe(Control& control, QWidget* widget) {
+  // A colour mark in words, and while Help is on the tip: what a screen reader reads as the
+  // control's description.
+  QString text = ToQString(MarkDescription(control.Layout(), control.BackColor()));
+  const QString tip = ToQString(control.ToolTipText());
+  if (!tip.isEmpty()) text += (text.isEmpty() ? "" : ". ") + tip;
+  if (widget->accessibleDescription() != text) widget->setAccessibleDescription(text);
 }
 
 void FormView::ApplyText(Control& control, QWidget* widget) {
@@ -198,6 +207,7 @@ void FormView::ApplyText(Control& control, QWidget* widget) {
 
 void FormView::ApplyBackColor(Control& control, QWidget* widget) {
   const QColor color = ColorFor(control.BackColor(), base_palette_);
+  if (control.Kind() != ControlKind::Window) Describe(control, widget);
   QPalette palette = widget->palette();
   switch (control.Kind()) {
     case ControlKind::Window:

@@ -42,6 +42,8 @@ class FormView : public QWidget {
   void Clicked(Control& control);
   // A timer of the model fired.
   void TimerFired(Control& control);
+  // The user changed the text of a text box of the model (it holds the new text).
+  void Typed(Control& control);
   // The program set the window's caption.
   void CaptionChanged(const QString& caption);
 
@@ -50,6 +52,7 @@ class FormView : public QWidget {
   QWidget* Create(Control& control);
   void Apply(Control& control, unsigned changes);
   void ApplyBackColor(Control& control, QWidget* widget);
+  void Describe(Control& control, QWidget* widget);
   void ApplyText(Control& control, QWidget* widget);
   void ArmTimer(Control& control);
   void Fire(Control& timer);

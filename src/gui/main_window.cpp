@@ -3,20 +3,49 @@
 
 #include "gui/main_window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
 
 #include "gui/qt_text.h"
 
 namespace vardello {
+
+namespace {
+
+// The main window to a screen reader: a frame by its title, holding the menu bar, its note
+// and the surface (a scroll area would show the surface alone, as a filler).
+class FrameAccessible : public QAccessibleWidget {
+ public:
+  explicit FrameAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Window) {}
+};
+
+QAccessibleInterface* MainWindowAccessible(const QString& key, QObject* object) {
+  if (key == QLatin1String(MainWindow::staticMetaObject.className()) && object &&
+      object->isWidgetType()) {
+    return new FrameAccessible(static_cast<QWidget*>(object));
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 MainWindow::MainWindow(Vardello& program, QtPlatform& platform, double dpi)
     : program_(&program),
       platform_(&platform),
       view_(new FormView(program.Form(), dpi)),
       photo_(program.Photo(), view_->Dpi()) {
+  static const bool factory = [] {
+    QAccessible::installFactory(MainWindowAccessible);
+    return true;
+  }();
+  (void)factory;
   setObjectName("Vardello");
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(true);
@@ -58,12 +87,53 @@ void MainWindow::ShowTitle() {
 }
 
 void MainWindow::Push() {
+  QWidget* before = QApplication::focusWidget();
   view_->Push();
   photo_.Push();
+  FollowTheTest(before);
+}
+
+QWidget* MainWindow::StartButtonOf(const Control& control) {
+  const MainForm& form = program_->Form();
+  if (&control != &form.Start && &control != &form.Test1 &&
+      &control != &form.CmdStartRandDistTest) {
+    return nullptr;
+  }
+  return view_->WidgetOf(control);
+}
+
+void MainWindow::FollowTheTest(QWidget* before) {
+  if (focus_return_ == nullptr) return;
+  QWidget* pause = view_->WidgetOf(program_->Form().Pause);
+  QWidget* stop = view_->WidgetOf(program_->Form().Stop_clk);
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus_in_test_) {
+    // Pause and Stop show once the test has begun.
+    QWidget* to = pause && pause->isVisible() && pause->isEnabled() ? pause
+                  : stop && stop->isVisible() && stop->isEnabled()  ? stop
+                                                                    : nullptr;
+    if (to == nullptr) return;
+    // Only while the focus is where the start left it: on the start button, or where Qt put
+    // it when the button was disabled, and not in another window.
+    if (focus == nullptr || focus->window() == this) to->setFocus(Qt::OtherFocusReason);
+    focus_in_test_ = true;
+    return;
+  }
+  if (focus_return_->isEnabled() && !(pause && pause->isVisible())) {
+    // The test has ended: the focus was on Pause or Stop as they went, so it goes back to
+    // the button that started the test; elsewhere, the user put it there.
+    if (before == pause || before == stop) focus_return_->setFocus(Qt::OtherFocusReason);
+    focus_return_ = nullptr;
+    focus_in_test_ = false;
+  }
 }
 
 void MainWindow::Clicked(Control& control) {
   if (platform_->Closed()) return;
+  if (QWidget* start = StartButtonOf(control); start && start->hasFocus()) {
+    focus_return_ = start;
+    focus_in_test_ = false;
+  }
   try {
     program_->Click(control.Name(), control.Index());
   } catch (const ProgramClosed&) {
@@ -100,9 +170,31 @@ void MainWindow::SetMenuBar(QMenuBar* bar) {
   resize(width(), this->height() + height);
 }
 
+void MainWindow::SetMenuNote(QLabel* note) {
+  menu_note_ = note;
+  note->setParent(this);
+  note->show();
+  PlaceMenuNote();
+}
+
+void MainWindow::PlaceMenuNote() {
+  if (!menu_bar_ || !menu_note_) return;
+  // From the end of the menus to the scroll bar, which stands over the whole height of the
+  // window when it shows.
+  const QList<QAction*> menus = menu_bar_->actions();
+  const int left = menus.isEmpty() ? 0 : menu_bar_->actionGeometry(menus.back()).right() + 16;
+  const QScrollBar* bar = verticalScrollBar();
+  const int right = width() - (bar && bar->isVisible() ? bar->width() : 0);
+  const int wanted = menu_note_->sizeHint().width();
+  const int room = std::max(0, std::min(wanted, right - left));
+  menu_note_->setGeometry(right - room, 0, room, menu_bar_->height());
+  menu_note_->raise();
+}
+
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QScrollArea::resizeEvent(event);
   if (menu_bar_) menu_bar_->setGeometry(0, 0, width(), menu_bar_->sizeHint().height());
+  PlaceMenuNote();
 }
 
 void MainWindow::Ended() {

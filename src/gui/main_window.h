@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <functional>
@@ -38,6 +39,11 @@ class MainWindow : public QScrollArea {
   // keep their places and the surface its size.
   void SetMenuBar(QMenuBar* bar);
   QMenuBar* MenuBar() const { return menu_bar_; }
+  // A note at the right of the menu bar's row, left of the scroll bar: elided in the middle
+  // where the row is too short for it, with the whole text as its tip.
+  void SetMenuNote(QLabel* note);
+  // Places the note again after its text changed.
+  void PlaceMenuNote();
 
   // Called when a test has ended, after its last push; `on_replay_exhausted` when the
   // replayed throws ran out in the middle of a throw (the range test's queue fill), which
@@ -61,12 +67,20 @@ class MainWindow : public QScrollArea {
   void TimerFired(Control& control);
   void Ended();
   void ShowTitle();
+  QWidget* StartButtonOf(const Control& control);
+  // After a push: `before` had the focus before it.
+  void FollowTheTest(QWidget* before);
 
   Vardello* program_;
   QtPlatform* platform_;
   FormView* view_;
   PhotoView photo_;
   QMenuBar* menu_bar_ = nullptr;
+  QLabel* menu_note_ = nullptr;
+  // The start button that started the test in hand while it had the focus: the focus goes to
+  // Pause (or Stop) while the test runs and comes back to it at the end.
+  QWidget* focus_return_ = nullptr;
+  bool focus_in_test_ = false;
   bool ended_ = false;
   QString caption_;
   QString source_note_;

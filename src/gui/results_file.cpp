@@ -77,7 +77,22 @@ void RandomThrowRecord::Started(const std::string& name) {
 
 void RandomThrowRecord::Ended() { sampler_.EndRandomTest(); }
 
-void WindowActions::Clicked(const std::string& name, int index) {
+void WindowActions::Record(std::string action) {
+  std::vector<std::string>& list = armed_ ? during_test_ : done_;
+  // Typing into one box again replaces what was typed there before: only the last text
+  // counts, as it stands when the program reads it.
+  const std::size_t box_end = action.find('=');
+  if (action.rfind("type:", 0) == 0 && !list.empty() &&
+      list.back().compare(0, box_end + 1, action, 0, box_end + 1) == 0) {
+    list.back() = std::move(action);
+    return;
+  }
+  list.push_back(std::move(action));
+}
+
+void WindowActions::Clicked(const std::string& name, int index, const RunSettings& after) {
+  const std::string pressed =
+      "press:" + name + (index >= 0 ? "(" + std::to_string(index) + ")" : "");
   if (name == "Start") {
     armed_ = "random";
   } else if (name == "Test1") {
@@ -85,12 +100,28 @@ void WindowActions::Clicked(const std::string& name, int index) {
   } else if (name == "CmdStartRandDistTest") {
     armed_ = "feed";
   } else if (name == "Command1") {
-    done_.push_back("reset");
+    Record("reset");
   } else if (name == "CmdStartMostWorstBeginTest") {
-    done_.push_back("pop");
+    Record("pop");
+  } else if (name == "Speed") {
+    // The runner reaches full speed before its first action, as the window does by "Faster
+    // Speed" from its first delay; the presses on the way there are its start.
+    if (!at_full_speed_once_) {
+      at_full_speed_once_ = after.DelayMs == 0;
+    } else if (done_.empty() && !armed_ && after.DelayMs == 0) {
+      update_exponent_ = after.UpdateExponent;
+    } else {
+      Record(pressed);
+    }
   } else if (IsRangeButton(name)) {
-    done_.push_back("press:" + name + (index >= 0 ? "(" + std::to_string(index) + ")" : ""));
+    Record(pressed);
   }
+}
+
+void WindowActions::Typed(const std::string& name, int index, const std::string& text) {
+  // The queue size is the one box the program reads as a setting.
+  if (name != "Hits" || index != kSlotQueueSize) return;
+  Record("type:" + name + "(" + std::to_string(index) + ")=" + text);
 }
 
 void WindowActions::Ended(std::int32_t throws, std::int32_t asked, bool stopped_by_user) {
@@ -99,20 +130,24 @@ void WindowActions::Ended(std::int32_t throws, std::int32_t asked, bool stopped_
   // throws is the test that was asked for, which runs out in the runner at the same throw.
   done_.push_back(Armed(*armed_, stopped_by_user ? throws : asked));
   armed_.reset();
+  for (std::string& action : during_test_) Record(std::move(action));
+  during_test_.clear();
 }
 
 std::vector<std::string> WindowActions::Actions(Vardello& running_program) const {
   std::vector<std::string> actions = done_;
   if (armed_) {
     actions.push_back(Armed(*armed_, running_program.Settings().RollNumber));
+    actions.insert(actions.end(), during_test_.begin(), during_test_.end());
   }
   return actions;
 }
 
-std::string WindowResultsJson(Vardello& program, ThrowSource& source,
-                              const std::vector<std::string>& actions, bool replay_ran_out,
-                              const RandomThrowRecord& random_throws) {
+std::string WindowResultsJson(Vardello& program, ThrowSource& source, const WindowActions& pressed,
+                              bool replay_ran_out, const RandomThrowRecord& random_throws) {
+  const std::vector<std::string> actions = pressed.Actions(program);
   RunFacts run;
+  run.update_exponent = pressed.UpdateExponent();
   if (source.kind() == ThrowSource::Kind::Seed) run.seed = *source.Seed();
   // The window's clock seeding draws afresh at every test start: there is no one seed to give.
   run.seed_from_clock = source.kind() == ThrowSource::Kind::Clock;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/range_sampler.h"
+#include "app/vardello.h"
 #include "evidence/batch_means.h"
 #include "evidence/checkpoints.h"
 
@@ -61,26 +62,40 @@ class RandomThrowRecord {
 };
 
 // What the window has pressed since it opened, as the runner's actions ("random:10000",
-// "216", "feed:N", "reset", "pop", and "press:NAME(I)" for the other buttons of the range
-// test), so that its results can say how to make the same run with vardello-sim.
+// "216", "feed:N", "reset", "pop", "press:NAME(I)" for the speed buttons and the other buttons
+// of the range test, "type:Hits(19)=TEXT" for the queue size typed), so that its results can
+// say how to make the same run with vardello-sim. The runner starts at full speed: the speed
+// presses count from the first time the window is at full speed, and those before any other
+// action are its --update-exponent.
 class WindowActions {
  public:
-  // A click the program handled; the start buttons only arm a test, which Ended() finishes.
-  void Clicked(const std::string& name, int index);
+  // A click the program handled, with the settings it left; the start buttons only arm a
+  // test, which Ended() finishes.
+  void Clicked(const std::string& name, int index, const RunSettings& after);
+  // The user typed `text` into the box `name`(`index`).
+  void Typed(const std::string& name, int index, const std::string& text);
   // The test armed by the last start button has ended after `throws` throws of `asked`.
   void Ended(std::int32_t throws, std::int32_t asked, bool stopped_by_user);
   // The actions as they stand; a test under way counts with the throws it has made so far.
   std::vector<std::string> Actions(Vardello& running_program) const;
+  // The presses of "Faster Speed" beyond full speed before any other action.
+  int UpdateExponent() const { return update_exponent_; }
 
  private:
+  // Where an action goes: after the actions so far, or, while a test runs, after that test
+  // (the runner presses between its actions only).
+  void Record(std::string action);
+
   std::vector<std::string> done_;
   std::optional<std::string> armed_;  // "random", "216" or "feed"
+  std::vector<std::string> during_test_;
+  bool at_full_speed_once_ = false;
+  int update_exponent_ = 0;
 };
 
 // The results of the window in the runner's JSON (the same schema, the same fields, the
 // same values for the same throws and buttons); only "program" says that the window wrote it.
-std::string WindowResultsJson(Vardello& program, ThrowSource& source,
-                              const std::vector<std::string>& actions, bool replay_ran_out,
-                              const RandomThrowRecord& random_throws);
+std::string WindowResultsJson(Vardello& program, ThrowSource& source, const WindowActions& actions,
+                              bool replay_ran_out, const RandomThrowRecord& random_throws);
 
 }  // namespace vardello

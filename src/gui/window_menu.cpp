@@ -29,6 +29,7 @@
 #include "core/whole_file.h"
 #include "form/dump.h"
 #include "gui/charts_window.h"
+#include "gui/elided_label.h"
 #include "gui/main_window.h"
 #include "gui/plain_message.h"
 #include "gui/qt_platform.h"
@@ -65,7 +66,7 @@ WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platfo
       program_(&program),
       platform_(&platform),
       bar_(new QMenuBar),
-      status_(new QLabel),
+      status_(new ElidedLabel),
       charts_(new ChartsWindow(program)),
       source_(&source),
       random_throws_(program) {
@@ -97,7 +98,12 @@ WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platfo
   status_->setObjectName("ThrowSource");
   status_->setTextFormat(Qt::PlainText);  // it names the replay file as it is called
   status_->setContentsMargins(8, 0, 8, 0);
-  bar_->setCornerWidget(status_, Qt::TopRightCorner);
+  status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  // Every shortcut acts from every window of the program: the charts and the photo window too.
+  for (QAction* action : {open_replay, save_results, quit, charts, help}) {
+    action->setShortcutContext(Qt::ApplicationShortcut);
+  }
 
   connect(open_replay, &QAction::triggered, this, [this] { AskForReplay(); });
   connect(save_dump, &QAction::triggered, this, [this] { AskToSaveDump(); });
@@ -108,12 +114,16 @@ WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platfo
   connect(clock_seeding, &QAction::triggered, this, [this] { UseClock(); });
   connect(charts, &QAction::toggled, this, [this](bool on) {
     charts_->setVisible(on);
-    if (on) charts_->raise();
+    if (on) {
+      charts_->raise();
+      charts_->activateWindow();
+    }
   });
   connect(help, &QAction::triggered, this, [this] { ToggleHelp(); });
   connect(about, &QAction::triggered, this, [this] { ShowAbout(); });
 
   window.SetMenuBar(bar_);
+  window.SetMenuNote(status_);
   charts_->Follow(&random_throws_);
   charts_->installEventFilter(this);
   window.installEventFilter(this);
@@ -125,9 +135,12 @@ WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platfo
   };
   // After the program has handled a click (the view's own connection comes first).
   connect(&window.View(), &FormView::Clicked, this, [this](Control& control) {
-    actions_.Clicked(std::string(control.Name()), control.Index());
+    actions_.Clicked(std::string(control.Name()), control.Index(), program_->Settings());
     random_throws_.Started(std::string(control.Name()));
     UpdateState();
+  });
+  connect(&window.View(), &FormView::Typed, this, [this](Control& control) {
+    actions_.Typed(std::string(control.Name()), control.Index(), std::string(control.Text()));
   });
   window.on_test_ended = [this] { TestEnded(); };
   window.on_replay_exhausted = [this] { ReplayRanOutMidThrow(); };
@@ -159,11 +172,12 @@ void WindowMenu::UpdateState() {
   seed->setEnabled(idle);
   clock_seeding->setEnabled(idle);
   open_replay->setEnabled(idle);
-  status_->setText(SourceText());
-  // The bar places its corner only when the corner is set: a longer note ("5100 of 5100
-  // throws used" after "0 of 5100") would be cut off at the window's edge.
-  if (status_->width() < status_->sizeHint().width()) {
-    bar_->setCornerWidget(status_, Qt::TopRightCorner);
+  const QString note = SourceText();
+  if (status_->text() != note) {
+    status_->setText(note);
+    status_->setToolTip(note);
+    // A longer note ("5100 of 5100 throws used" after "0 of 5100") takes more room.
+    window_->PlaceMenuNote();
   }
   window_->SetSourceNote(source_->Describe());
   charts->setChecked(charts_->isVisible());
@@ -229,8 +243,7 @@ bool WindowMenu::SaveDump(const QString& path, QString& error) {
 }
 
 std::string WindowMenu::ResultsJson() {
-  return WindowResultsJson(*program_, *source_, actions_.Actions(*program_), last_test_ran_out_,
-                           random_throws_);
+  return WindowResultsJson(*program_, *source_, actions_, last_test_ran_out_, random_throws_);
 }
 
 bool WindowMenu::SaveResults(const QString& path, QString& error) {

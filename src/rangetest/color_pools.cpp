@@ -21,7 +21,11 @@ RangeExperiment::RangeExperiment(RangeTestContext context)
       pump_([platform = &context_.platform, events = &events_let_run_] {
         ++*events;
         platform->DoEvents();
-      }) {}
+      }) {
+  context_.form.AddTextMaker(this, [this] { MakeDueTexts(); });
+}
+
+RangeExperiment::~RangeExperiment() { context_.form.RemoveTextMaker(this); }
 
 bool RangeExperiment::Steady() const {
   const RangeTestState& s = state_;

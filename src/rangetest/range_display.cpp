@@ -4,10 +4,12 @@
 // The range-test display: the hits panel, the gap boxes, the 216 grid and the two blocks of
 // range counters, with the worst-number statistics that the Most Worst Pop test reads.
 //
-// The per-throw engine keeps only numbers; every text of the panel is made here, at a refresh.
-// Every box is written at every refresh, but into the window model only: a box whose text or
-// colour comes out as it was is not marked as changed, and the number texts are built on the
-// stack, so a refresh costs formatting, not allocation or painting.
+// The per-throw engine keeps only numbers. A refresh counts what the rules count at it (the
+// worst numbers, the Most Worst look) and keeps a copy of the numbers the panel shows; every
+// text of the panel is made from that copy when a control of the window is next read or
+// written, so a refresh nobody looks at makes no text. Every box is then written into the window
+// model only: a box whose text or colour comes out as it was is not marked as changed, and the
+// number texts are built on the stack, so making them costs formatting, not allocation.
 
 #include <algorithm>
 #include <array>
@@ -46,7 +48,15 @@ constexpr std::string_view kTieTexts[4] = {"False - (Off)", "False - (On)", "Tru
 }  // namespace
 
 void RangeExperiment::HitsText(int slot, NumberText& out) const {
-  const EveryThrowSlots& every = state_.every_throw;
+  PanelShown now;
+  now.separator = context_.form.decimal_separator;
+  now.every_throw = state_.every_throw;
+  now.hits = state_.HitsPanel;
+  HitsText(now, slot, out);
+}
+
+void RangeExperiment::HitsText(const PanelShown& shown, int slot, NumberText& out) const {
+  const EveryThrowSlots& every = shown.every_throw;
   // Hits(20) waits for an ordinary throw; the other three are written by feed throws too.
   const bool written =
       slot == kSlotExtendedAreaSize ? every.written == kThrowSlotsAll : every.written != 0;
@@ -69,8 +79,8 @@ void RangeExperiment::HitsText(int slot, NumberText& out) const {
     default:
       break;
   }
-  const HitsSlotValue& value = state_.HitsPanel[static_cast<std::size_t>(slot)];
-  const char separator = context_.form.decimal_separator;
+  const HitsSlotValue& value = shown.hits[static_cast<std::size_t>(slot)];
+  const char separator = shown.separator;
   switch (value.form) {
     case HitsSlotValue::kEmpty:
       out.Clear();
@@ -90,10 +100,6 @@ void RangeExperiment::HitsText(int slot, NumberText& out) const {
 void RangeExperiment::DisplayColorTest(const DiceRoll& dice, std::int32_t cur_index) {
   SettleCounts();
   RangeTestState& s = state_;
-  MainForm& form = context_.form;
-  const char separator = form.decimal_separator;
-  NumberText text;
-
   s.HitsPanel[kSlotOneIn36] = HitsSlotValue::Percent(1.0, 36.0);
   s.HitsPanel[kSlotOneIn38] = HitsSlotValue::Percent(1.0, 38.0);
   // A queue not set up since a reset has no size to show: the box keeps the size that the
@@ -109,64 +115,107 @@ void RangeExperiment::DisplayColorTest(const DiceRoll& dice, std::int32_t cur_in
     for (std::size_t k = from; k < counts.size(); ++k) sum += counts[k];
     return static_cast<double>(sum > 0 ? sum : cur_index);
   };
-  std::array<std::int64_t, 216> all_cells{};
-  for (std::size_t i = 0; i < all_cells.size(); ++i) all_cells[i] = s.CellCounts[i][kCellAll];
-  const double cell_throws = covered(all_cells, 0);
-  const double range_throws = covered(s.Range38Counts, 1);
-  const double map_throws = covered(s.MapIndexCounts, 1);
+  // Filled beside the one whose texts may still be due: the events below may need those.
+  PanelShown& shown = shown_[static_cast<std::size_t>(1 - due_shown_)];
+  shown.dice = dice;
+  shown.separator = context_.form.decimal_separator;
+  shown.initialised = initialised;
+  shown.every_throw = s.every_throw;
+  shown.hits = s.HitsPanel;
+  shown.delta_histogram = s.DeltaHistogram;
+  shown.worst_delta = s.WorstDelta;
+  shown.cells = s.CellCounts;
+  std::int64_t cells = 0;
+  for (const auto& cell : s.CellCounts) cells += cell[kCellAll];
+  shown.cell_throws = static_cast<double>(cells > 0 ? cells : cur_index);
+  shown.grid_source = s.GridSource;
+  shown.grid_measure = s.GridMeasure;
+  shown.grid_roll_set = s.GridRollSet;
 
+  const auto see = [](auto& block, const auto& counts, double throws, std::int16_t measure,
+                      const auto& records) {
+    std::copy(counts.begin() + 1, counts.end(), block.counts.begin());
+    block.throws = throws;
+    block.measure = measure;
+    if (measure == 2) block.records = records;
+  };
+  see(shown.range38, s.Range38Counts, covered(s.Range38Counts, 1), s.RangeMeasure, s.WorstStats38);
+  const double map_throws = covered(s.MapIndexCounts, 1);
+  const int worst =
+      CountWorst(shown.range38.throws, 38, &s.Range38Counts[1], s.WorstStats38.data());
+  MostWorstPopLook(worst, cur_index);
+  // After the look, whose events may have changed the measure, as the panel was made before.
+  see(shown.map36, s.MapIndexCounts, map_throws, s.RangeMeasure, s.WorstStats36);
+  CountWorst(map_throws, 36, &s.MapIndexCounts[1], s.WorstStats36.data());
+
+  // A refresh that leaves a box of the panel as it was needs the texts of the one before made
+  // first; one that writes every box makes them needless.
+  const auto writes_every_box = [](const PanelShown& p) {
+    return p.initialised && p.grid_measure >= 0 && p.grid_measure <= 2 && p.range38.measure >= 0 &&
+           p.range38.measure <= 2 && p.map36.measure >= 0 && p.map36.measure <= 2;
+  };
+  if (texts_due_ && !writes_every_box(shown)) context_.form.MakeAlone([this] { MakeDueTexts(); });
+  due_shown_ = 1 - due_shown_;
+  texts_due_ = true;
+  context_.form.TextsDue();
+}
+
+void RangeExperiment::MakeDueTexts() {
+  if (!texts_due_) return;
+  texts_due_ = false;
+  const PanelShown& shown = shown_[static_cast<std::size_t>(due_shown_)];
+  MainForm& form = context_.form;
+  const char separator = shown.separator;
+  NumberText text;
   for (int k = 1; k <= 3; ++k) {
-    WriteInt(dice(k), text);
+    WriteInt(shown.dice(k), text);
     form.TextDice(k + 2).SetText(text);
   }
   for (int k = 0; k < kHitsSlots; ++k) {
-    if (k == kSlotQueueSize && !initialised) continue;
-    HitsText(k, text);
+    if (k == kSlotQueueSize && !shown.initialised) continue;
+    HitsText(shown, k, text);
     form.Hits(k).SetText(text);
   }
   // The feed test counts its gaps straight into these boxes; here they go back to the
   // ordinary histogram.
   for (int b = 0; b <= kGapBins; ++b) {
-    WriteInt(s.DeltaHistogram[static_cast<std::size_t>(b)], text);
+    WriteInt(shown.delta_histogram[static_cast<std::size_t>(b)], text);
     form.Txt_4_1_delta(b).SetText(text);
   }
-  WriteInt(s.WorstDelta, text);
+  WriteInt(shown.worst_delta, text);
   form.Txt_4_1_delta(kGapBins + 1).SetText(text);
 
-  DisplayGrid(cell_throws);
+  DisplayGrid(shown);
   // A throw with no cell shows as cell 1, where it was counted.
-  WriteInt(std::max(CellOf(dice), 0) + 1, text);
+  WriteInt(std::max(CellOf(shown.dice), 0) + 1, text);
   form.Txt_216_delta(216).SetText(text);
   kPercent4.Write(1.0 / 216.0, separator, text);
   form.Txt_4_1_cur_index_div_216(0).SetText(text);
-  kBlanks3.Write(cell_throws / 216.0, separator, text);
+  kBlanks3.Write(shown.cell_throws / 216.0, separator, text);
   form.Txt_4_1_cur_index_div_216(1).SetText(text);
 
-  const int worst = DisplayCounterBlock(range_throws, 38, &s.Range38Counts[1], form.Txt_4_1,
-                                        form.Txt_4_1_dev, s.WorstStats38.data());
-  MostWorstPopLook(worst, cur_index);
-  kBlanks3.Write(range_throws / 38.0, separator, text);
+  DisplayCounterBlock(shown.range38, form.Txt_4_1, form.Txt_4_1_dev, separator);
+  kBlanks3.Write(shown.range38.throws / 38.0, separator, text);
   form.Txt_4_1_cur_index_div_38.SetText(text);
 
-  DisplayCounterBlock(map_throws, 36, &s.MapIndexCounts[1], form.Txt_3_3, form.Txt_3_3_dev,
-                      s.WorstStats36.data());
-  kBlanks3.Write(map_throws / 36.0, separator, text);
+  DisplayCounterBlock(shown.map36, form.Txt_3_3, form.Txt_3_3_dev, separator);
+  kBlanks3.Write(shown.map36.throws / 36.0, separator, text);
   form.Txt_4_1_cur_index_div_36.SetText(text);
 }
 
-void RangeExperiment::DisplayGrid(double n) {
-  const RangeTestState& s = state_;
+void RangeExperiment::DisplayGrid(const PanelShown& s) {
   MainForm& form = context_.form;
-  const char separator = form.decimal_separator;
+  const char separator = s.separator;
+  const double n = s.cell_throws;
   const double share = 1.0 / 216.0;
-  const bool all_rolls = s.GridRollSet == kAllRolls;
-  const std::int16_t source = all_rolls ? kShowSum : s.GridSource;
-  const std::int16_t measure = s.GridMeasure;
+  const bool all_rolls = s.grid_roll_set == kAllRolls;
+  const std::int16_t source = all_rolls ? kShowSum : s.grid_source;
+  const std::int16_t measure = s.grid_measure;
   const bool written =
       measure == kShowCounts || measure == kShowPercentages || measure == kShowDeviations;
   // The highest and lowest cells are looked for in the texts as shown, so a deviation counts
   // as rounded to six decimals. Neither "Show Both" nor the percentages take part.
-  const bool search = s.GridSource != kShowBoth && measure != kShowPercentages;
+  const bool search = s.grid_source != kShowBoth && measure != kShowPercentages;
 
   double high = -1e9;
   double low = 1e9;
@@ -175,7 +224,7 @@ void RangeExperiment::DisplayGrid(double n) {
   NumberText text;
   NumberText second_part;
   for (int i = 0; i < 216; ++i) {
-    const auto& counts = s.CellCounts[static_cast<std::size_t>(i)];
+    const auto& counts = s.cells[static_cast<std::size_t>(i)];
     const std::int64_t c1 = counts[kCellFirst];
     const std::int64_t c2 = counts[kCellSecond];
     const std::int64_t c3 = counts[kCellAll];
@@ -244,7 +293,7 @@ void RangeExperiment::DisplayGrid(double n) {
     }
   }
   // Each cell gets its final colour at once: set twice, an unchanged cell would be marked.
-  const bool mark = s.GridSource != kShowBoth;
+  const bool mark = s.grid_source != kShowBoth;
   for (int i = 0; i < 216; ++i) {
     Color color = kWindowBackground;
     if (mark && i == low_cell) {
@@ -256,33 +305,57 @@ void RangeExperiment::DisplayGrid(double n) {
   }
 }
 
-int RangeExperiment::DisplayCounterBlock(double n, int numbers, const std::int64_t* counts,
-                                         const ControlArray& count_boxes,
-                                         const ControlArray& deviation_boxes, WorstStat* records) {
-  const RangeTestState& s = state_;
-  const char separator = context_.form.decimal_separator;
+int RangeExperiment::CountWorst(double n, int numbers, const std::int64_t* counts,
+                                WorstStat* records) {
   const double share = 1.0 / numbers;
-  std::array<Color, 38> colors{};
-  NumberText text;
   int worst = 0;
   double worst_size = 0;
   for (int k = 0; k < numbers; ++k) {
-    const std::int64_t c = counts[k];
     WorstStat& record = records[k];
+    record.Deviation = share - static_cast<double>(counts[k]) / n;
+    const double size = Abs(record.Deviation);
+    if (size > worst_size) {
+      worst_size = size;
+      worst = k;
+    }
+  }
+  WorstStat& record = records[worst];
+  if (record.Deviation > 0) {
+    ++record.UnderCount;
+  } else {
+    ++record.OverCount;
+  }
+  return worst;
+}
+
+template <int N>
+void RangeExperiment::DisplayCounterBlock(const BlockShown<N>& shown,
+                                          const ControlArray& count_boxes,
+                                          const ControlArray& deviation_boxes, char separator) {
+  const double n = shown.throws;
+  const double share = 1.0 / N;
+  std::array<Color, N> colors{};
+  NumberText text;
+  int worst = 0;
+  double worst_size = 0;
+  for (int k = 0; k < N; ++k) {
+    const std::int64_t c = shown.counts[static_cast<std::size_t>(k)];
     WriteInt(c, text);
     count_boxes(k).SetText(text);
-    record.Deviation = share - static_cast<double>(c) / n;
+    // As the refresh reckoned it.
+    const double deviation = share - static_cast<double>(c) / n;
     Color color = kWindowBackground;
     Control& box = deviation_boxes(k);
-    if (s.RangeMeasure == 0) {
+    if (shown.measure == 0) {
       kPercent3.Write(static_cast<double>(c) / n, separator, text);
       box.SetText(text);
-    } else if (s.RangeMeasure == 1) {
-      kFraction6.Write(record.Deviation, separator, text);
+    } else if (shown.measure == 1) {
+      kFraction6.Write(deviation, separator, text);
       box.SetText(text);
-    } else if (s.RangeMeasure == 2) {
+    } else if (shown.measure == 2) {
       // The larger of the two worst-counters as they were before this refresh: green when
       // being worst by coming out too seldom dominates, red when too often does.
+      const WorstStat& record = shown.records[static_cast<std::size_t>(k)];
       const std::uint64_t under = Magnitude(record.UnderCount);
       const std::uint64_t over = Magnitude(record.OverCount);
       if (under > over) {
@@ -296,24 +369,16 @@ int RangeExperiment::DisplayCounterBlock(double n, int numbers, const std::int64
       box.SetText(text);
     }
     colors[static_cast<std::size_t>(k)] = color;
-    // The lowest number furthest from its share; 0 when every share is exact.
-    const double size = Abs(record.Deviation);
+    const double size = Abs(deviation);
     if (size > worst_size) {
       worst_size = size;
       worst = k;
     }
   }
   colors[static_cast<std::size_t>(worst)] = kLightRed;
-  for (int k = 0; k < numbers; ++k) {
+  for (int k = 0; k < N; ++k) {
     deviation_boxes(k).SetBackColor(colors[static_cast<std::size_t>(k)]);
   }
-  WorstStat& record = records[worst];
-  if (record.Deviation > 0) {
-    ++record.UnderCount;
-  } else {
-    ++record.OverCount;
-  }
-  return worst;
 }
 
 }  // namespace vardello

@@ -52,6 +52,9 @@ struct RangeThrowResult {
 class RangeExperiment {
  public:
   explicit RangeExperiment(RangeTestContext context);
+  ~RangeExperiment();
+  RangeExperiment(const RangeExperiment&) = delete;
+  RangeExperiment& operator=(const RangeExperiment&) = delete;
 
   // The state with every throw counted in it: the counts a steady throw leaves for later are
   // added first.
@@ -59,11 +62,6 @@ class RangeExperiment {
     SettleCounts();
     // The caller may write the counts.
     range_total_known_ = false;
-    return state_;
-  }
-  const RangeTestState& State() const {
-    // Adding the counts left for later changes no value the state is read for.
-    const_cast<RangeExperiment*>(this)->SettleCounts();
     return state_;
   }
   ThreeDiceMap& Map() { return map_; }
@@ -92,7 +90,9 @@ class RangeExperiment {
   // setting there).
   std::uint64_t EventsLetRun() const { return events_let_run_; }
 
-  // The whole range-test display; called at the end of every scoreboard refresh.
+  // The whole range-test display; called at the end of every scoreboard refresh. It counts the
+  // worst numbers and makes the Most Worst look at once; the texts of the panel are made from
+  // what it saw when a control of the window is next read or written.
   void DisplayColorTest(const DiceRoll& dice, std::int32_t cur_index);
   // The text a box of the hits panel shows now.
   void HitsText(int slot, NumberText& out) const;
@@ -161,11 +161,40 @@ class RangeExperiment {
   }
   double NumberInText(int slot) const;
 
-  // `throws`: what the shares divide by.
-  void DisplayGrid(double throws);
-  int DisplayCounterBlock(double throws, int numbers, const std::int64_t* counts,
-                          const ControlArray& count_boxes, const ControlArray& deviation_boxes,
-                          WorstStat* records);
+  // What a refresh saw that the texts of the panel are made from.
+  template <int N>
+  struct BlockShown {
+    std::array<std::int64_t, N> counts{};  // of the numbers 1 to N
+    double throws = 0;                     // what the shares divide by
+    std::int16_t measure = 0;              // RangeMeasure
+    std::array<WorstStat, N> records{};    // before the refresh counted; for measure 2 only
+  };
+  struct PanelShown {
+    DiceRoll dice;
+    char separator = '.';
+    bool initialised = false;
+    EveryThrowSlots every_throw{};
+    HitsPanelValues hits{};
+    std::array<std::int64_t, kGapBins + 1> delta_histogram{};
+    std::int64_t worst_delta = 0;
+    std::array<std::array<std::int64_t, 3>, 216> cells{};
+    double cell_throws = 0;
+    std::int16_t grid_source = 0;
+    std::int16_t grid_measure = 0;
+    std::int16_t grid_roll_set = 0;
+    BlockShown<38> range38;
+    BlockShown<36> map36;
+  };
+  // Makes the texts of the latest refresh, if they are due.
+  void MakeDueTexts();
+  void HitsText(const PanelShown& shown, int slot, NumberText& out) const;
+  void DisplayGrid(const PanelShown& shown);
+  template <int N>
+  void DisplayCounterBlock(const BlockShown<N>& shown, const ControlArray& count_boxes,
+                           const ControlArray& deviation_boxes, char separator);
+  // The deviation of each number from its share, and the worst of them counted in its record
+  // (the lowest number furthest from its share; 0 when every share is exact).
+  static int CountWorst(double throws, int numbers, const std::int64_t* counts, WorstStat* records);
   void MostWorstPopLook(int worst, std::int32_t cur_index);
 
   friend struct ProgramStateAccess;  // the checkpoints save and restore the state
@@ -184,6 +213,11 @@ class RangeExperiment {
   // 38 numbers; summed afresh after anyone outside was given the state to write.
   mutable std::int64_t range_total_ = 0;
   mutable bool range_total_known_ = false;
+  // Two of what the refreshes saw: the one whose texts are due, and the one the next refresh
+  // fills (the events of a refresh may need the texts of the one before).
+  std::array<PanelShown, 2> shown_{};
+  int due_shown_ = 0;
+  bool texts_due_ = false;
 };
 
 namespace range_detail {

@@ -41,6 +41,10 @@ class RollQueue {
     return static_cast<std::int32_t>((sums >> (kLaneBits * (color - 1))) & kLane);
   }
 
+  // Only the first sum starts as zero: every other is written by the throw it counts before
+  // anything reads it, so the half megabyte of the row need not be cleared at every start.
+  RollQueue() { running_[0] = 0; }
+
   // Forgets every throw (the reset of the range tests).
   void Clear() {
     count_ = 0;
@@ -113,9 +117,9 @@ class RollQueue {
     return newest_ - static_cast<std::size_t>(count_ - n);
   }
 
-  friend struct ProgramStateAccess;  // the checkpoints save and restore the sums
-  friend class SteadyThrows;         // pushes throws with the newest sum in a register
-  std::array<std::uint64_t, kRow> running_{};
+  friend struct ProgramStateAccess;          // the checkpoints save and restore the sums
+  friend class SteadyThrows;                 // pushes throws with the newest sum in a register
+  std::array<std::uint64_t, kRow> running_;  // see the constructor
   std::uint64_t count_ = 0;
   std::size_t newest_ = 0;  // where the running sum of all count_ throws is in the row
 };

@@ -45,13 +45,13 @@ class SteadyThrows {
         queue_(experiment.state_.Queue.running_.data() + experiment.state_.Queue.newest_ + 1 -
                size_),
         last_queue_(experiment.state_.Queue.running_.data() + RollQueue::kRow - size_),
-        newest_sum_(queue_[size_ - 1]),
         start_(static_cast<std::size_t>(experiment.state_.StartIndex)),
         shift_(ShiftOf(experiment.state_.CurrentColor)),
-        drift_end_(static_cast<std::size_t>(experiment.state_.QueueSize -
-                                            experiment.state_.ExtendedAreaSize)),
-        smallest_drift_end_(size_ - static_cast<std::size_t>(kSmallestExtendedArea)),
-        shrink_pending_(experiment.state_.ShrinkPending),
+        after_(After(shift_)),
+        half_steps_(2 * static_cast<std::size_t>(experiment.state_.QueueSize -
+                                                 experiment.state_.ExtendedAreaSize) +
+                    (experiment.state_.ShrinkPending ? 1 : 0)),
+        most_half_steps_(2 * (size_ - static_cast<std::size_t>(kSmallestExtendedArea)) + 1),
         unsettled_(experiment.unsettled_.data()) {}
 
   // The throw in `cell`, which must not be the one due to move the queue's sums to the front
@@ -59,29 +59,29 @@ class SteadyThrows {
   [[gnu::always_inline]] Outcome Throw(int cell) {
     // Position 0 of the queue with this throw at its end; position size - 1 is the throw
     // before, whose running sum is in hand.
-    const std::uint64_t* queue = queue_;
-    const std::uint64_t before = newest_sum_;
+    std::uint64_t* queue = queue_;
+    const std::uint64_t before = queue[size_ - 1];
     // A branch: the colour drifts once in thirteen throws or so, so the next throw need not
     // wait for these sums to know its colour.
-    std::uint32_t shift = shift_;
-    if (Drifts(Lane(queue[drift_end_] - queue[0], shift))) shift = After(shift);
+    if (Drifts(Lane(queue[half_steps_ / 2] - queue[0], shift_))) [[unlikely]] {
+      shift_ = after_;
+      after_ = After(after_);
+    }
     const std::uint64_t pools = before - queue[start_ - 1];
-    const std::uint32_t pool1 = Lane(pools, shift);
-    const std::uint32_t pool2 = Lane(pools, After(shift));
-    newest_sum_ = before + kInLanesOfCell[static_cast<std::size_t>(cell)];
-    queue_[size_] = newest_sum_;
-    ++queue_;
-    shift_ = shift;
+    const std::uint32_t pool1 = Lane(pools, shift_);
+    const std::uint32_t pool2 = Lane(pools, after_);
+    queue[size_] = before + kInLanesOfCell[static_cast<std::size_t>(cell)];
+    queue_ = queue + 1;
     // 1 (or 2) more than a multiple of 37; a pool of 0 wraps to a number that is neither.
     if (First(pool1) || Second(pool2)) [[unlikely]] {
       hit_ = {static_cast<std::int16_t>(cell), static_cast<std::int32_t>(pool1),
               static_cast<std::int32_t>(pool2), First(pool1), Second(pool2)};
       return kHit;
     }
-    // The area shrinks (its end moves on) at a pending shrink, down to its smallest.
-    drift_end_ =
-        std::min(drift_end_ + static_cast<std::size_t>(shrink_pending_), smallest_drift_end_);
-    shrink_pending_ = !shrink_pending_;
+    // The area shrinks (its end moves on) at a pending shrink, down to its smallest; the
+    // shrink is pending every second miss.
+    const std::size_t step = half_steps_ + 1;
+    half_steps_ = step > most_half_steps_ ? half_steps_ - 1 : step;
     ++unsettled_[static_cast<std::size_t>(cell)];
     return kMiss;
   }
@@ -99,8 +99,8 @@ class SteadyThrows {
     s.Queue.newest_ = static_cast<std::size_t>(queue_ - s.Queue.running_.data()) + size_ - 1;
     s.Queue.count_ += static_cast<std::uint64_t>(misses + (hit ? 1 : 0));
     s.CurrentColor = static_cast<std::int16_t>(shift_ / RollQueue::kLaneBits + 1);
-    s.ExtendedAreaSize = static_cast<std::int16_t>(size_ - drift_end_);
-    s.ShrinkPending = shrink_pending_;
+    s.ExtendedAreaSize = static_cast<std::int16_t>(size_ - half_steps_ / 2);
+    s.ShrinkPending = half_steps_ % 2 != 0;
     if (misses == 0) return;
     s.ThrowsSinceReset += misses;
     experiment_->unsettled_throws_ += misses;
@@ -172,12 +172,13 @@ class SteadyThrows {
   std::size_t size_;
   std::uint64_t* queue_;             // position 0 of the queue with the next throw in it
   const std::uint64_t* last_queue_;  // where the next throw would reach past the row
-  std::uint64_t newest_sum_;
   std::size_t start_;
-  std::uint32_t shift_;    // the colour, as ShiftOf
-  std::size_t drift_end_;  // the queue size less the area left out of the drift
-  std::size_t smallest_drift_end_;
-  bool shrink_pending_;
+  std::uint32_t shift_;  // the colour, as ShiftOf
+  std::uint32_t after_;  // the colour after it
+  // Twice the end of the drift (the queue size less the area left out of it), and 1 more
+  // while a shrink is pending.
+  std::size_t half_steps_;
+  std::size_t most_half_steps_;
   std::int64_t* unsettled_;
   HalfMadeHit hit_;
 };

@@ -3,53 +3,166 @@
 
 #include "report/html.h"
 
+#include <algorithm>
+
 namespace vardello {
 
 namespace {
 
 constexpr const char* kStyle = R"(
 body { font-family: "DejaVu Sans", "Liberation Sans", sans-serif; margin: 1.5em auto;
-       max-width: 960px; color: #222; background: #fff; }
+       max-width: 1000px; padding: 0 1em; color: #222; background: #fff; }
 h1 { font-size: 1.6em; margin-bottom: 0.2em; }
 h2 { font-size: 1.2em; margin-top: 1.6em; border-bottom: 1px solid #ccc; }
+h3 { font-size: 1.05em; margin: 1.2em 0 0.3em; }
 table { border-collapse: collapse; margin: 0.5em 0; }
-caption { text-align: left; font-weight: bold; padding: 0.3em 0; }
-th, td { border: 1px solid #ccc; padding: 0.15em 0.6em; }
+th, td { border: 1px solid #ccc; padding: 0.15em 0.6em; vertical-align: top; }
 th { background: #eef2f7; text-align: left; }
 td { font-variant-numeric: tabular-nums; }
-td.number { text-align: right; }
-pre { background: #f4f4f4; padding: 0.6em; overflow-x: auto; }
+td.number { text-align: right; white-space: nowrap; }
+pre { background: #f4f4f4; padding: 0.6em; overflow-x: auto; white-space: pre-wrap; }
 figure { margin: 1em 0; }
 figure svg { display: block; width: 100%; height: auto; }
 figcaption { font-size: 0.9em; color: #555; }
 p.note { color: #555; }
+.verdict-normal { color: #1b5e20; }
+.verdict-unusual { color: #8a5300; font-weight: bold; }
+.verdict-suspicious { color: #b23c00; font-weight: bold; }
+.verdict-failed { color: #b00020; font-weight: bold; }
+td.verdict-unusual { background: #fff4d6; }
+td.verdict-suspicious { background: #ffe3cc; }
+td.verdict-failed { background: #fde0e3; }
+#summary table td { padding: 0.3em 0.6em; }
+#summary td.word { font-weight: bold; white-space: nowrap; }
+p.worst { font-size: 1.25em; margin: 0.4em 0; }
+table.grid td { text-align: center; padding: 0.15em 0.3em; font-size: 0.85em; }
+.wide { overflow-x: auto; }
+@media print {
+  body { max-width: none; margin: 0; padding: 0; font-size: 10pt; }
+  h1, h2, h3 { break-after: avoid; page-break-after: avoid; }
+  section { break-inside: avoid; page-break-inside: avoid; }
+  table, figure, pre, tr { break-inside: avoid; page-break-inside: avoid; }
+  .wide { overflow: visible; }
+}
 )";
 
 bool LooksNumeric(const std::string& text) {
   if (text.empty()) return false;
   for (const char c : text) {
-    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == '%')) {
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == '%' ||
+          c == ',')) {
       return false;
     }
   }
   return true;
 }
 
+// A whole number of more than four digits with a comma between its thousands, for the eye;
+// any other text as it is.
+std::string Grouped(const std::string& text) {
+  const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.size() - sign <= 4) return text;
+  for (std::size_t i = sign; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return text;
+  }
+  std::string out = text.substr(0, sign);
+  const std::size_t digits = text.size() - sign;
+  for (std::size_t i = 0; i < digits; ++i) {
+    if (i > 0 && (digits - i) % 3 == 0) out += ',';
+    out += text[sign + i];
+  }
+  return out;
+}
+
+bool Contains(const std::vector<std::size_t>& list, std::size_t i) {
+  return std::find(list.begin(), list.end(), i) != list.end();
+}
+
+// The class a verdict word is drawn in; none for any other text.
+std::string VerdictClass(const std::string& word) {
+  for (const char* verdict : {"normal", "unusual", "suspicious", "failed"}) {
+    if (word == verdict) return std::string("verdict-") + verdict;
+  }
+  return "";
+}
+
+void Paragraphs(std::string& page, const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) page += "<p class=\"note\">" + HtmlEscape(text) + "</p>\n";
+}
+
 void Table(std::string& page, const ReportTable& table) {
-  page += "<table id=\"" + HtmlEscape(table.id) + "\">\n<caption>" + HtmlEscape(table.caption) +
-          "</caption>\n<thead><tr>";
+  const bool grid = table.verdict_columns.size() > 3;
+  page += "<section id=\"" + HtmlEscape(table.id) + "-section\">\n";
+  if (!table.heading.empty()) {
+    page += "<h2>" + HtmlEscape(table.heading) + "</h2>\n";
+    Paragraphs(page, table.intro);
+    page += "<h3>" + HtmlEscape(table.caption) + "</h3>\n";
+  } else {
+    page += "<h2>" + HtmlEscape(table.caption) + "</h2>\n";
+    Paragraphs(page, table.intro);
+  }
+  page += "<div class=\"wide\"><table id=\"" + HtmlEscape(table.id) + "\"" +
+          (grid ? " class=\"grid\"" : "") + ">\n<thead><tr>";
   for (const std::string& head : table.header) page += "<th>" + HtmlEscape(head) + "</th>";
   page += "</tr></thead>\n<tbody>\n";
   for (const auto& row : table.rows) {
     page += "<tr>";
     for (std::size_t i = 0; i < row.size(); ++i) {
-      const bool number = i > 0 && LooksNumeric(row[i]);
-      page += number ? "<td class=\"number\">" : "<td>";
-      page += HtmlEscape(row[i]) + "</td>";
+      const std::string text = Contains(table.count_columns, i) ? Grouped(row[i]) : row[i];
+      std::string cls = Contains(table.verdict_columns, i) ? VerdictClass(row[i]) : "";
+      if (cls.empty() && i > 0 && LooksNumeric(text)) cls = "number";
+      page += cls.empty() ? "<td>" : "<td class=\"" + cls + "\">";
+      page += HtmlEscape(text) + "</td>";
     }
     page += "</tr>\n";
   }
-  page += "</tbody>\n</table>\n";
+  page += "</tbody>\n</table></div>\n";
+  Paragraphs(page, table.notes);
+  page += "</section>\n";
+}
+
+// A figure and its unit, and an error and its sign, are not parted at a line's end.
+std::string KeptTogether(std::string text) {
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"+- ", "+-&nbsp;"},
+                                 std::pair<std::string, std::string>{" %", "&nbsp;%"}}) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+    }
+  }
+  return text;
+}
+
+// The answer first: the worst verdict in its colour and in words, then a line per question.
+void Summary(std::string& page, const Results& results) {
+  page += "<section id=\"summary\">\n<h2>Summary</h2>\n";
+  if (results.summary.empty()) {
+    page +=
+        "<p class=\"note\">The results file holds no summary (it was written by an older "
+        "version); the tables below hold every verdict.</p>\n</section>\n";
+    return;
+  }
+  if (!results.worst.empty()) {
+    page += "<p class=\"worst\">Worst verdict: <strong class=\"" + VerdictClass(results.worst) +
+            "\">" + HtmlEscape(results.worst) + "</strong></p>\n";
+  } else {
+    page += "<p class=\"worst\">Worst verdict: <strong>none, nothing was tested</strong></p>\n";
+  }
+  page +=
+      "<table id=\"summary-table\">\n<thead><tr><th>Question</th><th>Answer</th>"
+      "<th>What it rests on</th></tr></thead>\n<tbody>\n";
+  for (const SummaryRow& row : results.summary) {
+    const std::string cls = VerdictClass(row.verdict);
+    page += "<tr id=\"summary-" + HtmlEscape(row.key) + "\"><th>" + HtmlEscape(row.question) +
+            "</th><td class=\"word" + (cls.empty() ? "" : " " + cls) + "\">" +
+            HtmlEscape(row.word) + "</td><td>" + KeptTogether(HtmlEscape(row.text)) +
+            "</td></tr>\n";
+  }
+  page += "</tbody>\n</table>\n</section>\n";
+}
+
+bool IsCountSetting(const std::string& name) {
+  return name.find("count") != std::string::npos || name.find("throws") != std::string::npos;
 }
 
 const char* ChartNote(ChartKind kind) {
@@ -63,16 +176,18 @@ const char* ChartNote(ChartKind kind) {
              "line).";
     case ChartKind::Cells216:
       return "Every throw per ordered roll, first die by row, second and third die by column; "
-             "the colour is the deviation from 1/216 in standard errors, full colour at 3.";
+             "the colour is the deviation from 1/216 in standard errors (blue below, red "
+             "above), full colour at 3, as the scale beside the grid shows.";
     case ChartKind::Gaps:
-      return "The share of the gaps between hits in each class of lengths against the gap "
-             "law that fair dice give at the run's queue size, on a log scale, each with one "
-             "standard error; for a queue size with no measured law, every gap length against "
-             "hits that came independently at the run's hit rate.";
+      return "How far the share of the gaps between hits in each class of lengths lies from "
+             "the gap law that fair dice give at the run's queue size (the dashed line at "
+             "zero), each with one standard error; for a queue size with no measured law, "
+             "every gap length against hits that came independently at the run's hit rate.";
     case ChartKind::PValues:
       return "The p-value of each test of the random throws at every checkpoint of the run "
              "(each doubling of the throws, with --checkpoints; otherwise at its end), on a log "
-             "scale; the dashed line is p = 0.001.";
+             "scale, each test in a colour and a dash of its own; the dashed red line is "
+             "p = 0.001.";
   }
   return "";
 }
@@ -107,7 +222,8 @@ std::string HtmlEscape(std::string_view text) {
 }
 
 std::string ReportHtml(const Results& results,
-                       const std::vector<std::pair<ChartKind, QByteArray>>& charts) {
+                       const std::vector<std::pair<ChartKind, QByteArray>>& charts,
+                       const PageOrigin& origin) {
   std::string page;
   page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   // Nothing may be fetched and no script may run: the page is the whole report.
@@ -117,24 +233,33 @@ std::string ReportHtml(const Results& results,
   page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   page += "<title>Vardello report</title>\n<style>" + std::string(kStyle) + "</style>\n";
   page += "</head>\n<body>\n<h1>Vardello report</h1>\n";
-  page += "<p class=\"note\">Written by " + HtmlEscape(results.program) + " " +
+  page += "<p class=\"note\" id=\"made\">Made";
+  if (!origin.when.empty()) page += " " + HtmlEscape(origin.when);
+  if (!origin.host.empty()) page += " on " + HtmlEscape(origin.host);
+  if (!origin.results_file.empty()) page += " from " + HtmlEscape(origin.results_file);
+  page += "; the results were written by " + HtmlEscape(results.program) + " " +
           HtmlEscape(results.version) + ".</p>\n";
 
-  page += "<h2 id=\"settings-head\">Settings</h2>\n<table id=\"settings\">\n<tbody>\n";
-  for (const auto& [name, value] : results.settings) {
-    page += "<tr><th>" + HtmlEscape(name) + "</th><td>" + HtmlEscape(value) + "</td></tr>\n";
-  }
-  page += "</tbody>\n</table>\n";
+  Summary(page, results);
 
-  page += "<h2>The same run again</h2>\n";
+  page +=
+      "<section id=\"settings-section\">\n<h2 id=\"settings-head\">Settings</h2>\n"
+      "<table id=\"settings\">\n<tbody>\n";
+  for (const auto& [name, value] : results.settings) {
+    page += "<tr><th>" + HtmlEscape(name) + "</th><td>" +
+            HtmlEscape(IsCountSetting(name) ? Grouped(value) : value) + "</td></tr>\n";
+  }
+  page += "</tbody>\n</table>\n</section>\n";
+
+  page += "<section id=\"command-section\">\n<h2>The same run again</h2>\n";
   if (results.command.empty()) {
     page += "<p class=\"note\">The results file does not say how the run was made.</p>\n";
   } else {
     page += "<pre id=\"command\"><code>" + HtmlEscape(ShellCommand(results.command)) +
             "</code></pre>\n";
   }
+  page += "</section>\n";
 
-  page += "<h2>Tables</h2>\n";
   for (const ReportTable& table : results.tables) Table(page, table);
 
   page += "<h2>Charts</h2>\n";
@@ -153,10 +278,10 @@ std::string ReportHtml(const Results& results,
   return page;
 }
 
-std::string ReportHtmlOf(const Results& results) {
+std::string ReportHtmlOf(const Results& results, const PageOrigin& origin) {
   std::vector<std::pair<ChartKind, QByteArray>> charts;
   for (ChartKind kind : kAllCharts) charts.emplace_back(kind, ChartSvg(kind, results.charts));
-  return ReportHtml(results, charts);
+  return ReportHtml(results, charts, origin);
 }
 
 }  // namespace vardello

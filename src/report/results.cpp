@@ -97,6 +97,19 @@ std::vector<std::int64_t> Counts(const json& list, std::size_t cells, const char
   return counts;
 }
 
+ReportTable NewTable(std::string id, std::string caption, std::vector<std::string> header) {
+  ReportTable table;
+  table.id = std::move(id);
+  table.caption = std::move(caption);
+  table.header = std::move(header);
+  return table;
+}
+
+// A whole number of the file, or `fallback` when it is none.
+std::int64_t Whole(const json& value, std::int64_t fallback) {
+  return value.is_number_integer() ? value.get<std::int64_t>() : fallback;
+}
+
 void AddSetting(Results& results, const char* name, const json& value) {
   if (!value.is_null()) results.settings.emplace_back(name, Text(value));
 }
@@ -119,20 +132,52 @@ void ReadSettings(const json& doc, Results& results) {
   }
   AddSetting(results, "actions run", Field(doc, "actions_run"));
   AddSetting(results, "replay ran out", Field(doc, "replay_ran_out"));
+  AddSetting(results, "bad line in the replay", Field(doc, "replay_fault"));
+  const json& weights = Field(Field(doc, "loaded"), "face_weights");
+  if (weights.is_array()) {
+    std::string text = "every die shows faces 1 to 6 with weights";
+    for (const json& w : weights) text += " " + Figure(w);
+    results.settings.emplace_back("loaded dice", text);
+  }
+  const json& interruption = Field(doc, "interruption");
+  if (interruption.is_object()) {
+    results.settings.emplace_back("interrupted",
+                                  "by " + Text(Field(interruption, "signal")) + " after " +
+                                      Text(Field(interruption, "throws")) + " throws of action " +
+                                      Text(Field(interruption, "action")));
+  }
+  const json& failures = Field(doc, "output_failures");
+  if (failures.is_array()) {
+    for (const json& failure : failures) {
+      results.settings.emplace_back("output failed", Text(Field(failure, "error")));
+    }
+  }
+  AddSetting(results, "could not be done", Field(doc, "control_refused"));
+  const json& queue = Field(doc, "queue_size_option");
+  if (queue.is_object()) {
+    std::string text = "'" + Text(Field(queue, "text")) + "'";
+    if (Field(queue, "plain") != true) text += ", no whole number from 100 to 5000";
+    const json& used = Field(queue, "used");
+    text += used.is_null() ? "; no test has taken it yet" : "; the range test took " + Text(used);
+    results.settings.emplace_back("--queue-size", text);
+  }
   const json& settings = Field(doc, "settings");
   AddSetting(results, "repeat count", Field(settings, "repeat_count"));
   AddSetting(results, "delay (seconds)", Field(settings, "delay_seconds"));
   AddSetting(results, "refresh", Field(settings, "update_each_text"));
 }
 
+void ReadRandomThrows(const json& doc, Results& results);
+void ReadCheckpointTables(const json& doc, Results& results);
+
 void ReadTables(const json& doc, Results& results) {
   const json& scoreboard = Field(doc, "scoreboard");
   const json& rows = Field(scoreboard, "rows");
   if (rows.is_array()) {
-    ReportTable table{"scoreboard",
-                      "Scoreboard (last test, " + Text(Field(scoreboard, "throws")) + " throws)",
-                      {"Category", "Count", "Percent", "Payoff"},
-                      {}};
+    ReportTable table = NewTable(
+        "scoreboard", "Scoreboard (last test, " + Text(Field(scoreboard, "throws")) + " throws)",
+        {"Category", "Count", "Percent", "Payoff"});
+    table.count_columns = {1};
     for (const json& row : rows) {
       table.rows.push_back({Text(Field(row, "name")), Text(Field(row, "count")),
                             Percent(Field(row, "percent")), Percent(Field(row, "payoff"))});
@@ -145,7 +190,8 @@ void ReadTables(const json& doc, Results& results) {
   // The hits panel as the window shows it: each box's text beside its caption.
   const json& hits = Field(doc, "hits");
   if (hits.is_object()) {
-    ReportTable table{"hits", "Hits panel", {"Box", "Shows"}, {}};
+    ReportTable table = NewTable("hits", "Hits panel", {"Box", "Shows"});
+    table.count_columns = {1};
     // In the order of the boxes; a box without a slot after those with one.
     std::vector<std::pair<std::int64_t, const json*>> boxes;
     for (const auto& [key, box] : hits.items()) {
@@ -163,10 +209,8 @@ void ReadTables(const json& doc, Results& results) {
   }
   const json& fits = Field(doc, "goodness_of_fit");
   if (fits.is_array()) {
-    ReportTable table{"fits",
-                      "Goodness of fit (chi-square)",
-                      {"Counts", "Scope", "Throws", "Chi-square", "df", "p-value"},
-                      {}};
+    ReportTable table = NewTable("fits", "Goodness of fit (chi-square, last test)",
+                                 {"Counts", "Scope", "Throws", "Chi-square", "df", "p-value"});
     for (const json& fit : fits) {
       const json& title = Field(fit, "title");
       table.rows.push_back({Text(title.is_string() ? title : Field(fit, "name")),
@@ -174,8 +218,271 @@ void ReadTables(const json& doc, Results& results) {
                             Figure(Field(fit, "statistic")), Text(Field(fit, "df")),
                             Figure(Field(fit, "p_value"))});
     }
+    table.count_columns = {2};
+    if (Field(doc, "last_test_enumeration") == true) {
+      table.notes.push_back(
+          "The last test was a 216 Test: an enumeration, every cell once, so its shares are "
+          "exact (24, 2, 4, 90, 96 of 216 for the categories) and it is no fit.");
+    } else {
+      table.notes.push_back(
+          "Categories against 24, 2, 4, 90, 96 of 216; sub-categories Green, Black, White "
+          "against 42, 42, 6 within the Pairs and Other Single, 4-5-6, 1-2-3 against 84, 6, 6 "
+          "within the Singles.");
+    }
     results.tables.push_back(std::move(table));
   }
+  ReadRandomThrows(doc, results);
+  ReadCheckpointTables(doc, results);
+}
+
+std::string TestTitle(const json& finding) {
+  const json& title = Field(finding, "title");
+  if (title.is_string()) return title.get<std::string>();
+  return FitLegendName(Text(Field(finding, "name")));
+}
+
+std::string Degrees(const json& finding) {
+  std::string text = Figure(Field(finding, "df"));
+  const json& df2 = Field(finding, "df2");
+  if (df2.is_number()) text += "," + Figure(df2);
+  return text;
+}
+
+// Four significant digits for a p-value, as the text report prints it.
+std::string PValue(const json& value) {
+  if (!value.is_number()) return Text(value);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.4g", value.get<double>());
+  return buffer;
+}
+
+std::string Fixed(const json& value, const char* format) {
+  if (!value.is_number()) return Text(value);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, format, value.get<double>());
+  return buffer;
+}
+
+std::string PowerOfTwo(std::int64_t throws) {
+  int k = 0;
+  while (k < 62 && (std::int64_t{1} << (k + 1)) <= throws) ++k;
+  return (std::int64_t{1} << k) == throws ? "2^" + std::to_string(k) : std::to_string(throws);
+}
+
+// The sections on the random throws, in the order and with the columns of the text report.
+void ReadRandomThrows(const json& doc, Results& results) {
+  const json& random = Field(doc, "random_throws");
+  if (!random.is_object()) return;
+  const json& tests = Field(random, "tests_of_fit");
+  const std::string throws = Text(Field(Field(random, "counts"), "throws"));
+  const json& numbers = Field(random, "tests");
+  std::string intro = throws + " throws";
+  if (numbers.is_array() && !numbers.empty()) {
+    std::string list;
+    for (const json& n : numbers) list += (list.empty() ? "" : ", ") + Text(n);
+    intro += std::string(" of test") + (numbers.size() > 1 ? "s " : " ") + list +
+             ", the random tests (a 216 Test is an enumeration and a feed test counts no range "
+             "numbers, so neither is in these counts).";
+  } else {
+    intro += " (no random test was run).";
+  }
+
+  ReportTable counts =
+      NewTable("random-fits", "Counts against their chances (chi-square, random throws)",
+               {"Counts", "Throws", "Chi-square", "df", "p-value", "Verdict", "p from"});
+  counts.heading = "Random throws";
+  counts.intro = {intro};
+  counts.verdict_columns = {5};
+  counts.count_columns = {1};
+  ReportTable fair = NewTable("fair-dice", "Against fair dice",
+                              {"Figure", "Value", "+-", "Fair dice", "+-", "Design", "Statistic",
+                               "df", "p-value", "Verdict"});
+  fair.verdict_columns = {9};
+  const json& batches = Field(random, "batches");
+  fair.caption += " (queue size " + Text(Field(random, "queue_size")) +
+                  "; batch means: " + Text(Field(batches, "count")) + " batches of " +
+                  Text(Field(batches, "size")) + " throws)";
+  const json& reference = Field(random, "reference");
+  if (!reference.is_object()) {
+    fair.intro.push_back(
+        "No fair-dice reference for this queue size: the values below are not tested.");
+  }
+  if (tests.is_array()) {
+    for (const json& f : tests) {
+      const bool tested = Field(f, "tested") == true;
+      const std::string title = TestTitle(f);
+      const json& method = Field(f, "p_method");
+      if (!Field(f, "value").is_null() || Text(Field(f, "name")) == "gap_law" ||
+          !Field(f, "batches").is_null()) {
+        std::vector<std::string> row = {title};
+        if (Text(Field(f, "name")) == "gap_law") {
+          row.insert(row.end(), {"", "", "", "", ""});
+        } else {
+          row.push_back(Fixed(Field(f, "value"), "%.6f"));
+          row.push_back(Fixed(Field(f, "standard_error"), "%.1e"));
+          const bool known = reference.is_object();
+          row.push_back(known ? Fixed(Field(f, "reference"), "%.6f") : "");
+          row.push_back(known ? Fixed(Field(f, "reference_error"), "%.1e") : "");
+          const json& design = Field(f, "design_effect");
+          row.push_back(design.is_number() && design.get<double>() > 0 ? Fixed(design, "%.2f")
+                                                                       : "");
+        }
+        if (tested) {
+          row.push_back(Text(Field(f, "statistic_name")) + " " +
+                        Fixed(Field(f, "statistic"), "%.3f"));
+          row.push_back(Degrees(f));
+          row.push_back(PValue(Field(f, "p_value")));
+          row.push_back(Text(Field(f, "verdict")));
+        } else {
+          row.insert(row.end(), {"", "", "", "not tested: " + Text(Field(f, "not_tested"))});
+        }
+        fair.rows.push_back(std::move(row));
+        continue;
+      }
+      std::vector<std::string> row = {title, Text(Field(f, "throws"))};
+      if (!tested) {
+        row.insert(row.end(), {"", "", "", "not tested: " + Text(Field(f, "not_tested")), ""});
+      } else {
+        std::string from = "chi-square law";
+        if (method == "exact") from = "exact";
+        if (method == "monte_carlo") {
+          from = "Monte Carlo, " + Text(Field(f, "monte_carlo_draws")) + " draws, seed " +
+                 Text(Field(f, "monte_carlo_seed"));
+          counts.notes.push_back(title + ": an expected count is below 5 (" +
+                                 Fixed(Field(f, "smallest_expected"), "%.3g") +
+                                 "), so the chi-square law is no guide.");
+        } else if (method == "exact") {
+          counts.notes.push_back(title + ": an expected count is below 5 (" +
+                                 Fixed(Field(f, "smallest_expected"), "%.3g") +
+                                 "), so the chi-square law is no guide.");
+        }
+        row.insert(row.end(), {Fixed(Field(f, "statistic"), "%.4f"), Degrees(f),
+                               PValue(Field(f, "p_value")), Text(Field(f, "verdict")), from});
+      }
+      counts.rows.push_back(std::move(row));
+    }
+  }
+  counts.notes.insert(
+      counts.notes.begin(),
+      "Categories against 24, 2, 4, 90, 96 of 216; sub-categories within the Pairs (42, 42, 6) "
+      "and the Singles (84, 6, 6); cells and map numbers against an even spread. A throw that "
+      "is First or Second never enters the pools that decide it, so the map numbers of the "
+      "others are even, and whether a throw is one is independent of its map number.");
+  fair.notes.push_back(
+      "+- is one standard error: of the run from its batch means, of fair dice from the "
+      "replications of the reference run. Design: the batch-means variance over the binomial "
+      "one. t is (value - fair) over both errors combined; the gap law is Hotelling's T^2 of "
+      "its ten classes of gaps, read as F.");
+  if (reference.is_object()) {
+    fair.notes.push_back("Fair dice: " + Text(Field(reference, "throws")) + " throws in " +
+                         Text(Field(reference, "replications")) + " replications (version " +
+                         Text(Field(reference, "version")) + "), by " +
+                         Text(Field(reference, "command")) + ".");
+  }
+  results.tables.push_back(std::move(counts));
+  results.tables.push_back(std::move(fair));
+
+  const json& classes = Field(random, "gap_classes");
+  if (classes.is_array()) {
+    ReportTable gaps = NewTable("gap-law", "Gap law (gaps between hits, by class)",
+                                {"Gaps", "Count", "Share", "+-", "Fair dice", "+-"});
+    gaps.count_columns = {1};
+    for (const json& row : classes) {
+      const json& error = Field(row, "standard_error");
+      gaps.rows.push_back(
+          {Text(Field(row, "gaps")), Text(Field(row, "count")), Fixed(Field(row, "share"), "%.6f"),
+           error.is_number() && error.get<double>() > 0 ? Fixed(error, "%.1e") : "",
+           Fixed(Field(row, "reference"), "%.6f"), Fixed(Field(row, "reference_error"), "%.1e")});
+    }
+    results.tables.push_back(std::move(gaps));
+  }
+  const json& range = Field(random, "range_numbers");
+  if (range.is_array()) {
+    ReportTable table = NewTable("range-numbers",
+                                 "Range numbers 1-38 (a description: 37 and 38 are not cells of a "
+                                 "multinomial)",
+                                 {"Number", "Count", "Share", "Deviation", "+-", "Design"});
+    table.count_columns = {1};
+    for (const json& row : range) {
+      const json& error = Field(row, "standard_error");
+      const json& design = Field(row, "design_effect");
+      table.rows.push_back(
+          {Text(Field(row, "number")), Text(Field(row, "count")),
+           Fixed(Field(row, "share"), "%.6f"), Fixed(Field(row, "deviation"), "%+.6f"),
+           error.is_number() && error.get<double>() > 0 ? Fixed(error, "%.1e") : "",
+           design.is_number() && design.get<double>() > 0 ? Fixed(design, "%.2f") : ""});
+    }
+    table.notes.push_back("Deviation from an even 1/38; +- one batch-means standard error.");
+    results.tables.push_back(std::move(table));
+  }
+}
+
+// The checkpoints as the text report's grid, a verdict word in each cell, and each test's
+// verdict across them.
+void ReadCheckpointTables(const json& doc, Results& results) {
+  const json& node = Field(doc, "checkpoints");
+  const json& list = Field(node, "checkpoints");
+  const json& families = Field(node, "families");
+  if (!list.is_array() || !families.is_array()) return;
+  ReportTable grid =
+      NewTable("checkpoints", "Checkpoints (every doubling of the random throws)", {"Test"});
+  for (const json& c : list) grid.header.push_back(PowerOfTwo(Whole(Field(c, "throws"), 0)));
+  for (std::size_t i = 1; i < grid.header.size(); ++i) grid.verdict_columns.push_back(i);
+  for (const json& family : families) {
+    const std::string key = Text(Field(family, "name"));
+    std::vector<std::string> row = {FitLegendName(key)};
+    for (const json& c : list) {
+      std::string cell = "not tested";
+      const json& tests = Field(c, "tests_of_fit");
+      if (tests.is_array()) {
+        for (const json& f : tests) {
+          if (Text(Field(f, "name")) == key && Field(f, "tested") == true) {
+            cell = Text(Field(f, "verdict"));
+          }
+        }
+      }
+      row.push_back(cell);
+    }
+    grid.rows.push_back(std::move(row));
+  }
+  grid.notes.push_back("Not tested: too few throws for the test at that checkpoint.");
+  results.tables.push_back(std::move(grid));
+
+  ReportTable across = NewTable("checkpoint-verdicts", "Verdict across the checkpoints",
+                                {"Test", "Verdict", "Flagged"});
+  across.verdict_columns = {1};
+  for (const json& family : families) {
+    std::vector<std::string> row = {FitLegendName(Text(Field(family, "name")))};
+    if (Field(family, "verdict").is_null()) {
+      row.insert(row.end(), {"not tested", ""});
+    } else {
+      row.push_back(Text(Field(family, "verdict")));
+      const json& since = Field(family, "flagged_since");
+      const std::int64_t flagged = Whole(Field(family, "flagged"), 0);
+      if (since.is_number_integer()) {
+        row.push_back("from " + PowerOfTwo(since.get<std::int64_t>()) + " on");
+      } else if (flagged > 0) {
+        row.push_back(Text(Field(family, "worst")) + " at " + std::to_string(flagged) + " of " +
+                      Text(Field(family, "checkpoints")) + " checkpoints, not at the last");
+      } else {
+        row.push_back("");
+      }
+    }
+    across.rows.push_back(std::move(row));
+  }
+  results.tables.push_back(std::move(across));
+}
+
+void ReadSummary(const json& doc, Results& results) {
+  const json& summary = Field(doc, "summary");
+  const json& lines = Field(summary, "lines");
+  if (!lines.is_array()) return;
+  for (const json& line : lines) {
+    results.summary.push_back({Text(Field(line, "key")), Text(Field(line, "question")),
+                               Text(Field(line, "word")), Text(Field(line, "verdict")),
+                               Text(Field(line, "text"))});
+  }
+  results.worst = Text(Field(summary, "worst"));
 }
 
 // The tests of a "tests_of_fit" array as the p-value chart takes them: a test that was not
@@ -322,6 +629,7 @@ bool ReadResults(const std::string& json_text, Results& results, std::string& er
   }
   std::string found;
   fault = &found;
+  ReadSummary(doc, results);
   ReadSettings(doc, results);
   ReadTables(doc, results);
   ReadCharts(doc, results);

@@ -19,12 +19,31 @@ struct ReportTable {
   std::string caption;
   std::vector<std::string> header;
   std::vector<std::vector<std::string>> rows;
+  // The section heading the table opens, where it starts one of the report's sections.
+  std::string heading;
+  std::vector<std::string> intro;  // paragraphs before the table
+  std::vector<std::string> notes;  // paragraphs after it, as the text report has them
+  // Columns that hold verdict words, drawn in their colour; columns of counts, whose whole
+  // numbers the page groups by thousands.
+  std::vector<std::size_t> verdict_columns;
+  std::vector<std::size_t> count_columns;
+};
+
+// A line of the summary: the question, the word that answers it, the sentences behind it.
+struct SummaryRow {
+  std::string key;
+  std::string question;
+  std::string word;
+  std::string verdict;  // the word's verdict, where it is one; empty otherwise
+  std::string text;
 };
 
 // What a results file says, in the shape the page shows it.
 struct Results {
   std::string program;  // "vardello-sim", or the window
   std::string version;
+  std::vector<SummaryRow> summary;  // empty when the file has none
+  std::string worst;                // the worst verdict of the summary, or empty
   std::vector<std::pair<std::string, std::string>> settings;
   std::vector<std::string> command;  // the command that repeats the run; empty if unknown
   std::vector<ReportTable> tables;

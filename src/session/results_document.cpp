@@ -79,6 +79,27 @@ ResultsDocument CollectResults(Vardello& app, const RunFacts& run,
   return report;
 }
 
+Summary SummaryOf(const ResultsDocument& report) {
+  const RunFacts& run = report.run;
+  SummaryRun facts;
+  facts.throws = report.evidence.throws;
+  facts.random_tests = run.random_tests;
+  facts.seed = run.seed;
+  facts.seed_from_clock = run.seed_from_clock;
+  facts.replay_file = run.replay_file;
+  facts.face_weights = run.face_weights;
+  if (run.interruption) {
+    facts.shortfall = "interrupted";
+  } else if (!run.output_failures.empty()) {
+    facts.shortfall = "output failed";
+  } else if (run.replay_ran_out || run.replay_fault) {
+    facts.shortfall = "cut short";
+  } else if (run.control_refused) {
+    facts.shortfall = "refused";
+  }
+  return Summarize(report.evidence, facts);
+}
+
 nlohmann::ordered_json ResultsDocument::Json() const {
   using json = nlohmann::ordered_json;
   const ResultsDocument& report = *this;
@@ -86,6 +107,7 @@ nlohmann::ordered_json ResultsDocument::Json() const {
   doc["schema"] = kResultsSchema;
   doc["program"] = program;
   doc["version"] = version;
+  doc["summary"] = SummaryJson(SummaryOf(report));
   doc["seed"] = run.seed ? json(*run.seed) : json(nullptr);
   doc["seed_from_clock"] = run.seed_from_clock;
   if (run.replay_file) {

@@ -18,6 +18,7 @@
 #include "evidence/checkpoints.h"
 #include "evidence/fit_section.h"
 #include "evidence/random_evidence.h"
+#include "evidence/summary.h"
 
 namespace vardello {
 
@@ -84,6 +85,9 @@ struct ResultsDocument {
   // The document as written to a file: two-space indents, a line end at the end.
   std::string JsonText() const;
 };
+
+// The answer first: the verdicts of the dice and the mechanism, the mapping, what was run.
+Summary SummaryOf(const ResultsDocument& report);
 
 // The program as it stands, with the random throws' batches at this moment. In the middle of
 // a test, every section covers the throws made so far.

@@ -143,13 +143,6 @@ constinit const std::array<bool, 216> kOutByCell = [] {
   for (std::size_t i = 0; i < out.size(); ++i) out[i] = IsOut(cells[i]);
   return out;
 }();
-constinit const std::array<std::int32_t, 216> kRunGoesOnByCell = [] {
-  const std::array<Classification, 216> cells = BuildTable();
-  std::array<std::int32_t, 216> mask{};
-  for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = IsOut(cells[i]) ? 0 : -1;
-  return mask;
-}();
-
 Classification ClassifyOffTable(const DiceRoll& dice) { return Cascade(dice); }
 
 }  // namespace classify_detail

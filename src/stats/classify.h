@@ -46,8 +46,6 @@ namespace classify_detail {
 extern const std::array<Classification, 216> kByCell;
 // Whether the throw in a cell is an Out (a Seven-Out or a Tripple-Out).
 extern const std::array<bool, 216> kOutByCell;
-// The same as a mask of the run without an Out: 0 for an Out, all bits set otherwise.
-extern const std::array<std::int32_t, 216> kRunGoesOnByCell;
 // The cascade itself, for dice that are not all 1 to 6.
 Classification ClassifyOffTable(const DiceRoll& dice);
 }  // namespace classify_detail

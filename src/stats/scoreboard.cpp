@@ -143,4 +143,13 @@ void WriteScoreboard(const StatsTable& table, MainForm& form, const DiceRoll& di
   WriteMarks(table, form, category > 0);
 }
 
+bool ScoreboardWritesEveryBox(const StatsTable& table, std::int32_t throw_number) {
+  // The denominators of WriteCounts and WritePayoffs.
+  const auto c = [&table](int i) -> std::int64_t { return table(i).Count; };
+  const std::int64_t n = throw_number;
+  const std::int64_t singles = c(kOtherSingle) + c(kFourFiveSix) + c(kOneTwoThree);
+  return n > 0 && n > singles && n > c(kGreen) && n > c(kBlack) &&
+         c(kSevenOuts) + c(kTrippleOuts) > 0;
+}
+
 }  // namespace vardello

@@ -37,4 +37,9 @@ void WriteScoreboard(const StatsTable& table, MainForm& form, const DiceRoll& di
                      std::int32_t throw_number, std::int16_t category, std::int32_t delay_ms,
                      std::int32_t repeat_count);
 
+// Whether WriteScoreboard with these counts writes every box it can ever write (no ratio left
+// unwritten for a zero denominator, nothing cleared for a test's start): the texts it leaves
+// do not depend on what an earlier call wrote.
+bool ScoreboardWritesEveryBox(const StatsTable& table, std::int32_t throw_number);
+
 }  // namespace vardello

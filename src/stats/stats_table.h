@@ -21,9 +21,9 @@ struct CategoryStats {
 
 // The per-category statistics of the running (or last) test, records 1 to 12.
 //
-// A full-speed test counts its throws by cell (TallyCell), which is all a throw needs; the
-// records are brought up to date from those counts by SettleStats, which the program runs
-// before anything reads them (a refresh, a click, the end of a test).
+// A full-speed test counts its throws by cell (TallyCell, cell_tally.h), which is all a throw
+// needs; the records are brought up to date from those counts by SettleStats, which the program
+// runs before anything reads them (a refresh, a click, the end of a test).
 class StatsTable {
  public:
   CategoryStats& operator()(int category) { return records_[static_cast<std::size_t>(category)]; }
@@ -52,44 +52,6 @@ void ClearStats(StatsTable& table, MainForm& form);
 // marks of the last throw are cleared, its categories and the Outs counted and marked, the
 // run without an Out moved on. Numbers off the table count nowhere.
 void TallyThrow(StatsTable& table, int primary, int sub);
-
-// Throws of real dice counted by cell (TallyCell, one throw at a time), for a tight loop: each
-// is counted in its cell and moves the run without an Out on, which is kept in registers until
-// Done() puts it back with the cell of the last throw counted (-1: none since the table last
-// heard of one); the categories and marks follow at SettleStats. Nothing else may count in the
-// table meanwhile.
-class CellTally {
- public:
-  explicit CellTally(StatsTable& table)
-      : table_(&table),
-        rolls_since_out_(table.records_[kOuts].RollsSinceOut),
-        most_rolls_since_out_(table.records_[kOuts].MostRollsSinceOut) {}
-  [[gnu::always_inline]] void Count(int cell) {
-    ++table_->unsettled_[static_cast<std::size_t>(cell)];
-    // An Out ends the run, with no branch on what is as random as the dice.
-    rolls_since_out_ =
-        (rolls_since_out_ + 1) & classify_detail::kRunGoesOnByCell[static_cast<std::size_t>(cell)];
-    most_rolls_since_out_ = std::max(most_rolls_since_out_, rolls_since_out_);
-  }
-  void Done(int last_cell) {
-    CategoryStats& outs = table_->records_[kOuts];
-    outs.RollsSinceOut = rolls_since_out_;
-    outs.MostRollsSinceOut = most_rolls_since_out_;
-    if (last_cell >= 0) table_->last_unsettled_ = last_cell;
-  }
-
- private:
-  StatsTable* table_;
-  std::int32_t rolls_since_out_;
-  std::int32_t most_rolls_since_out_;
-};
-
-// TallyThrow for a throw of real dice given by its cell (see CellTally).
-inline void TallyCell(StatsTable& table, int cell) {
-  CellTally tally(table);
-  tally.Count(cell);
-  tally.Done(cell);
-}
 
 // Adds the throws counted by cell to the records and marks the categories of the latest one.
 void SettleStats(StatsTable& table);

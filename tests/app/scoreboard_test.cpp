@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "app_fixture.h"
 #include "core/colors.h"
+#include "form/dump.h"
 #include "stats/classify.h"
 
 namespace vardello {
@@ -159,6 +161,49 @@ TEST(RefreshScoreboard, ShowsTheRunSettingsAndLetsEventsRun) {
   EXPECT_EQ(t.app.Form().Delay_time.Text(), "0");
   EXPECT_EQ(t.app.Form().Repeat_count.Text(), "42");
   EXPECT_EQ(t.app.Form().Text7.Text(), "Update each 10 rolls");
+}
+
+// A refresh leaves its texts to be made when someone reads the window. Whoever reads must see
+// what the latest refresh showed, as if every refresh had written them at once: the same steps
+// on two programs, one read whole after every step and one only at the last two, read alike.
+TEST(RefreshScoreboard, TextsMadeWhenReadAreThoseOfEveryRefreshInTurn) {
+  const auto steps = [](LoadedApp& t, bool read_every_step) {
+    t.FullSpeed();
+    t.app.Settings().RepeatCount = 3000;
+    RunTestFrom(t.app, "Start");
+    const auto step_done = [&] {
+      if (read_every_step) DumpText(t.app.Form());
+    };
+    const DiceRoll pair = MakeRoll(2, 2, 1);
+    t.app.RefreshScoreboard(pair, 3000, kPairs);
+    step_done();
+    t.app.RefreshScoreboard(MakeRoll(6, 1, 3), 2000, kSingles);
+    step_done();
+    // At a test's start the percentages are not written: they keep the refresh before's.
+    t.app.RefreshScoreboard(pair, 0, 0);
+    step_done();
+    t.app.RefreshScoreboard(pair, 2400, kPairs);
+    step_done();
+    // Typed after a refresh that writes the grid, and kept by one that leaves its texts as
+    // they are (and marks the highest and lowest as they read).
+    t.app.Form().Txt_216_delta(5).SetTextFromUser("77");
+    step_done();
+    t.app.Range().State().GridMeasure = 3;
+    t.app.RefreshScoreboard(pair, 2500, kPairs);
+    step_done();
+    EXPECT_TRUE(t.app.Click("CmdShowPercent", 2));
+    t.app.RefreshScoreboard(MakeRoll(4, 5, 6), 2600, kSingles);
+    std::vector<std::string> read{DumpText(t.app.Form()), t.app.Form().Txt_216_delta(5).Text()};
+    t.app.Range().State().GridMeasure = 1;
+    t.app.RefreshScoreboard(pair, 2700, kPairs);
+    read.push_back(DumpText(t.app.Form()));
+    return read;
+  };
+  LoadedApp read_at_the_end;
+  LoadedApp read_every_step;
+  const std::vector<std::string> lazily = steps(read_at_the_end, false);
+  EXPECT_EQ(lazily, steps(read_every_step, true));
+  EXPECT_EQ(lazily[1], "77");
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ std::string CountsAt(const RefreshPoint& point) {
   std::ostringstream out;
   out << point.throw_number << "/" << point.repeat_count << ":";
   for (int i = 1; i <= 12; ++i) out << " " << point.stats(i).Count;
-  const RangeTestState& s = point.range.State();
+  const RangeTestState& s = point.range;
   for (const std::int64_t c : s.Range38Counts) out << " " << c;
   out << " c" << s.CurrentColor << " e" << s.ExtendedAreaSize;
   return out.str();

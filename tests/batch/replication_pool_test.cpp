@@ -82,9 +82,10 @@ TEST(ReplicationPool, AShareOfEveryPthReplication) {
 
 TEST(ReplicationPool, FinishedResultsWaitingToBeTakenStayFew) {
   // A slow taker: the workers must not start replication r while results far before it wait,
-  // or memory would grow with the number of replications. The window is 2 * jobs + 2.
+  // or memory would grow with the number of replications. The taker takes what is ready at one
+  // go, so a worker may start up to a window ahead of the last it took out.
   constexpr int kJobs = 4;
-  constexpr std::int64_t kWindow = 2 * kJobs + 2;
+  const std::int64_t kWindow = 2 * ReplicationPool::Window(kJobs);
   std::atomic<std::int64_t> taken{0};
   std::atomic<std::int64_t> furthest_ahead{0};
   const std::atomic<bool> stop{false};

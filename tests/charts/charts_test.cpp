@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QXmlStreamReader>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
 #include <memory>
 
 #include "evidence/batch_means.h"
@@ -142,8 +145,8 @@ TEST(ChartsTest, ErrorBarsRunWhereTheErrorsPutThem) {
   EXPECT_FALSE(legend.contains("one standard error (batch means)"));
 }
 
-// With the fair-dice law the gaps are drawn in its classes: each class's share of the run
-// where the counts put it, against the law's share of that class.
+// With the fair-dice law the gaps are drawn in its classes: how far each class's share of the
+// run lies from the law's share of that class, on a linear scale around the law's line at 0.
 TEST(ChartsTest, TheGapClassesStandAgainstTheFairDiceLaw) {
   ChartInput input = EvenInput();
   input.gaps[0] = 3000;  // the class of gaps of one throw: far above fair dice
@@ -156,9 +159,14 @@ TEST(ChartsTest, TheGapClassesStandAgainstTheFairDiceLaw) {
   // A little beside the middle of a point, where its error bar runs.
   for (const double k : {0.0, 9.0}) {
     const GapClassRow& row = input.gap_classes[static_cast<std::size_t>(k)];
-    EXPECT_EQ(drawn.At({k + 0.03, row.share}), kObservedRgb) << row.gaps;
-    EXPECT_EQ(drawn.At({k + 0.03, row.reference}), kReferenceRgb) << row.gaps;
-    EXPECT_TRUE(DarkLineAt(drawn, {k, row.share + 0.008})) << row.gaps;
+    const double deviation = row.share - row.reference;
+    EXPECT_EQ(drawn.At({k + 0.03, deviation}), kObservedRgb) << row.gaps;
+    EXPECT_NE(drawn.At({k + 0.03, -deviation}), kObservedRgb) << row.gaps;
+    EXPECT_TRUE(DarkLineAt(drawn, {k, deviation + 0.008})) << row.gaps;
+    bool law = false;  // the dashed line of the law, somewhere beside the point
+    for (double dx = 0.2; dx < 0.45; dx += 0.02)
+      law = law || drawn.At({k + dx, 0}) == kReferenceRgb;
+    EXPECT_TRUE(law) << row.gaps;
   }
 }
 
@@ -182,8 +190,102 @@ TEST(ChartsTest, EveryChartDrawsAsSvgAndPicture) {
       EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
       const QImage image = ChartImage(kind, input);
       EXPECT_EQ(image.size(), kChartFileSize);
+      // An empty chart says so in the plot, and keeps its title whole.
+      EXPECT_EQ(svg.contains("yet: nothing to show"), empty);
       std::unique_ptr<QChart> chart(MakeChart(kind, input));
-      EXPECT_EQ(chart->title().contains(" yet)"), empty);
+      EXPECT_EQ(chart->title(), ChartTitle(kind));
+    }
+  }
+}
+
+// With nothing counted the shares chart draws no bar at all, where bars of nothing would
+// stand at minus the even share.
+TEST(ChartsTest, AnEmptyChartDrawsNoBars) {
+  for (const ChartKind kind : {ChartKind::RangeShares, ChartKind::MapShares}) {
+    Drawn drawn(kind, ChartInput{});
+    int bar = 0;
+    for (int y = 0; y < drawn.image.height(); ++y) {
+      for (int x = 0; x < drawn.image.width(); ++x) {
+        bar += (drawn.image.pixel(x, y) & 0xffffff) == kBarRgb ? 1 : 0;
+      }
+    }
+    // The legend's one square of the bar colour, no more.
+    EXPECT_LT(bar, 200) << ChartFileName(kind).toStdString();
+  }
+}
+
+// The texts of an SVG chart, in the order drawn.
+QStringList SvgTexts(const QByteArray& svg) {
+  QStringList texts;
+  QXmlStreamReader xml(svg);
+  while (!xml.atEnd()) {
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QString("text")) {
+      texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    }
+  }
+  return texts;
+}
+
+// The p-value axis is labelled with numbers at any depth, however small the p-values, and
+// every test has a colour of its own and its entry in the legend; no text is cut short.
+TEST(ChartsTest, ThePValueAxisIsLabelledWithNumbersAtAnyDepth) {
+  for (const double smallest : {0.2, 1e-7, 1e-95, 1e-300}) {
+    ChartInput input;
+    for (int i = 0; i < 11; ++i) input.fit_names.push_back("test " + std::to_string(i));
+    for (const std::int64_t throws : {1024, 2048, 4096}) {
+      CheckpointFits fits{throws, std::vector<double>(11, 0.5)};
+      fits.p_values[3] = throws == 4096 ? smallest : 0.3;
+      input.checkpoints.push_back(fits);
+    }
+    const QStringList texts = SvgTexts(ChartSvg(ChartKind::PValues, input));
+    SCOPED_TRACE(smallest);
+    EXPECT_FALSE(texts.contains("...")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("1"));
+    int numbers = 0;
+    for (const QString& text : texts) {
+      bool number = false;
+      const double value = text.toDouble(&number);
+      if (number && value > 0 && value <= 1) ++numbers;
+      EXPECT_FALSE(text.endsWith("...") || text.endsWith(QChar(0x2026))) << text.toStdString();
+    }
+    EXPECT_GE(numbers, 2);
+    for (int i = 0; i < 11; ++i) EXPECT_TRUE(texts.contains(QString("test %1").arg(i))) << i;
+    std::unique_ptr<QChart> chart(MakeChart(ChartKind::PValues, input));
+    QList<QColor> colors;
+    for (QAbstractSeries* series : chart->series()) {
+      const QColor color = static_cast<QLineSeries*>(series)->pen().color();
+      EXPECT_FALSE(colors.contains(color)) << series->name().toStdString();
+      colors << color;
+    }
+  }
+}
+
+// The numbers along the shares' axis never run together: every number where each has room,
+// every fifth where they would not.
+TEST(ChartsTest, TheNumbersOfTheSharesNeverRunTogether) {
+  for (const ChartKind kind : {ChartKind::RangeShares, ChartKind::MapShares}) {
+    const ChartInput input = EvenInput();
+    for (const int width : {420, 900, 1600}) {
+      std::unique_ptr<QChart> chart(MakeChart(kind, input));
+      QGraphicsScene scene;
+      scene.addItem(chart.get());
+      chart->setGeometry(QRectF(0, 0, width, 420));
+      QApplication::sendPostedEvents();
+      QApplication::processEvents();
+      auto* x = static_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).front());
+      QStringList labels = x->categoriesLabels();
+      const double room = chart->plotArea().width() / (kind == ChartKind::RangeShares ? 38 : 36);
+      const double needed = QFontMetricsF(x->labelsFont()).horizontalAdvance("88");
+      std::vector<int> numbers;
+      for (const QString& label : labels) numbers.push_back(label.toInt());
+      for (std::size_t i = 1; i < numbers.size(); ++i) {
+        EXPECT_GE((numbers[i] - numbers[i - 1]) * room, needed)
+            << width << ": " << labels.join(" ").toStdString();
+      }
+      if (room >= needed + 8) {
+        EXPECT_EQ(numbers.size(), kind == ChartKind::RangeShares ? 38u : 36u);
+      }
+      scene.removeItem(chart.get());
     }
   }
 }

@@ -447,7 +447,7 @@ TEST(SimEndToEndTest, TheDumpIsSortedAndWrittenInItsFormats) {
   ASSERT_GT(lines.size(), 1000u);
   EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
   EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end());
-  EXPECT_EQ(ReadFile(dir.File("report")).rfind("seed: 3\n", 0), 0u);
+  EXPECT_EQ(ReadFile(dir.File("report")).rfind("Summary\n", 0), 0u);
 
   for (const std::string& line : lines) {
     ASSERT_TRUE(IsDumpLine(line)) << line;
@@ -517,6 +517,35 @@ TEST(SimEndToEndTest, TheLogOfAFeedTestHasItsColumns) {
   EXPECT_GT(hits, 0);
   EXPECT_EQ(report["hits"]["hit_count"]["value"], hits);
   EXPECT_EQ(report["hits"]["first"]["value"], firsts);
+}
+
+// A log replays as its throws do: the same counts and window as the same throws written as
+// plain lines. (A log holds the counted throws only, not the queue fill's, so the first 5000
+// of its rows fill the queue of the replaying run.)
+TEST(SimEndToEndTest, ALogReplaysAsTheSameThrowsDo) {
+  ScratchDir dir;
+  ASSERT_EQ(RunSimBinary(
+                {"--seed", "3", "--log", dir.File("throws.csv"), "random:6000", "216", "feed:1000"})
+                .status,
+            0);
+  std::string plain;
+  for (const LogRow& row : ReadLog(dir.File("throws.csv"))) {
+    plain += std::to_string(row.die1) + " " + std::to_string(row.die2) + " " +
+             std::to_string(row.die3) + "\n";
+  }
+  const std::string lines = dir.Write("throws.txt", plain);
+  const std::vector<std::string> actions = {"random:1500", "216", "feed:200"};
+  std::map<std::string, std::string> dumps;
+  for (const std::string& replay : {dir.File("throws.csv"), lines}) {
+    std::vector<std::string> args = {"--replay",       replay,  "--dump",
+                                     replay + ".dump", "--log", replay + ".log"};
+    args.insert(args.end(), actions.begin(), actions.end());
+    const SimResult r = RunSimBinary(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    dumps[replay] = ReadFile(replay + ".dump");
+  }
+  EXPECT_TRUE(dumps[lines] == dumps[dir.File("throws.csv")]);
+  EXPECT_EQ(ReadFile(lines + ".log"), ReadFile(dir.File("throws.csv") + ".log"));
 }
 
 TEST(SimEndToEndTest, TheLogOfARandomTestHasMapAndRangeNumbers) {
@@ -659,6 +688,53 @@ TEST(SimEndToEndTest, TheSchemaRefusesWhatDriftsFromIt) {
   EXPECT_EQ(testing::SchemaErrors(good.dump()), "");
 }
 
+TEST(SimEndToEndTest, TheSummaryComesFirstAndFailOnActsOnItsVerdictsAfterEveryOutput) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* dice;  // the dice line's word
+  };
+  const Case cases[] = {
+      {{"--seed", "1", "random:20000"}, 0, "normal"},
+      {{"--seed", "1", "--fail-on", "unusual", "random:20000"}, 0, "normal"},
+      {{"--seed", "1", "--loaded", "6=2", "random:20000"}, 0, "failed"},
+      {{"--seed", "1", "--loaded", "6=2", "--fail-on", "failed", "random:20000"}, 4, "failed"},
+      {{"--seed", "1", "--loaded", "6=2", "--fail-on", "suspicious", "--json", "random:20000"},
+       4,
+       "failed"},
+      // Replications answer the same questions, from their summed counts.
+      {{"--seed", "1", "--replications", "3", "--fail-on", "unusual", "random:20000"}, 0, "normal"},
+      {{"--seed", "1", "--replications", "3", "--loaded", "6=2", "--fail-on", "failed",
+        "random:20000"},
+       4,
+       "failed"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    std::vector<std::string> args = {"--dump", dir.File("dump"), "--report", dir.File("report")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const SimResult r = RunSimBinary(args);
+    std::string what;
+    for (const std::string& arg : c.args) what += arg + " ";
+    EXPECT_EQ(r.status, c.status) << what << r.err;
+    EXPECT_NE(ReadFile(dir.File("dump")).find("Vardello.Caption="), std::string::npos) << what;
+    const std::string report = ReadFile(dir.File("report"));
+    if (report.front() == '{') {
+      const json doc = json::parse(report);
+      EXPECT_EQ(testing::SchemaErrors(report), "");
+      EXPECT_EQ(doc["summary"]["lines"][0]["key"], "dice");
+      EXPECT_EQ(doc["summary"]["lines"][0]["word"], c.dice);
+      EXPECT_EQ(doc["summary"]["worst"], "failed");
+      continue;
+    }
+    ASSERT_EQ(report.rfind("Summary\n  Dice       ", 0), 0u) << report.substr(0, 200);
+    EXPECT_EQ(report.substr(report.find("Dice") + 11, std::string_view(c.dice).size()), c.dice);
+  }
+  const SimResult bad = RunSimBinary({"--fail-on", "normal", "random:10"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--fail-on"), std::string::npos);
+}
+
 TEST(SimEndToEndTest, A216TestIsAnEnumerationNotAFit) {
   const SimResult r = RunSimBinary({"--json", "216"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -696,12 +772,16 @@ TEST(SimEndToEndTest, TheRoadOfTheThrowsIsNamedOnAskingAndOnlyTheLogLeavesTheFas
     const char* road;
     std::vector<std::string> options;
     const char* line;
+    bool fast;  // most throws made on the fast road, or none
   };
   const std::vector<Case> cases = {
-      {"show", {}, "test 1 (random:30000) takes the fast road"},
-      {"show", {"--progress"}, "test 1 (random:30000) takes the fast road"},
-      {"show", {"--log", "/dev/null"}, "takes the watched road: an observer needs every throw"},
-      {"watched", {}, "takes the watched road: the watched road was asked for"},
+      {"show", {}, "test 1 (random:30000) takes the fast road", true},
+      {"show", {"--progress"}, "test 1 (random:30000) takes the fast road", true},
+      {"show",
+       {"--log", "/dev/null"},
+       "takes the watched road: an observer needs every throw",
+       false},
+      {"watched", {}, "takes the watched road: the watched road was asked for", false},
   };
   std::string first_report;
   for (const Case& c : cases) {
@@ -714,6 +794,16 @@ TEST(SimEndToEndTest, TheRoadOfTheThrowsIsNamedOnAskingAndOnlyTheLogLeavesTheFas
     unsetenv("VARDELLO_ROAD");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+    // The throws of the test as they were made: only the last ten, the refresh points and
+    // the like one at a time on the fast road.
+    const std::size_t made = r.err.find("test 1 made ");
+    ASSERT_NE(made, std::string::npos) << r.err;
+    const long long fast = std::atoll(r.err.c_str() + made + 12);
+    if (c.fast) {
+      EXPECT_GT(fast, 29000) << r.err;
+    } else {
+      EXPECT_EQ(fast, 0) << r.err;
+    }
     // Whatever the road, the same report.
     if (first_report.empty()) first_report = r.out;
     EXPECT_EQ(r.out, first_report);

@@ -147,7 +147,7 @@ TEST(SimLongRunsTest, AnOutputReplacesItsFileWholeAndKeepsItsLinkAndMode) {
   EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                 std::filesystem::perms::group_read);
-  EXPECT_EQ(ReadFile(dir.File("report")).rfind("seed: 1\n", 0), 0u);
+  EXPECT_EQ(ReadFile(dir.File("report")).rfind("Summary\n", 0), 0u);
   EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"dump.txt", "latest", "report"}));
 }
 
@@ -228,9 +228,9 @@ TEST(SimLongRunsTest, AnOutputNamingAPipeIsWrittenIntoItAndThePipeStays) {
     const char* begins;             // what its reader gets first
   };
   const Case cases[] = {
-      {{"--report"}, "seed: 1\n"},
+      {{"--report"}, "Summary\n"},
       {{"--dump"}, "Cmd216DisplayMode(0).BackColor="},
-      {{"--replications", "2", "--report"}, "seed: 1\n"},
+      {{"--replications", "2", "--report"}, "Summary\n"},
       {{"--html"}, "<!DOCTYPE html>"},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -86,6 +87,76 @@ TEST(ReplayFileTest, BadLinesAreNamedWithTheirLineNumber) {
     EXPECT_EQ(p.error.rfind("t.txt:3: ", 0), 0u) << c.line << " -> " << p.error;
     EXPECT_NE(p.error.find(c.says), std::string::npos) << c.line << " -> " << p.error;
   }
+}
+
+// Lines in every form, many times over, so that lines lie across every boundary of the pieces
+// the reader takes in: each is read as it would be alone.
+TEST(ReplayFileTest, LinesAcrossTheReadersPiecesReadTheSame) {
+  const std::vector<std::pair<std::string, bool>> forms = {
+      {"1 2 3\n", true},   {"4,5,6\r\n", true},
+      {"6\t1\t2\n", true}, {"# 7 7 7\n", false},
+      {"\n", false},       {"  3 , 3 4\n", true},
+      {"2,2,2\n", true},   {"5 \xC3\xA9t\xC3\xA9\n", false}};
+  std::string text;
+  std::vector<DiceRoll> expected;
+  for (int i = 0; i < 60000; ++i) {
+    const auto& [line, holds] = forms[static_cast<std::size_t>(i * 7 % 11 % forms.size())];
+    if (!holds && line[0] == '5') {
+      text += "# " + line;  // a comment may hold any text
+      continue;
+    }
+    text += line;
+    if (holds) {
+      std::vector<int> dice;
+      for (char c : line) {
+        if (c >= '1' && c <= '6') dice.push_back(c - '0');
+      }
+      expected.push_back(MakeRoll(dice[0], dice[1], dice[2]));
+    }
+  }
+  const Parsed p = ParseText(text + "0 1 1\n");
+  EXPECT_FALSE(p.ok);
+  EXPECT_EQ(p.throws, expected);
+  const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  EXPECT_EQ(p.error, "t.txt:" + std::to_string(lines + 1) + ": die 1 is 0: a die shows 1 to 6");
+}
+
+// A log the runner wrote replays its dice columns; its rows are checked as strictly as lines.
+TEST(ReplayFileTest, ReadsTheLogTheRunnerWrites) {
+  const std::string header = std::string(kLogHeader) + "\n";
+  const Parsed p = ParseText(header +
+                             "1,1,2,6,3,5,10,8,8,0,0,0\n"
+                             "# a comment\n"
+                             "\n"
+                             "1,2,6,5,1,1,,,,0,0,0\r\n"
+                             "2,1,4,4,4,3,,12,13,1,0,1");
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_EQ(p.throws,
+            (std::vector<DiceRoll>{MakeRoll(2, 6, 3), MakeRoll(6, 5, 1), MakeRoll(4, 4, 4)}));
+
+  struct Case {
+    std::string row;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"1,1,2,7,3,5,10,8,8,0,0,0", "column die2 is '7': a die shows 1 to 6"},
+      {"1,1,2,,3,5,10,8,8,0,0,0", "column die2 is '': a die shows 1 to 6"},
+      {"1,1,2,66,3,5,10,8,8,0,0,0", "column die2 is '66'"},
+      {"1,1,2,6,3,x,10,8,8,0,0,0", "column category is 'x': a column of the log holds a whole"},
+      {"1,1,2,6,3,5,10,8,8,0,0", "11 columns: a row of the log has 12, as its header names"},
+      {"1,1,2,6,3,5,10,8,8,0,0,0,0", "13 columns"},
+      {"2 6 3", "1 column:"},
+      {"1,1,2,6,3,5,10,8,8,0,0,0\x01", "control character 0x01"},
+  };
+  for (const Case& c : cases) {
+    const Parsed bad = ParseText(header + "1,1,1,1,1,2,,1,1,0,0,0\n" + c.row + "\n");
+    EXPECT_FALSE(bad.ok) << c.row;
+    EXPECT_EQ(bad.error.rfind("t.txt:3: ", 0), 0u) << c.row << " -> " << bad.error;
+    EXPECT_NE(bad.error.find(c.says), std::string::npos) << c.row << " -> " << bad.error;
+  }
+  // The header is a header only before the first throw.
+  const Parsed late = ParseText("1 2 3\n" + header);
+  EXPECT_NE(late.error.find("t.txt:2: 'test' is not a die"), std::string::npos) << late.error;
 }
 
 TEST(ReplayFileTest, RefusesBinaryDataAndLongThrowLines) {

@@ -205,32 +205,37 @@ TEST(RangeEvidence, AnotherQueueIsFlaggedAgainstTheDefaultQueuesReference) {
 
 // Runs of 2 to 4 batches gave fair dice "failed", "suspicious" and "unusual" from a batch
 // error of 0 (every batch the same count of 37s) or from a t law of 1 to 3 degrees of
-// freedom. Below 16 batches no figure is tested against fair dice, whatever its t would be;
-// from 16 on it is, and the counts' own tests run at every length.
-TEST(RangeEvidence, FiguresAgainstFairDiceWaitForSixteenBatches) {
+// freedom; at 16 batches they were still flagged 2 to 3.5 times too often. Below 32 batches no
+// figure is tested against fair dice, whatever its t would be; from 32 on it is, and the
+// counts' own tests run at every length.
+TEST(RangeEvidence, FiguresAgainstFairDiceWaitForThirtyTwoBatches) {
   const FairReference* reference = ShippedFairReference(335);
   const struct {
     std::uint64_t seed;
     std::int32_t throws;
-  } short_runs[] = {{6000610, 1024}, {15000079, 768}, {15000003, 512}, {1, 3840}};
+  } short_runs[] = {{6000610, 1024}, {15000079, 768}, {15000003, 512}, {1, 4096}};
   for (const auto& run : short_runs) {
     const BatchMeans batches = RunRandom(run.seed, run.throws);
     for (const Finding& f :
          RandomFindings(batches, reference, CategoryFitCounts(batches.Total()))) {
       if (f.against_fair_dice) {
         EXPECT_FALSE(f.tested) << f.key << " at " << run.throws;
-        EXPECT_EQ(f.not_tested, "fewer than 16 batches") << f.key;
+        EXPECT_EQ(f.not_tested, "fewer than 32 batches") << f.key;
       } else {
         EXPECT_TRUE(f.tested) << f.key << " at " << run.throws;
       }
     }
   }
-  const BatchMeans sixteen = RunRandom(6000610, 4096);
-  const std::vector<Finding> findings = RangeFindings(sixteen, reference);
+  // 32 batches of 256 throws expect 7 37s each, too few for the t law; of 1024, 27.
+  const BatchMeans short_batches = RunRandom(6000610, 8192);
+  EXPECT_EQ(FindingOf(RangeFindings(short_batches, reference), "share_37").not_tested,
+            "fair dice give a batch fewer than 20 (7): too few for its error");
+  const BatchMeans enough = RunRandom(6000610, 1 << 15);
+  const std::vector<Finding> findings = RangeFindings(enough, reference);
   const Finding& share = FindingOf(findings, "share_37");
   EXPECT_TRUE(share.tested);
   EXPECT_EQ(share.statistic_name, "t");
-  EXPECT_EQ(share.degrees_of_freedom, 15);
+  EXPECT_EQ(share.degrees_of_freedom, 31);
 }
 
 // A mechanism that makes none of what fair dice make is tested, and fails: whether a batch has
@@ -238,8 +243,8 @@ TEST(RangeEvidence, FiguresAgainstFairDiceWaitForSixteenBatches) {
 // hit, and every batch holds the same nothing, so the error is fair dice's for the run (z).
 TEST(RangeEvidence, AMechanismThatMakesNoneFails) {
   const FairReference* reference = ShippedFairReference(335);
-  const BatchMeans run = RunReplay({{1, 2, 3}, {4, 5, 6}}, 1 << 13);
-  ASSERT_EQ(run.Total().throws, 1 << 13);
+  const BatchMeans run = RunReplay({{1, 2, 3}, {4, 5, 6}}, 1 << 15);
+  ASSERT_EQ(run.Total().throws, 1 << 15);
   ASSERT_EQ(run.Total().hits, 0);
   const std::vector<Finding> findings = RangeFindings(run, reference);
   for (const char* key : {"hit_rate", "share_37", "share_38"}) {
@@ -269,7 +274,7 @@ TEST(RangeEvidence, OverwhelmedCountsFailAtAnyLength) {
 // The chi-square law makes small p-values too small well above an expected count of 5: the
 // sub-categories at 300 throws (a smallest expected near 8) reach its 1e-3 point 1.7 times
 // as often as they should. Such a p-value is found again by Monte Carlo; the law stands far
-// from the bands, and where every expected count is 12 or more.
+// from the bands, and where every expected count is 40 or more (12 for even chances).
 TEST(RangeEvidence, TheChiSquareLawStandsOnlyWhereItHolds) {
   const std::vector<double> pairs = {42, 42, 6};
   const std::vector<double> singles = {84, 6, 6};

@@ -327,6 +327,37 @@ class WindowMenuTest : public QObject {
     QVERIFY2(saved == runner, nlohmann::json::diff(saved, runner).dump().c_str());
   }
 
+  // The saved command repeats the window's session: the queue size typed and set by its
+  // buttons, the presses of "Faster Speed" beyond full speed, the speed changed between tests.
+  // Run through the runner, it gives every value the window saved.
+  void TheSavedCommandRepeatsTheSession() {
+    QTemporaryDir dir;
+    MenuProgram p;
+    p.menu->UseSeed(42);
+    p.Press("Speed", 1, 13);  // full speed, then the update exponent to 3
+    auto* queue = qobject_cast<QLineEdit*>(p.Widget("Hits", 19));
+    queue->selectAll();
+    QTest::keyClicks(queue, "1000");
+    p.Press("Repeat", 0);  // 100000 throws
+    p.Press("Start");
+    QTRY_VERIFY_WITH_TIMEOUT(p.Idle(), 60000);
+    QCOMPARE(p.program.Range().State().QueueSize, 1000);
+    p.Press("Speed", 0);
+    p.Press("CmdQueueSize", 2);
+    p.Press("Command1");
+    p.Press("Start");
+    QTRY_VERIFY_WITH_TIMEOUT(p.Idle(), 60000);
+    QCOMPARE(p.program.Range().State().QueueSize, 1001);
+    const nlohmann::json saved = SavedResults(*p.menu, dir.filePath("window.json"));
+    const std::vector<std::string> command = saved["command"].get<std::vector<std::string>>();
+    QCOMPARE(command,
+             std::vector<std::string>({"vardello-sim", "--seed", "42", "--update-exponent", "3",
+                                       "type:Hits(19)=1000", "random:100000", "press:Speed(0)",
+                                       "press:CmdQueueSize(2)", "reset", "random:100000"}));
+    const nlohmann::json runner = RunnerResults({command.begin() + 1, command.end()});
+    QVERIFY2(saved == runner, nlohmann::json::diff(saved, runner).dump().c_str());
+  }
+
   // A replay file gives the window the runner's throws: the window ends as the runner's dump
   // of the same file and buttons, also when the file runs out in the middle of the test.
   void OpenReplayThenStartEndsAsTheRunnersRun() {
@@ -380,7 +411,7 @@ class WindowMenuTest : public QObject {
     MenuProgram p;
     QString error;
     QVERIFY(p.menu->OpenReplay(WriteReplayFile(dir.filePath(name), 5100), error));
-    auto* label = p.menu->Bar()->findChild<QLabel*>("ThrowSource");
+    auto* label = p.window.findChild<QLabel*>("ThrowSource");
     QVERIFY(label != nullptr);
     QVERIFY(label->text().contains(name));
     QCOMPARE(label->textFormat(), Qt::PlainText);

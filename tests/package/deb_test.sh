@@ -6,10 +6,13 @@
 # counts the same as the program it was packed from, the desktop entry and the AppStream
 # metadata validate, and the icons, the man page and the package's dependencies are there.
 #
-#   deb_test.sh CPACK CPACK_CONFIG BUILT_VARDELLO_SIM HAS_WINDOW
+# With the MPI runner built, it comes as a package of its own, vardello-mpi, and vardello names
+# no MPI library.
+#
+#   deb_test.sh CPACK CPACK_CONFIG BUILT_VARDELLO_SIM HAS_WINDOW HAS_MPI
 set -euo pipefail
 
-cpack=$1 config=$2 built_sim=$3 has_window=$4
+cpack=$1 config=$2 built_sim=$3 has_window=$4 has_mpi=${5:-0}
 app_id=io.vardello.Vardello
 
 failures=0
@@ -35,14 +38,28 @@ if ! "$cpack" --config "$config" -B "$work/out" >"$work/cpack.log" 2>&1; then
   exit 1
 fi
 shopt -s nullglob
-debs=("$work"/out/*.deb)
+debs=("$work"/out/vardello_*.deb)
 if [ ${#debs[@]} -ne 1 ]; then
   cat "$work/cpack.log" >&2
-  echo "deb_test: expected one .deb, found ${#debs[@]}" >&2
+  echo "deb_test: expected one vardello .deb, found ${#debs[@]}" >&2
   exit 1
 fi
 deb=${debs[0]}
 echo "package: $(basename "$deb")"
+mpi_debs=("$work"/out/vardello-mpi_*.deb)
+if [ "$has_mpi" = 1 ]; then
+  if [ ${#mpi_debs[@]} -ne 1 ]; then
+    fail "expected one vardello-mpi .deb, found ${#mpi_debs[@]}"
+  else
+    mpi_depends=$(dpkg-deb -f "${mpi_debs[0]}" Depends)
+    echo "vardello-mpi Depends: $mpi_depends"
+    grep -q 'libopenmpi' <<<"$mpi_depends" || fail "vardello-mpi does not depend on the MPI library"
+    grep -q 'vardello (= ' <<<"$mpi_depends" || fail "vardello-mpi does not depend on vardello"
+    mpi_files=$(dpkg-deb -c "${mpi_debs[0]}")
+    grep -q './usr/libexec/vardello/vardello-sim-mpi$' <<<"$mpi_files" ||
+      fail "vardello-mpi lacks usr/libexec/vardello/vardello-sim-mpi"
+  fi
+fi
 
 # The control fields: the dependencies come from dpkg-shlibdeps, so the C and C++ runtimes
 # must be named, and the window's Qt libraries with its platform plugins when it is packed.
@@ -61,6 +78,10 @@ wanted=(libc6 libstdc++6)
 [ "$has_window" = 1 ] && wanted+=(libqt6core6 libqt6widgets6 qt6-qpa-plugins)
 for dep in "${wanted[@]}"; do
   [ -n "${named[$dep]:-}" ] || fail "Depends lacks $dep"
+done
+# A desktop that installs the window gets no MPI library.
+for dep in "${!named[@]}"; do
+  case $dep in *mpi* | *pmix* | *fabric* | *ucx* | *psm*) fail "Depends names $dep" ;; esac
 done
 
 root="$work/root"

@@ -24,19 +24,22 @@ if ! "$cpack" --config "$config" -B "$work/out" >"$work/cpack.log" 2>&1; then
 fi
 shopt -s nullglob
 debs=("$work"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] || {
-  echo "lintian_test: expected one .deb, found ${#debs[@]}" >&2
+[ ${#debs[@]} -ge 1 ] || {
+  echo "lintian_test: cpack made no .deb" >&2
   exit 1
 }
 
 # The informational tags are shown too; only errors and warnings fail the check.
-status=0
-lintian --display-info --fail-on error,warning "${debs[0]}" >"$work/lintian.txt" 2>&1 ||
-  status=$?
-# Running as root, lintian says it would rather not; that is no finding about the package.
-grep -v 'running with root privileges' "$work/lintian.txt" || true
-if [ "$status" -ne 0 ] || grep -q '^[EW]: ' "$work/lintian.txt"; then
-  echo "lintian_test: lintian reports errors or warnings (status $status)" >&2
-  exit 1
-fi
-echo "lintian_test: no errors, no warnings"
+failed=0
+for deb in "${debs[@]}"; do
+  status=0
+  lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 || status=$?
+  # Running as root, lintian says it would rather not; that is no finding about the package.
+  grep -v 'running with root privileges' "$work/lintian.txt" || true
+  if [ "$status" -ne 0 ] || grep -q '^[EW]: ' "$work/lintian.txt"; then
+    echo "lintian_test: lintian reports errors or warnings on $(basename "$deb") (status $status)" >&2
+    failed=1
+  fi
+done
+[ "$failed" -eq 0 ] || exit 1
+echo "lintian_test: no errors, no warnings in ${#debs[@]} package(s)"

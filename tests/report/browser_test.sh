@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Vardello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The HTML report in a real browser. A seeded run's results become a report; the page must be
-# valid HTML5 (tidy), load in headless chromium with no console message at all (an error, a
-# blocked fetch or script would show there), hold the run's figures in its tables (the DOM as
-# chromium built it), and show the charts: in the screenshot, the bars of the range and map
-# shares stand above or below the even share as the counts say.
+# The HTML report in a real browser, of a fair run and of a loaded one. Each run's results
+# become a report; the page must be valid HTML5 (tidy), load in headless chromium with no
+# console message at all (an error, a blocked fetch or script would show there), open with
+# the summary, hold the run's figures and every verdict word of its results in the rows they
+# belong to (the DOM as chromium built it), label the p-value chart's axis with numbers, and
+# show the charts: in the screenshot, the bars of the range and map shares stand above or
+# below the even share as the counts say.
 #
 #   browser_test.sh VARDELLO_SIM VARDELLO_REPORT
 #
@@ -23,7 +25,10 @@ command -v convert >/dev/null || { echo "browser_test: imagemagick is not instal
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-"$sim" --seed 7 --json --no-progress random:200000 >"$scratch/results.json"
+check_page() {
+local name="$1"
+shift
+"$sim" --json --no-progress --checkpoints "$@" >"$scratch/results.json"
 QT_QPA_PLATFORM=offscreen "$report" "$scratch/results.json" -o "$scratch/report.html" \
   2>"$scratch/report.err" || { cat "$scratch/report.err" >&2; exit 1; }
 
@@ -51,13 +56,13 @@ if ! browse --dump-dom >"$scratch/dom.html" 2>"$scratch/dom.err" || [ ! -s "$scr
   tail -5 "$scratch/dom.err"
   exit 77
 fi
-browse --window-size=1000,5200 --screenshot="$scratch/shot.png" >/dev/null 2>"$scratch/shot.err"
+browse --window-size=1000,11000 --screenshot="$scratch/shot.png" >/dev/null 2>"$scratch/shot.err"
 convert "$scratch/shot.png" -depth 8 ppm:"$scratch/shot.ppm"
 
-python3 - "$scratch" <<'PY'
+python3 - "$scratch" "$name" <<'PY'
 import html.parser, json, re, sys
 
-scratch = sys.argv[1]
+scratch, run_name = sys.argv[1], sys.argv[2]
 results = json.load(open(f"{scratch}/results.json"))
 failures = []
 
@@ -72,8 +77,18 @@ class Tables(html.parser.HTMLParser):
     def __init__(self):
         super().__init__()
         self.tables, self.current, self.row, self.cell, self.pre = {}, None, None, None, None
+        self.sections, self.headings, self.heading = [], [], None
+        self.figure, self.svg_text, self.pvalue_texts = None, None, []
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
+        if tag == "section":
+            self.sections.append(attrs.get("id", ""))
+        elif tag == "h2":
+            self.heading = ""
+        elif tag == "figure":
+            self.figure = attrs.get("id", "")
+        elif tag == "text" and self.figure == "chart-p-values":
+            self.svg_text = ""
         if tag == "table":
             self.current = self.tables.setdefault(attrs.get("id", ""), [])
         elif tag == "tr" and self.current is not None:
@@ -83,6 +98,14 @@ class Tables(html.parser.HTMLParser):
         elif tag == "pre" and attrs.get("id") == "command":
             self.pre = ""
     def handle_endtag(self, tag):
+        if tag == "h2" and self.heading is not None:
+            self.headings.append(self.heading.strip())
+            self.heading = None
+        elif tag == "figure":
+            self.figure = None
+        elif tag == "text" and self.svg_text is not None:
+            self.pvalue_texts.append(self.svg_text.strip())
+            self.svg_text = None
         if tag == "table":
             self.current = None
         elif tag == "tr" and self.row is not None:
@@ -94,6 +117,10 @@ class Tables(html.parser.HTMLParser):
         elif tag == "pre" and self.pre is not None:
             self.command, self.pre = self.pre, None
     def handle_data(self, data):
+        if self.heading is not None:
+            self.heading += data
+        if self.svg_text is not None:
+            self.svg_text += data
         if self.cell is not None:
             self.cell += data
         if self.pre is not None:
@@ -101,6 +128,64 @@ class Tables(html.parser.HTMLParser):
 
 dom = Tables()
 dom.feed(open(f"{scratch}/dom.html", encoding="utf-8").read())
+# Counts are grouped by thousands on the page.
+def plain(text):
+    return text.replace(",", "") if re.fullmatch(r"-?[0-9]{1,3}(,[0-9]{3})+", text) else text
+for rows in dom.tables.values():
+    for row in rows:
+        row[:] = [plain(cell) for cell in row]
+
+# The answer first: the summary is the first section and the first heading, and each of its
+# lines gives the word of the results.
+if not dom.sections or dom.sections[0] != "summary":
+    failures.append(f"first section: {dom.sections[:1]}")
+if not dom.headings or dom.headings[0] != "Summary":
+    failures.append(f"first heading: {dom.headings[:1]}")
+summary = {row[0]: row for row in dom.tables.get("summary-table", [])[1:]}
+for line in results["summary"]["lines"]:
+    row = summary.get(line["question"])
+    if row is None or row[1] != line["word"]:
+        failures.append(f"summary {line['question']}: page {row}, results {line['word']!r}")
+
+# Every verdict word of the results, in the row of its test.
+TITLES = {"categories": "categories", "sub_categories": "sub-categories",
+          "cells_216": "216 cells", "map_numbers": "map numbers 1-36",
+          "map_numbers_others": "map numbers, not First or Second",
+          "hit_by_map_number": "First or Second x map number", "hit_rate": "hit rate",
+          "share_37": "share of 37", "share_38": "share of 38",
+          "first_share": "First among First or Second", "gap_law": "gap law"}
+def verdict_word(test):
+    return test["verdict"] if test["tested"] else "not tested: " + test["not_tested"]
+tests = {row[0]: row for name in ("random-fits", "fair-dice")
+         for row in dom.tables.get(name, [])[1:]}
+verdicts = 0
+for test in results["random_throws"]["tests_of_fit"]:
+    row = tests.get(TITLES[test["name"]])
+    if row is None or verdict_word(test) not in row:
+        failures.append(f"test {test['name']}: page {row}, results {verdict_word(test)!r}")
+    verdicts += 1
+grid = {row[0]: row[1:] for row in dom.tables.get("checkpoints", [])[1:]}
+for k, checkpoint in enumerate(results["checkpoints"]["checkpoints"]):
+    for test in checkpoint["tests_of_fit"]:
+        cells = grid.get(TITLES[test["name"]], [])
+        want = test["verdict"] if test["tested"] else "not tested"
+        if k >= len(cells) or cells[k] != want:
+            failures.append(f"checkpoint {checkpoint['throws']} {test['name']}: page "
+                            f"{cells[k] if k < len(cells) else None!r}, results {want!r}")
+        verdicts += 1
+across = {row[0]: row for row in dom.tables.get("checkpoint-verdicts", [])[1:]}
+for family in results["checkpoints"]["families"]:
+    row = across.get(TITLES[family["name"]])
+    want = family["verdict"] or "not tested"
+    if row is None or row[1] != want:
+        failures.append(f"across the checkpoints {family['name']}: page {row}, results {want!r}")
+    verdicts += 1
+
+# The p-value chart's axis: numbers, never a label cut short.
+labels = [t for t in dom.pvalue_texts if re.fullmatch(r"1(e[-+]?[0-9]+)?", t)]
+if len(labels) < 2 or any(t.endswith("...") or t.endswith("\u2026") for t in dom.pvalue_texts):
+    failures.append(f"p-value chart labels: {dom.pvalue_texts}")
+
 scoreboard = {row[0]: row[1] for row in dom.tables.get("scoreboard", [])[1:]}
 for row in results["scoreboard"]["rows"]:
     if scoreboard.get(row["name"]) != str(row["count"]):
@@ -168,10 +253,15 @@ for (zero, left, right), counts, name in zip(
         failures.append(f"screenshot: only {checked} {name} bars clear enough to check")
 
 if failures:
-    print("browser_test: FAILED")
+    print(f"browser_test: FAILED ({run_name} run)")
     for f in failures:
         print("  " + f)
     sys.exit(1)
-print("browser_test: the report loads cleanly, its tables hold the run's figures and its bars "
-      "stand where the counts put them")
+print(f"browser_test: the report of the {run_name} run loads cleanly, opens with its summary, "
+      f"holds its figures and its {verdicts} verdicts in their rows, labels its p-values with "
+      f"numbers and its bars stand where the counts put them")
 PY
+}
+
+check_page fair --seed 7 random:200000
+check_page loaded --seed 1 --loaded 6=1.05 random:1000000

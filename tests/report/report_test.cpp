@@ -40,6 +40,18 @@ std::string RunnerJson(const std::vector<std::string>& arguments) {
   return out.str();
 }
 
+// A whole number as the page shows a count: more than four digits are grouped by thousands.
+std::string AsCount(std::string digits) {
+  if (digits.size() <= 4 || digits.find_first_not_of("0123456789") != std::string::npos) {
+    return digits;
+  }
+  for (std::size_t at = digits.size() - 3; at > 0; at -= std::min<std::size_t>(at, 3)) {
+    digits.insert(at, ",");
+    if (at <= 3) break;
+  }
+  return digits;
+}
+
 // The page holds the settings, the command that repeats the run, the tables with the run's
 // figures, and the five charts inline; nothing that runs or is fetched.
 TEST(ReportTest, ThePageHoldsTheRunsFiguresAndItsCharts) {
@@ -58,11 +70,12 @@ TEST(ReportTest, ThePageHoldsTheRunsFiguresAndItsCharts) {
   EXPECT_NE(page.find("<code>vardello-sim --seed 11 random:20000</code>"), std::string::npos);
   for (const auto& row : doc["scoreboard"]["rows"]) {
     const std::string cells = "<td>" + row["name"].get<std::string>() +
-                              "</td><td class=\"number\">" + row["count"].dump() + "</td>";
+                              "</td><td class=\"number\">" + AsCount(row["count"].dump()) + "</td>";
     EXPECT_NE(page.find(cells), std::string::npos) << cells;
   }
   for (const auto& [key, box] : doc["hits"].items()) {
-    EXPECT_NE(page.find(">" + box["text"].get<std::string>() + "</td>"), std::string::npos) << key;
+    EXPECT_NE(page.find(">" + AsCount(box["text"].get<std::string>()) + "</td>"), std::string::npos)
+        << key;
   }
   std::size_t charts = 0;
   for (const ChartKind kind : kAllCharts) {
@@ -296,7 +309,7 @@ TEST(ReportTest, TheProgramSaysWhatWentWrongByItsStatus) {
   const std::string quiet = " 2>/dev/null";
   EXPECT_EQ(ExitStatusOf(program + results + " -o " + folder + "/report.html" + quiet), 0);
   EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/report.html")));
-  EXPECT_EQ(ExitStatusOf(program + results + quiet), 2);
+  EXPECT_EQ(ExitStatusOf(program + results + " -o ''" + quiet), 2);
   EXPECT_EQ(ExitStatusOf(program + folder + "/missing.json -o " + folder + "/x.html" + quiet), 2);
   EXPECT_EQ(ExitStatusOf(program + folder + "/report.html -o " + folder + "/x.html" + quiet), 2);
   EXPECT_EQ(ExitStatusOf(program + results + " -o " + folder + "/no/such/folder/r.html" + quiet),
@@ -337,12 +350,15 @@ TEST(ReportTest, TheRunnerWritesTheSamePageThroughTheReportProgram) {
   QTemporaryDir dir;
   const std::string folder = dir.path().toStdString();
   // The runner's temporary results file goes into the test's folder, to be seen removed.
+  // The page names its results file and the minute it was made: the same in both.
+  const std::string when = "SOURCE_DATE_EPOCH=1800000000 ";
   const std::string sim =
-      "TMPDIR=" + folder + " " + std::string(VARDELLO_SIM) + " --no-progress --seed 9 ";
-  ASSERT_EQ(ExitStatusOf(sim + "--html " + folder + "/a.html random:3000 >/dev/null 2>&1"), 0);
-  ASSERT_EQ(ExitStatusOf(sim + "--json random:3000 >" + folder + "/r.json"), 0);
-  ASSERT_EQ(ExitStatusOf(std::string(VARDELLO_REPORT) + " " + folder + "/r.json -o " + folder +
-                         "/b.html"),
+      when + "TMPDIR=" + folder + " " + std::string(VARDELLO_SIM) + " --no-progress --seed 9 ";
+  ASSERT_EQ(ExitStatusOf(sim + "--json --report " + folder + "/r.json --html " + folder +
+                         "/a.html random:3000 >/dev/null 2>&1"),
+            0);
+  ASSERT_EQ(ExitStatusOf(when + std::string(VARDELLO_REPORT) + " " + folder + "/r.json -o " +
+                         folder + "/b.html"),
             0);
   QFile a(QString::fromStdString(folder + "/a.html"));
   QFile b(QString::fromStdString(folder + "/b.html"));
@@ -353,6 +369,27 @@ TEST(ReportTest, TheRunnerWritesTheSamePageThroughTheReportProgram) {
       1);
   // No temporary results file is left behind.
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+
+  // '-' is standard output, for the runner's page and for the report program's, and the
+  // report program writes there without -o.
+  const std::string first = folder + "/first.html";
+  ASSERT_EQ(ExitStatusOf(sim + "--json --report " + folder + "/r.json --html - random:3000 >" +
+                         first + " 2>/dev/null"),
+            0);
+  for (const std::string& to : {std::string(" -o - >"), std::string(" >")}) {
+    const std::string second = folder + "/second.html";
+    ASSERT_EQ(
+        ExitStatusOf(when + std::string(VARDELLO_REPORT) + " " + folder + "/r.json" + to + second),
+        0)
+        << to;
+    QFile one(QString::fromStdString(first));
+    QFile two(QString::fromStdString(second));
+    ASSERT_TRUE(one.open(QIODevice::ReadOnly) && two.open(QIODevice::ReadOnly));
+    const QByteArray page = one.readAll();
+    EXPECT_TRUE(page.startsWith("<!DOCTYPE html>"));
+    EXPECT_EQ(page, two.readAll()) << to;
+  }
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "/-")));
 }
 
 }  // namespace

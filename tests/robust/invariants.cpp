@@ -64,7 +64,7 @@ void CheckStatistics(const StatsTable& stats, const CountedThrow& counted,
   }
 }
 
-void CheckRangeTest(const RangeExperiment& range, const CountedThrow& counted,
+void CheckRangeTest(RangeExperiment& range, const CountedThrow& counted,
                     std::int64_t nonfeed_throws, std::int64_t all_throws,
                     std::vector<std::string>& problems) {
   const RangeTestState& s = range.State();

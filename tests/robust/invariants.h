@@ -22,7 +22,7 @@ void CheckStatistics(const StatsTable& stats, const CountedThrow& counted,
 // The range experiment's scalars and accumulators. `nonfeed_throws` and `all_throws` are the
 // throws the experiment has been handed since the window opened, without and with those of
 // direct random feed tests.
-void CheckRangeTest(const RangeExperiment& range, const CountedThrow& counted,
+void CheckRangeTest(RangeExperiment& range, const CountedThrow& counted,
                     std::int64_t nonfeed_throws, std::int64_t all_throws,
                     std::vector<std::string>& problems);
 

@@ -158,6 +158,8 @@ class Walk {
     for (const QString& line : table.split('\n')) {
       const QStringList f = line.split('\t');
       if (f.size() != 6) continue;
+      // The menu bar has a Help of its own; the walk presses the window's controls.
+      if (f[1].startsWith("menu")) continue;
       places_[f[0]] = QRect(f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt());
     }
     return !places_.empty();

@@ -1,0 +1,64 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "stats/classify.h"
+#include "stats/stats_table.h"
+
+namespace vardello {
+
+// The fast form of TallyThrow for a full-speed test's throws of real dice, which TallyThrow
+// counts by their categories at once: these are counted by cell, and SettleStats brings the
+// records up to date from those counts before anyone reads them. The tests hold the two
+// together.
+
+namespace cell_tally_detail {
+// Whether the throw in a cell lets the run without an Out go on, as a mask: 0 for an Out, all
+// bits set otherwise.
+extern const std::array<std::int32_t, 216> kRunGoesOnByCell;
+}  // namespace cell_tally_detail
+
+// Throws of real dice counted by cell (TallyCell, one throw at a time), for a tight loop: each
+// is counted in its cell and moves the run without an Out on, which is kept in registers until
+// Done() puts it back with the cell of the last throw counted (-1: none since the table last
+// heard of one); the categories and marks follow at SettleStats. Nothing else may count in the
+// table meanwhile.
+class CellTally {
+ public:
+  explicit CellTally(StatsTable& table)
+      : table_(&table),
+        rolls_since_out_(table.records_[kOuts].RollsSinceOut),
+        most_rolls_since_out_(table.records_[kOuts].MostRollsSinceOut) {}
+  [[gnu::always_inline]] void Count(int cell) {
+    ++table_->unsettled_[static_cast<std::size_t>(cell)];
+    // An Out ends the run, with no branch on what is as random as the dice.
+    rolls_since_out_ = (rolls_since_out_ + 1) &
+                       cell_tally_detail::kRunGoesOnByCell[static_cast<std::size_t>(cell)];
+    most_rolls_since_out_ = std::max(most_rolls_since_out_, rolls_since_out_);
+  }
+  void Done(int last_cell) {
+    CategoryStats& outs = table_->records_[kOuts];
+    outs.RollsSinceOut = rolls_since_out_;
+    outs.MostRollsSinceOut = most_rolls_since_out_;
+    if (last_cell >= 0) table_->last_unsettled_ = last_cell;
+  }
+
+ private:
+  StatsTable* table_;
+  std::int32_t rolls_since_out_;
+  std::int32_t most_rolls_since_out_;
+};
+
+// TallyThrow for a throw of real dice given by its cell (see CellTally).
+inline void TallyCell(StatsTable& table, int cell) {
+  CellTally tally(table);
+  tally.Count(cell);
+  tally.Done(cell);
+}
+
+}  // namespace vardello

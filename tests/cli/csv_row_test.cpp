@@ -1,0 +1,90 @@
+// SPDX-FileCopyrightText: 2026 The Vardello developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "cli/csv_row.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vardello {
+namespace {
+
+CountedThrow Throw(std::int32_t number, int d1, int d2, int d3, std::int16_t primary,
+                   std::int16_t sub, bool feed, std::int16_t map, std::int16_t range, int flags) {
+  CountedThrow counted;
+  counted.throw_number = number;
+  counted.dice(1) = static_cast<std::int16_t>(d1);
+  counted.dice(2) = static_cast<std::int16_t>(d2);
+  counted.dice(3) = static_cast<std::int16_t>(d3);
+  counted.category = {primary, sub};
+  counted.range.feed = feed;
+  counted.range.map_number = map;
+  counted.range.range_number = range;
+  counted.range.first = (flags & 4) != 0;
+  counted.range.second = (flags & 2) != 0;
+  counted.range.hit = (flags & 1) != 0;
+  return counted;
+}
+
+// Writes the rows one after another into one buffer, as the log does, and compares them with
+// the plain rows.
+void ExpectPlainRows(const std::vector<std::pair<int, CountedThrow>>& rows) {
+  CsvRowMaker maker;
+  std::string fast(rows.size() * CsvRowMaker::kRoom, '\0');
+  char* out = fast.data();
+  std::string plain;
+  for (const auto& [test, counted] : rows) {
+    out = maker.Put(out, test, counted);
+    plain += PlainCsvRow(test, counted);
+  }
+  fast.resize(static_cast<std::size_t>(out - fast.data()));
+  EXPECT_EQ(fast, plain);
+}
+
+TEST(CsvRowTest, TheColumnsReadAsTheHeaderSays) {
+  EXPECT_EQ(PlainCsvRow(1, Throw(1, 2, 6, 3, 5, 10, false, 17, 38, 0)),
+            "1,1,2,6,3,5,10,17,38,0,0,0\n");
+  EXPECT_EQ(PlainCsvRow(3, Throw(12, 6, 5, 1, 1, kNoCategory, true, 4, 9, 5)),
+            "3,12,6,5,1,1,,,,1,0,1\n");
+}
+
+// The throw number's text counts up in place: every carry, a new digit, jumps back and
+// ahead, a new test; and a throw's middle made once is made again when its counts differ.
+TEST(CsvRowTest, FastRowsAreThePlainRows) {
+  std::vector<std::pair<int, CountedThrow>> rows;
+  for (const std::int32_t start : {1, 8, 98, 99999, 999999998, 2147483640}) {
+    for (std::int32_t n = start; n < start + 4 && n > 0; ++n) {
+      rows.push_back({1, Throw(n, 1, 2, 3, 5, 10, false, 7, 8, 0)});
+    }
+  }
+  rows.push_back({1, Throw(5, 1, 2, 3, 5, 10, false, 7, 8, 0)});    // back
+  rows.push_back({2, Throw(6, 1, 2, 3, 5, 10, false, 7, 8, 0)});    // a new test, number on
+  rows.push_back({12, Throw(1, 1, 2, 3, 5, 10, true, 7, 8, 7)});    // feed: no map, no range
+  rows.push_back({12, Throw(2, 1, 2, 3, 5, 10, false, 36, 1, 2)});  // same dice, other counts
+  rows.push_back({12, Throw(3, 1, 2, 3, 4, kNoCategory, false, 36, 1, 2)});
+  rows.push_back({12, Throw(4, 0, 7, -3, 0, kNoCategory, false, 0, 0, 1)});  // not real dice
+  rows.push_back({-1, Throw(0, 6, 6, 6, -32768, 32767, false, -32768, -1, 7)});
+  ExpectPlainRows(rows);
+
+  // A long run of made-up throws over every cell, test and flag.
+  std::mt19937 random(23);
+  rows.clear();
+  std::int32_t number = 0;
+  for (int i = 0; i < 200000; ++i) {
+    if (random() % 5000 == 0) number = static_cast<std::int32_t>(random() % 1000);
+    const auto die = [&] { return static_cast<int>(1 + random() % 6); };
+    rows.push_back(
+        {static_cast<int>(1 + i / 70000),
+         Throw(++number, die(), die(), die(), static_cast<std::int16_t>(1 + random() % 5),
+               static_cast<std::int16_t>(random() % 13), random() % 3 == 0,
+               static_cast<std::int16_t>(1 + random() % 36),
+               static_cast<std::int16_t>(1 + random() % 38), static_cast<int>(random() % 8))});
+  }
+  ExpectPlainRows(rows);
+}
+
+}  // namespace
+}  // namespace vardello
