@@ -261,6 +261,19 @@ TEST(ReplicationsTest, OptionsThatCannotGoTogetherAreRefused) {
   }
 }
 
+TEST(ReplicationsTest, AReportThatCannotBeWrittenSaysWhy) {
+  // A full disk, to a file and to standard output, as text and as JSON.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--report", "/dev/full"}, {"--report", "/dev/full", "--json"}}) {
+    const SimResult r =
+        RunSimBinary(With({"--seed", "1", "--replications", "2", "random:100"}, args));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("/dev/full: cannot write the report: No space left on device"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
 TEST(ReplicationsTest, AReplicationWhoseLogCannotBeOpenedIsNamedAndNotCounted) {
   ScratchDir scratch;
   std::filesystem::create_directories(scratch.File("logs/replication-000002.csv"));
