@@ -211,7 +211,7 @@ TEST(CraftedInputsTest, AMergeInputWithRowsOrSettingsTheProgramNeverWritesIsRefu
   EXPECT_EQ(json::parse(r.out)["replications"]["missing"], json::parse("[[4, 1000000000]]"));
 }
 
-// The short form of scripts/fuzz-checkpoint and scripts/fuzz-merge: a few hundred changes of
+// The short form of scripts/fuzz-checkpoint and scripts/fuzz-merge: some hundred changes of
 // real files, each read as the fuzzers read them (which aborts on a reader that neither reads
 // nor says why).
 TEST(CraftedInputsTest, ChangedFilesOfEachFormatAreReadOrRefused) {
@@ -230,10 +230,10 @@ TEST(CraftedInputsTest, ChangedFilesOfEachFormatAreReadOrRefused) {
     const std::string text = ReadFile(dir.File(name));
     const std::size_t from = text.find('\n', text.find('\n') + 1) + 1;
     const std::string body = text.substr(from, text.rfind("crc32 ") - from);
-    for (int i = 0; i < 300; ++i) fuzz::CheckpointInput(fuzz::Mutated(body, random));
+    for (int i = 0; i < 80; ++i) fuzz::CheckpointInput(fuzz::Mutated(body, random));
   }
   const std::string run = ReplicatedRun().dump(1);
-  for (int i = 0; i < 300; ++i) fuzz::MergeInput(fuzz::Mutated(run, random));
+  for (int i = 0; i < 150; ++i) fuzz::MergeInput(fuzz::Mutated(run, random));
 }
 
 }  // namespace

@@ -262,6 +262,19 @@ TEST(ReplicationsTest, OptionsThatCannotGoTogetherAreRefused) {
   }
 }
 
+TEST(ReplicationsTest, AReportThatCannotBeWrittenSaysWhy) {
+  // A full disk, to a file and to standard output, as text and as JSON.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--report", "/dev/full"}, {"--report", "/dev/full", "--json"}}) {
+    const SimResult r =
+        RunSimBinary(With({"--seed", "1", "--replications", "2", "random:100"}, args));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("/dev/full: cannot write the report: No space left on device"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
 TEST(ReplicationsTest, AReplicationWhoseLogCannotBeOpenedIsNamedAndNotCounted) {
   ScratchDir scratch;
   std::filesystem::create_directories(scratch.File("logs/replication-000002.csv"));
@@ -311,11 +324,12 @@ TEST(ReplicationsTest, AnInterruptReportsTheFinishedReplicationsAndNamesTheOther
   const SimResult r = sim.Wait();
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 128 + SIGINT);
-  EXPECT_NE(r.err.find("interrupted by signal 2"), std::string::npos) << r.err;
+  // Named as a plain run names it, on standard error and in the report.
+  EXPECT_NE(r.err.find("vardello-sim: interrupted by SIGINT: "), std::string::npos) << r.err;
   // The two replications in hand stopped as Stop stops them, and are not counted; none after
   // them started. So the finished ones are counted and the others named as not counted.
   EXPECT_NE(r.out.find("; not counted: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("-100000\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("-100000; interrupted by SIGINT\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Goodness of fit of the sums"), std::string::npos);
 }
 
@@ -338,7 +352,7 @@ TEST(ReplicationsTest, AnInterruptOfABillionReplicationsEndsAtOnce) {
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 128 + SIGINT);
   EXPECT_NE(r.out.find("; not counted: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("-1000000000\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("-1000000000; interrupted by SIGINT\n"), std::string::npos) << r.out;
 }
 
 // A run killed with SIGKILL once some replications finished, resumed, interrupted, resumed
