@@ -202,7 +202,14 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
         (!options.dump_path || CheckWritable(*options.dump_path, error)) &&
         (!report_file || CanWrite(*options.report_path, "the report", error)) &&
         (!options.dump_dir || CheckFolder("--dump-dir", *options.dump_dir, error)) &&
-        (!options.log_dir || CheckFolder("--log-dir", *options.log_dir, error));
+        (!options.log_dir || CheckFolder("--log-dir", *options.log_dir, error)) &&
+        // The files of each replication are outputs too.
+        (!options.dump_dir || CheckNoOutputIsAReplicationFile(
+                                  files, "--dump-dir", *options.dump_dir, "txt",
+                                  options.replication_first, options.replication_last, error)) &&
+        (!options.log_dir || CheckNoOutputIsAReplicationFile(files, "--log-dir", *options.log_dir,
+                                                             "csv", options.replication_first,
+                                                             options.replication_last, error));
     if (!ready) streams.err << "vardello-sim: " << error << '\n';
   }
   if (mpi) ready = mpi->Broadcast(ready ? 1 : 0) != 0;
