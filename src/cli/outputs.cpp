@@ -59,6 +59,22 @@ bool CheckNoOutputIsAReplicationFile(const std::vector<NamedFile>& files, const 
   return true;
 }
 
+void RemoveLeftTemporaries(const std::optional<std::string>& path) {
+  namespace fs = std::filesystem;
+  if (!path || *path == "-" || IsSpecialFile(*path)) return;
+  const fs::path target = OutputTarget(*path);
+  // As NewTemporaryBeside names them: the name after a dot, a dot and six letters of mkstemp.
+  const std::string prefix = "." + target.filename().string() + ".";
+  std::error_code ec;
+  for (fs::directory_iterator it(OutputFolder(target), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0 && it->is_regular_file(ec)) {
+      fs::remove(it->path(), ec);
+    }
+  }
+}
+
 bool CheckNoOutputNamesAnother(const std::vector<NamedFile>& files, std::string& error) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     for (std::size_t j = i + 1; j < files.size(); ++j) {

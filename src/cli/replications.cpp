@@ -486,6 +486,10 @@ int ResumeReplicated(const SimOptions& options, const SimStreams& streams) {
   SimOptions resumed = checkpoint.options;
   resumed.progress = options.progress;
   resumed.resume_path = options.resume_path;
+  // What a killed run left half-written of its own outputs goes.
+  for (const auto* output : {&resumed.dump_path, &resumed.report_path, &resumed.checkpoint_path}) {
+    RemoveLeftTemporaries(*output);
+  }
   return RunReplicatedWith(resumed, streams, nullptr, &checkpoint);
 }
 
