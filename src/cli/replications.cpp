@@ -219,7 +219,14 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
         (!options.html_path || *options.html_path == "-" ||
          CanWrite(*options.html_path, "the HTML report", error)) &&
         (!options.dump_dir || CheckFolder("--dump-dir", *options.dump_dir, error)) &&
-        (!options.log_dir || CheckFolder("--log-dir", *options.log_dir, error));
+        (!options.log_dir || CheckFolder("--log-dir", *options.log_dir, error)) &&
+        // The files of each replication are outputs too.
+        (!options.dump_dir || CheckNoOutputIsAReplicationFile(
+                                  files, "--dump-dir", *options.dump_dir, "txt",
+                                  options.replication_first, options.replication_last, error)) &&
+        (!options.log_dir || CheckNoOutputIsAReplicationFile(files, "--log-dir", *options.log_dir,
+                                                             "csv", options.replication_first,
+                                                             options.replication_last, error));
     if (!ready) streams.err << "vardello-sim: " << error << '\n';
   }
   if (mpi) ready = mpi->Broadcast(ready ? 1 : 0) != 0;
@@ -507,6 +514,10 @@ int ResumeReplicated(const SimOptions& options, const SimStreams& streams) {
   SimOptions resumed = checkpoint.options;
   resumed.progress = options.progress;
   resumed.resume_path = options.resume_path;
+  // What a killed run left half-written of its own outputs goes.
+  for (const auto* output : {&resumed.dump_path, &resumed.report_path, &resumed.checkpoint_path}) {
+    RemoveLeftTemporaries(*output);
+  }
   return RunReplicatedWith(resumed, streams, nullptr, &checkpoint);
 }
 

@@ -791,6 +791,11 @@ int RunSimWith(const SimOptions& options, const SimStreams& streams) {
   resumed.progress = options.progress;
   resumed.fail_on = options.fail_on;
   resumed.resume_path = options.resume_path;
+  // What a killed run left half-written of its own outputs goes.
+  for (const auto* output : {&resumed.log_path, &resumed.dump_path, &resumed.report_path,
+                             &resumed.html_path, &resumed.checkpoint_path}) {
+    RemoveLeftTemporaries(*output);
+  }
   Runner runner(resumed, streams, std::move(resume));
   return runner.Run();
 }

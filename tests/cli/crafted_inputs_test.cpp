@@ -126,11 +126,21 @@ TEST(CraftedInputsTest, ACheckpointWithAValueTheProgramNeverWritesIsRefused) {
     EXPECT_EQ(r.out, "") << c.name;
     EXPECT_TRUE(ReadFile(dir.File("log")) == log) << c.name << ": the log was touched";
   }
-  // The untouched checkpoint still resumes: the bounds let through what the program writes.
+  // The untouched checkpoint still resumes (the bounds let through what the program writes),
+  // and the resume, once it has read it, removes what a killed run left half-written of its
+  // outputs, and only that.
+  dir.Write(".log.a1B2c3", "");
+  dir.Write(".good.x9Y8z7", "half");
+  dir.Write(".log.not-a-temporary", "kept");
   RunningSim again({"--resume", dir.File("good")});
-  WaitForLogRows(dir.File("log"));
-  again.Signal(SIGINT);
-  EXPECT_EQ(again.Wait().status, 130);
+  for (int i = 0; i < 6000 && std::filesystem::exists(dir.File(".good.x9Y8z7")); ++i) {
+    if (again.EndsWithin(std::chrono::milliseconds(10))) break;
+  }
+  again.Signal(SIGKILL);
+  again.Wait();
+  EXPECT_FALSE(std::filesystem::exists(dir.File(".log.a1B2c3")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File(".good.x9Y8z7")));
+  EXPECT_TRUE(std::filesystem::exists(dir.File(".log.not-a-temporary")));
 }
 
 // The JSON of a run of three replications, to be altered case by case.

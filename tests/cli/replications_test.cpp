@@ -262,6 +262,25 @@ TEST(ReplicationsTest, OptionsThatCannotGoTogetherAreRefused) {
   }
 }
 
+TEST(ReplicationsTest, AnOutputThatIsAReplicationsOwnFileIsRefused) {
+  ScratchDir scratch;
+  const std::string sub = scratch.File("sub");
+  std::filesystem::create_directory(sub);
+  const std::string txt = sub + "/replication-000001.txt";
+  const std::string csv = sub + "/replication-000002.csv";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--dump-dir", sub, "--report", txt},
+        {"--log-dir", sub, "--checkpoint", csv},
+        {"--dump", txt, "--dump-dir", sub}}) {
+    const SimResult r =
+        RunSimBinary(With({"--seed", "1", "--replications", "2", "random:100"}, args));
+    EXPECT_EQ(r.status, 2) << args[0] << " " << args[2] << ": " << r.err;
+    EXPECT_NE(r.err.find("the run would write it twice"), std::string::npos) << r.err;
+  }
+  // Nothing was written in the folder.
+  EXPECT_TRUE(std::filesystem::is_empty(sub));
+}
+
 TEST(ReplicationsTest, AReportThatCannotBeWrittenSaysWhy) {
   // A full disk, to a file and to standard output, as text and as JSON.
   for (const std::vector<std::string>& args :

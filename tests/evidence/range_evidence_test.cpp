@@ -147,13 +147,14 @@ TEST(RangeEvidence, FairDiceGiveUniformPValuesAndTheirOwnSpread) {
   }
 }
 
-// Loaded dice, face 6 weighing 1.1 (a 10 % excess), over 2^18 throws. The tests of the dice
-// flag it, every time: the noncentrality of the 216-cell fit is then 2^18 x 0.0040 = 1058,
-// against about 100 that "suspicious" needs at 215 degrees of freedom; the categories, which
-// flag a 2 % excess by 2^21 throws, see 25 times the noncentrality at 10 % and so flag it by
-// 2^17. The tests of the range mechanism do not: whatever the dice, the pool sums of some
-// 300 dice are as even modulo 37 as fair ones (their spread, about 30, leaves an unevenness
-// of exp(-2 pi^2 30^2 / 37^2) = 2e-6), so they stay normal but for the 2 in 1000 chance.
+// Loaded dice, face 6 weighing 1.1 (a 6 comes 8 % more often), over 2^18 throws. The tests of
+// the dice flag it, every time: the noncentrality of the 216-cell fit is then 2^18 x 0.0040 =
+// 1058, against about 100 that "suspicious" needs at 215 degrees of freedom; the categories,
+// which flag a weight of 1.02 by 2^22 throws, see 25 times the noncentrality at 1.1 and so
+// flag it by 2^18. The tests of the range mechanism do not: whatever the dice, the pool sums
+// of some 300 dice are as even modulo 37 as fair ones (their spread, about 30, leaves an
+// unevenness of exp(-2 pi^2 30^2 / 37^2) = 2e-6), so they stay normal but for the 1 in 1000
+// chance.
 TEST(RangeEvidence, LoadedDiceAreFlaggedByTheTestsOfTheDice) {
   const std::array<double, 6> loaded = {1, 1, 1, 1, 1, 1.1};
   const FairReference* reference = ShippedFairReference(335);
