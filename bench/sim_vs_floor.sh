@@ -33,8 +33,11 @@ trap 'rm -rf "$scratch"' EXIT
 
 # Runs the runner once over N throws; prints "seconds peak_kb".
 run_sim() {
-  /usr/bin/time -f '%e %M' -o "$scratch/time" "$sim" --seed 1 "random:$1" --no-progress \
-    >"$scratch/report" 2>"$scratch/err"
+  if ! /usr/bin/time -f '%e %M' -o "$scratch/time" "$sim" --seed 1 "random:$1" --no-progress \
+    >"$scratch/report" 2>"$scratch/err"; then
+    cat "$scratch/err" >&2
+    exit 1
+  fi
   cat "$scratch/time"
 }
 

@@ -41,7 +41,7 @@ def power_of_two(n):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--sim", default=os.environ.get("VARDELLO_SIM", "build/src/cli/vardello-sim"))
-    parser.add_argument("--replications", type=int, default=10)
+    parser.add_argument("--replications", type=int, default=10)  # the README: 50
     parser.add_argument("--throws", type=int, default=2 ** 29)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     args = parser.parse_args()

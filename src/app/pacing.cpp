@@ -34,6 +34,7 @@ bool Vardello::PaceRoll(const DiceRoll& dice, std::int32_t cur_index, std::int16
         RefreshScoreboard(dice, cur_index, category);
         return true;
       }
+      if (end_wait_due) break;
       platform_->WaitForEvents(std::min(remaining, kWaitStepSeconds));
     }
     RefreshScoreboard(dice, cur_index, category);
@@ -70,12 +71,14 @@ bool Vardello::PauseCheck(const DiceRoll& dice, std::int32_t cur_index, std::int
   RefreshScoreboard(dice, cur_index, category);
   while (settings_.Paused) {
     if (settings_.StopRequested) return true;
+    if (end_wait_due) return false;
     // Resume and Stop are handled in the event loop while it waits, and again in the refresh.
     // The poll is a deadline: a wait returns at every event it handles, among them the
     // repaint of the refresh just made, and refreshing at each of those would spin the
     // paused test flat out (and run up the worst-counters, one per refresh).
     const double due = platform_->MonotonicSeconds() + kPausePollSeconds;
-    for (double left = kPausePollSeconds; left > 0; left = due - platform_->MonotonicSeconds()) {
+    for (double left = kPausePollSeconds; left > 0 && !end_wait_due;
+         left = due - platform_->MonotonicSeconds()) {
       platform_->WaitForEvents(left);
     }
     RefreshScoreboard(dice, cur_index, category);

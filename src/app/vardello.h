@@ -180,6 +180,9 @@ class Vardello {
   // would: it returns true for that.
   bool between_throws_due = false;
   std::function<bool(const TestInHand&)> between_throws;
+  // Set (with between_throws_due) when the run is to end: a pause between throws, or a pause
+  // of the test, ends at once, so that the throw in hand ends and `between_throws` is called.
+  bool end_wait_due = false;
 
  private:
   friend struct ProgramStateAccess;  // the checkpoints save and restore the cadence

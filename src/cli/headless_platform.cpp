@@ -3,9 +3,13 @@
 
 #include "cli/headless_platform.h"
 
+#include <poll.h>
+
 #include <chrono>
 #include <ctime>
 #include <thread>
+
+#include "core/wake.h"
 
 namespace vardello {
 
@@ -17,7 +21,20 @@ void HeadlessPlatform::HandleEvent() {
 }
 
 void HeadlessPlatform::WaitForEvents(double seconds) {
-  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  // An interrupt wakes the wait (and stays woken); its event is handled here, as a window
+  // handles a click while it waits.
+  if (seconds > 0 && !Woken() && WakeFd() >= 0) {
+    pollfd wake{WakeFd(), POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || poll(&wake, 1, static_cast<int>(left.count()) + 1) != 0) break;
+    }
+  } else if (seconds > 0 && !Woken()) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  }
+  if (event_pending.load(std::memory_order_relaxed)) HandleEvent();
 }
 
 void HeadlessPlatform::MessageBox(const std::string& text) {

@@ -29,7 +29,7 @@ class HeadlessPlatform : public Platform {
   }
   // A full-speed test looks for those events every 65536 throws, a few milliseconds apart.
   int ThrowsPerEventCheck() const override { return 1 << 16; }
-  // No event can end a wait early, so a wait lasts its whole length.
+  // Lasts its whole length unless an interrupt comes, which ends it and is handled.
   void WaitForEvents(double seconds) override;
   void Beep() override {}
   void MessageBox(const std::string& text) override;

@@ -107,7 +107,11 @@ OUTPUTS: '-' is standard output for --log, --dump, --report (the default for the
 
 INTERRUPTS: SIGINT, SIGTERM and SIGHUP press Stop: the test in hand ends after its
   throw, the remaining actions are not run, and the log, dump, checkpoint and report are
-  written and say "interrupted". A second SIGINT ends the program at once; the log is
+  written; the report (and its JSON) says "interrupted by SIGINT" (or SIGTERM, SIGHUP), as
+  standard error does, for a plain run and for replications alike. A signal ignored when
+  the program started (nohup, a job in the background) stays ignored. A wait for a replay's
+  next line or a pause between throws ends at the interrupt. A second SIGINT ends the
+  program at once; the log is
   cut back to its last whole row and no other file is left half-written.
 
 CHECKPOINTS: --checkpoint FILE saves the whole state of the run every --checkpoint-every

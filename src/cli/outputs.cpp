@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace vardello {
 
@@ -17,6 +18,62 @@ namespace {
 std::string Reason(int error) { return std::strerror(error != 0 ? error : EIO); }
 
 }  // namespace
+
+bool CheckNoOutputIsAReplicationFile(const std::vector<NamedFile>& files, const std::string& option,
+                                     const std::string& folder, std::string_view extension,
+                                     std::int64_t first, std::int64_t last, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path where = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+  for (const NamedFile& file : files) {
+    if (file.path == "-") continue;
+    const fs::path target = OutputTarget(file.path);
+    const std::string name = target.filename().string();
+    const std::string prefix = "replication-";
+    const std::string suffix = "." + std::string(extension);
+    if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+      continue;
+    }
+    const std::string digits =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.size() < 6 || digits.size() > 10 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    const std::int64_t replication = std::stoll(digits);
+    // The name the run gives that replication's file: six digits at least, no more zeros.
+    if (replication < first || replication > last || (digits.size() > 6 && digits[0] == '0')) {
+      continue;
+    }
+    std::error_code here_ec;
+    const fs::path here =
+        fs::weakly_canonical(fs::absolute(target.parent_path(), here_ec), here_ec);
+    if (here == where) {
+      error = file.option + " " + file.path + " is the file of replication " +
+              std::to_string(replication) + " in " + option + " " + folder +
+              ": the run would write it twice";
+      return false;
+    }
+  }
+  return true;
+}
+
+void RemoveLeftTemporaries(const std::optional<std::string>& path) {
+  namespace fs = std::filesystem;
+  if (!path || *path == "-" || IsSpecialFile(*path)) return;
+  const fs::path target = OutputTarget(*path);
+  // As NewTemporaryBeside names them: the name after a dot, a dot and six letters of mkstemp.
+  const std::string prefix = "." + target.filename().string() + ".";
+  std::error_code ec;
+  for (fs::directory_iterator it(OutputFolder(target), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0 && it->is_regular_file(ec)) {
+      fs::remove(it->path(), ec);
+    }
+  }
+}
 
 bool CheckNoOutputNamesAnother(const std::vector<NamedFile>& files, std::string& error) {
   for (std::size_t i = 0; i < files.size(); ++i) {

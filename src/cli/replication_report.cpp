@@ -230,6 +230,8 @@ void ReplicationReport::Add(std::int64_t replication, const ReplicationCounts& c
   ++counted_;
   sums_.Add(counts);
   const std::vector<FitSection> fits = CountFits(counts);
+  // A replication may have fits that an empty one has not: room for every one of them.
+  if (p_values_.size() < fits.size()) p_values_.resize(fits.size());
   for (std::size_t f = 0; f < fits.size(); ++f) {
     if (!fits[f].skipped && fits[f].degrees_of_freedom > 0) {
       // An exact or Monte Carlo p-value takes few values: drawn within its step, from a
@@ -363,6 +365,7 @@ std::string ReplicationReport::Text() const {
   out += "replications " + std::to_string(first_) + "-" + std::to_string(last_) + ": " +
          std::to_string(counted_) + " counted";
   if (!missing_.empty()) out += "; not counted: " + RangesText(missing_);
+  if (!interrupted_by_.empty()) out += "; interrupted by " + interrupted_by_;
   out += "\n\n";
 
   const std::vector<FitSection> fits = CountFits(sums_);
@@ -398,7 +401,8 @@ std::string ReplicationReport::Text() const {
   out += "  " + Pad("Counts", 32, false) + Pad("Fits", 10, true) + Pad("D", 10, true) +
          Pad("p-value", 11, true) + "\n";
   for (std::size_t f = 0; f < fits.size(); ++f) {
-    const UniformityTest test = KolmogorovSmirnovUniform(p_values_[f]);
+    const UniformityTest test =
+        KolmogorovSmirnovUniform(f < p_values_.size() ? p_values_[f] : std::vector<double>());
     out += "  " + Pad(fits[f].title + " (" + fits[f].scope + ")", 32, false) +
            Pad(std::to_string(test.count), 10, true);
     if (test.count < 2) {
@@ -448,6 +452,7 @@ bool ReplicationReport::WriteJson(std::ostream& out, std::string& error) const {
   for (const auto& [a, b] : missing_) missing.push_back({a, b});
   doc["replications"] = {
       {"first", first_}, {"last", last_}, {"counted", counted_}, {"missing", missing}};
+  if (!interrupted_by_.empty()) doc["replications"]["interrupted_by"] = interrupted_by_;
   doc["sums"] = CountsJson(sums_);
 
   const std::vector<FitSection> fits = CountFits(sums_);
@@ -456,7 +461,8 @@ bool ReplicationReport::WriteJson(std::ostream& out, std::string& error) const {
   for (std::size_t f = 0; f < fits.size(); ++f) {
     const FitSection& fit = fits[f];
     fit_rows.push_back(FitJson(fit));
-    const UniformityTest test = KolmogorovSmirnovUniform(p_values_[f]);
+    const UniformityTest test =
+        KolmogorovSmirnovUniform(f < p_values_.size() ? p_values_[f] : std::vector<double>());
     const bool enough = test.count >= 2;
     uniformity.push_back({{"name", fit.key},
                           {"fits", test.count},

@@ -52,6 +52,9 @@ class ReplicationReport {
   void Missing(std::int64_t replication);
   void Missing(std::int64_t first, std::int64_t last);
 
+  // The run was interrupted by the signal `name` ("SIGINT"): the report says so.
+  void Interrupted(std::string name) { interrupted_by_ = std::move(name); }
+
   std::int64_t Counted() const { return counted_; }
   const std::vector<std::pair<std::int64_t, std::int64_t>>& MissingRanges() const {
     return missing_;
@@ -73,6 +76,7 @@ class ReplicationReport {
   std::int64_t counted_ = 0;
   ReplicationCounts sums_;
   std::vector<std::pair<std::int64_t, std::int64_t>> missing_;  // ranges A to B
+  std::string interrupted_by_;                                  // empty: not interrupted
   std::vector<std::vector<double>> p_values_;                   // per fit, in CountFits order
   std::vector<RunningMean> shares_;                             // in SharesOf() order
   std::FILE* rows_ = nullptr;

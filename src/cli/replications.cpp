@@ -25,6 +25,7 @@
 #include "cli/html_report.h"
 #include "cli/outputs.h"
 #include "cli/replication_report.h"
+#include "cli/signals.h"
 #include "core/whole_file.h"
 
 namespace vardello {
@@ -218,7 +219,14 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
         (!options.html_path || *options.html_path == "-" ||
          CanWrite(*options.html_path, "the HTML report", error)) &&
         (!options.dump_dir || CheckFolder("--dump-dir", *options.dump_dir, error)) &&
-        (!options.log_dir || CheckFolder("--log-dir", *options.log_dir, error));
+        (!options.log_dir || CheckFolder("--log-dir", *options.log_dir, error)) &&
+        // The files of each replication are outputs too.
+        (!options.dump_dir || CheckNoOutputIsAReplicationFile(
+                                  files, "--dump-dir", *options.dump_dir, "txt",
+                                  options.replication_first, options.replication_last, error)) &&
+        (!options.log_dir || CheckNoOutputIsAReplicationFile(files, "--log-dir", *options.log_dir,
+                                                             "csv", options.replication_first,
+                                                             options.replication_last, error));
     if (!ready) streams.err << "vardello-sim: " << error << '\n';
   }
   if (mpi) ready = mpi->Broadcast(ready ? 1 : 0) != 0;
@@ -410,7 +418,8 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   }
   const int signal = stop_signal.load();
   if (signal != 0) {
-    streams.err << "vardello-sim: interrupted by signal " << signal << ": " << report.Counted()
+    report.Interrupted(SignalName(signal));
+    streams.err << "vardello-sim: interrupted by " << SignalName(signal) << ": " << report.Counted()
                 << " replications counted";
     if (!report.MissingRanges().empty()) {
       streams.err << "; not counted:";
@@ -443,6 +452,7 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   if (to_file && temporary_made) file.open(temporary, std::ios::binary | std::ios::trunc);
   std::ostream& out = to_file ? static_cast<std::ostream&>(file) : streams.out;
   bool written = !to_file || file.is_open();
+  errno = 0;
   if (written && options.json) {
     written = report.WriteJson(out, error);
   } else if (written) {
@@ -450,19 +460,25 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   }
   out << std::flush;
   written = written && static_cast<bool>(out);
+  // The reason a write failed, as the system gave it (a full disk, a closed pipe).
+  int write_errno = written ? 0 : errno;
   if (to_file) {
+    errno = 0;
     file.close();
+    if (write_errno == 0 && !file) write_errno = errno;
     std::error_code ec;
     if (written && file && !in_place) std::filesystem::rename(temporary, target, ec);
     if (!written || !file || ec) {
       if (!in_place && temporary_made) std::filesystem::remove(temporary, ec);
+      if (error.empty() && write_errno != 0) error = std::strerror(write_errno);
       streams.err << "vardello-sim: " << path << ": cannot write the report"
                   << (error.empty() ? std::string() : ": " + error) << '\n';
       status = kExitFailed;
     }
   } else if (!written) {
-    streams.err << "vardello-sim: "
-                << (error.empty() ? std::string("writing the report failed") : error) << '\n';
+    if (error.empty() && write_errno != 0) error = std::strerror(write_errno);
+    streams.err << "vardello-sim: writing the report failed"
+                << (error.empty() ? std::string() : ": " + error) << '\n';
     status = kExitFailed;
   }
   if (options.html_path && report_program) {
@@ -498,6 +514,10 @@ int ResumeReplicated(const SimOptions& options, const SimStreams& streams) {
   SimOptions resumed = checkpoint.options;
   resumed.progress = options.progress;
   resumed.resume_path = options.resume_path;
+  // What a killed run left half-written of its own outputs goes.
+  for (const auto* output : {&resumed.dump_path, &resumed.report_path, &resumed.checkpoint_path}) {
+    RemoveLeftTemporaries(*output);
+  }
   return RunReplicatedWith(resumed, streams, nullptr, &checkpoint);
 }
 

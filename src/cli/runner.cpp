@@ -379,8 +379,10 @@ void Runner::OnEvent() {
   if (const int signal = PendingInterrupt(); signal != 0 && !facts_.interruption) {
     facts_.interruption = Interruption{signal, SignalName(signal), action_ + 1, action_text_, 0};
     EndRun(Ending::Interrupted);
-    // Stop is pressed between two throws, after the checkpoint of the throw in hand.
+    // Stop is pressed between two throws, after the checkpoint of the throw in hand; a pause
+    // under way ends for it.
     app.between_throws_due = true;
+    app.end_wait_due = true;
     checkpoint_due_ = options_.checkpoint_path.has_value();
   }
   // The timer ticks as --checkpoint-every asks; a tick that comes before the pacing lets the
@@ -650,6 +652,13 @@ int Runner::Run() {
         Perform(action);
       }
     } catch (const ReplayExhausted&) {
+      if (replay_->CutByInterrupt()) {
+        // Interrupted while the queue fill waited for throws: the test stops before its
+        // first throw, as Stop would.
+        OnEvent();
+        stopped_in_action_ = true;
+        break;
+      }
       if (replay_->Failed()) {
         Notice(replay_->Error() + ": the replay stopped there, during the range test's queue " +
                "fill in test " + std::to_string(test_) + " (" + action.text +
@@ -675,6 +684,12 @@ int Runner::Run() {
     // A stopped replication runs none of its remaining actions.
     if (job_ && (stopped_ || job_->control->stop.load(std::memory_order_relaxed))) {
       stopped_ = stopped_ || action_ + 1 < options_.actions.size();
+      break;
+    }
+    if (app_->replay_ran_out && replay_->CutByInterrupt()) {
+      // The replay waited for its next throw when the interrupt came: stopped as by Stop.
+      OnEvent();
+      stopped_in_action_ = true;
       break;
     }
     if (app_->replay_ran_out) {
@@ -776,6 +791,11 @@ int RunSimWith(const SimOptions& options, const SimStreams& streams) {
   resumed.progress = options.progress;
   resumed.fail_on = options.fail_on;
   resumed.resume_path = options.resume_path;
+  // What a killed run left half-written of its own outputs goes.
+  for (const auto* output : {&resumed.log_path, &resumed.dump_path, &resumed.report_path,
+                             &resumed.html_path, &resumed.checkpoint_path}) {
+    RemoveLeftTemporaries(*output);
+  }
   Runner runner(resumed, streams, std::move(resume));
   return runner.Run();
 }

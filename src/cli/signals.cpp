@@ -13,6 +13,7 @@
 #include "cli/csv_log.h"
 #include "cli/headless_platform.h"
 #include "cli/outputs.h"
+#include "core/wake.h"
 
 namespace vardello {
 
@@ -31,6 +32,8 @@ extern "C" void OnInterrupt(int signal) {
     _exit(128 + signal);
   }
   HeadlessPlatform::event_pending.store(true);
+  // Whatever the run waits for (its replay's next line, the pause between throws) ends now.
+  WakeFromSignal();
 }
 
 extern "C" void OnAlarm(int) {
@@ -47,16 +50,43 @@ void Handle(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
+// The signals that were ignored when the program started (nohup ignores SIGHUP, a shell
+// running a job in the background SIGINT): those stay ignored, as the one who started the
+// program asked. Bit n for signal n.
+std::atomic<unsigned> ignored_at_start{0};
+std::atomic<bool> start_looked_at{false};
+
+void LookAtStart() {
+  if (start_looked_at.exchange(true)) return;
+  unsigned ignored = 0;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction now {};
+    if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) {
+      ignored |= 1u << signal;
+    }
+  }
+  ignored_at_start.store(ignored);
+}
+
+bool IgnoredAtStart(int signal) { return (ignored_at_start.load() & (1u << signal)) != 0; }
+
 }  // namespace
 
 void InstallInterruptHandlers() {
+  LookAtStart();
+  WakeFd();  // made now: the handler only writes to it
+  ResetWake();
   first_interrupt.store(0);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) Handle(signal, OnInterrupt);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    if (!IgnoredAtStart(signal)) Handle(signal, OnInterrupt);
+  }
 }
 
 void RemoveInterruptHandlers() {
   StartCheckpointTimer(0);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    std::signal(signal, IgnoredAtStart(signal) ? SIG_IGN : SIG_DFL);
+  }
 }
 
 int PendingInterrupt() { return first_interrupt.load(); }

@@ -3,6 +3,8 @@
 
 #include "core/replay_reader.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -371,7 +373,12 @@ std::unique_ptr<ReplayFile> ReplayFile::Open(const std::string& path, std::istre
   if (path == "-") {
     file->in_ = &standard_input;
     file->standard_input_ = &standard_input == &std::cin;
-    file->reader_ = std::make_unique<ReplayReader>(standard_input, path);
+    if (file->standard_input_) {
+      // The program's own standard input waits for its lines in a way an interrupt ends.
+      file->wakeable_ = std::make_unique<WakeableStream>(0, false);
+      file->in_ = file->wakeable_.get();
+    }
+    file->reader_ = std::make_unique<ReplayReader>(*file->in_, path);
     return file;
   }
   std::error_code ec;
@@ -379,6 +386,19 @@ std::unique_ptr<ReplayFile> ReplayFile::Open(const std::string& path, std::istre
   if (std::filesystem::is_directory(status)) {
     error = path + ": is a directory, not a file of throws";
     return nullptr;
+  }
+  if (!ec && !std::filesystem::is_regular_file(status)) {
+    // A pipe, a FIFO or a device is waited on in a way an interrupt ends; opened without
+    // waiting, so that a FIFO with no writer yet does not hold the open.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+      error = path + ": cannot open: " + std::strerror(errno);
+      return nullptr;
+    }
+    file->wakeable_ = std::make_unique<WakeableStream>(fd, true);
+    file->in_ = file->wakeable_.get();
+    file->reader_ = std::make_unique<ReplayReader>(*file->in_, path);
+    return file;
   }
   errno = 0;
   file->file_.open(path, std::ios::binary);
@@ -413,7 +433,7 @@ bool ReplayFile::Next(DiceRoll& roll) {
   if (reader_->Next(roll)) return true;
   // The program's own standard input goes through C stdio, which takes a failed read (of a
   // directory, say) for the end of the file: ask stdio, or the failure reads as the end.
-  if (!reader_->Failed() && standard_input_ && std::ferror(stdin) != 0) {
+  if (!reader_->Failed() && standard_input_ && !wakeable_ && std::ferror(stdin) != 0) {
     reader_->Fail(path_ + ": cannot read: " + (errno != 0 ? std::strerror(errno) : "read error"));
   }
   return false;

@@ -16,6 +16,7 @@
 
 #include "core/dice.h"
 #include "core/random_source.h"
+#include "core/wake.h"
 
 namespace vardello {
 
@@ -112,6 +113,8 @@ class ReplayFile : public ThrowStream {
   std::uint64_t ThrowsRead() const { return reader_->ThrowsRead(); }
   bool Failed() const { return reader_->Failed(); }
   const std::string& Error() const { return reader_->Error(); }
+  // True when the throws ended because the program was interrupted while it waited for them.
+  bool CutByInterrupt() const { return wakeable_ && wakeable_->CutByWake(); }
 
  private:
   ReplayFile() = default;
@@ -121,6 +124,7 @@ class ReplayFile : public ThrowStream {
   std::istream* in_ = nullptr;
   bool standard_input_ = false;
   std::optional<std::uint64_t> total_;
+  std::unique_ptr<WakeableStream> wakeable_;
   std::unique_ptr<ReplayReader> reader_;
 };
 

@@ -4,12 +4,14 @@
 #include "core/whole_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace vardello {
@@ -108,12 +110,20 @@ bool WriteWhole(const std::string& path, std::string_view text, std::string& err
   }
 
   std::string temporary;
+  // The temporary is made and noted for removal with the interrupts held back: a second
+  // interrupt in between would end the program and leave it behind, empty.
+  sigset_t interrupts;
+  sigset_t before;
+  sigemptyset(&interrupts);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signal);
+  pthread_sigmask(SIG_BLOCK, &interrupts, &before);
   const int fd = NewTemporaryBeside(target, temporary, error);
-  if (fd < 0) return false;
-  if (temporary.size() < unfinished_path.size()) {
+  if (fd >= 0 && temporary.size() < unfinished_path.size()) {
     std::memcpy(unfinished_path.data(), temporary.c_str(), temporary.size() + 1);
     unfinished.store(true);
   }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (fd < 0) return false;
   bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
   int saved = errno;
   if (::close(fd) != 0 && ok) {

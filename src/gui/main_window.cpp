@@ -147,6 +147,8 @@ void MainWindow::SetMenuBar(QMenuBar* bar) {
 }
 
 void MainWindow::SetMenuNote(QLabel* note) {
+  // The scroll bar comes and goes as the window is laid out, after its resize.
+  verticalScrollBar()->installEventFilter(this);
   menu_note_ = note;
   note->setParent(this);
   note->show();
@@ -160,11 +162,20 @@ void MainWindow::PlaceMenuNote() {
   const QList<QAction*> menus = menu_bar_->actions();
   const int left = menus.isEmpty() ? 0 : menu_bar_->actionGeometry(menus.back()).right() + 16;
   const QScrollBar* bar = verticalScrollBar();
-  const int right = width() - (bar && bar->isVisible() ? bar->width() : 0);
+  const int right = bar && bar->isVisible() ? bar->mapTo(this, QPoint(0, 0)).x() : width();
   const int wanted = menu_note_->sizeHint().width();
   const int room = std::max(0, std::min(wanted, right - left));
   menu_note_->setGeometry(right - room, 0, room, menu_bar_->height());
   menu_note_->raise();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == verticalScrollBar() &&
+      (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+       event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+    PlaceMenuNote();
+  }
+  return QScrollArea::eventFilter(watched, event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -61,6 +61,7 @@ class MainWindow : public QScrollArea {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Clicked(Control& control);

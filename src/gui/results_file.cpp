@@ -21,6 +21,11 @@ bool IsRangeButton(const std::string& name) {
          name == "Cmd216DisplayMode3" || name == "CmdShowPercent";
 }
 
+// Takes the presses of the repeat buttons off the end of `actions`.
+void DropRepeatPresses(std::vector<std::string>& actions) {
+  while (!actions.empty() && actions.back().rfind("press:Repeat(", 0) == 0) actions.pop_back();
+}
+
 std::string Armed(const std::string& kind, std::int32_t throws) {
   if (kind == "216") return kind;
   return kind + ":" + std::to_string(throws);
@@ -113,7 +118,7 @@ void WindowActions::Clicked(const std::string& name, int index, const RunSetting
     } else {
       Record(pressed);
     }
-  } else if (IsRangeButton(name)) {
+  } else if (IsRangeButton(name) || name == "Repeat") {
     Record(pressed);
   }
 }
@@ -128,6 +133,8 @@ void WindowActions::Ended(std::int32_t throws, std::int32_t asked, bool stopped_
   if (!armed_) return;
   // A test the user stopped is a test of the throws it made; one that ran out of replayed
   // throws is the test that was asked for, which runs out in the runner at the same throw.
+  // The test's action sets the repeat count itself: the presses that led to it say nothing.
+  DropRepeatPresses(done_);
   done_.push_back(Armed(*armed_, stopped_by_user ? throws : asked));
   armed_.reset();
   for (std::string& action : during_test_) Record(std::move(action));
@@ -137,6 +144,7 @@ void WindowActions::Ended(std::int32_t throws, std::int32_t asked, bool stopped_
 std::vector<std::string> WindowActions::Actions(Vardello& running_program) const {
   std::vector<std::string> actions = done_;
   if (armed_) {
+    DropRepeatPresses(actions);
     actions.push_back(Armed(*armed_, running_program.Settings().RollNumber));
     actions.insert(actions.end(), during_test_.begin(), during_test_.end());
   }

@@ -62,11 +62,12 @@ class RandomThrowRecord {
 };
 
 // What the window has pressed since it opened, as the runner's actions ("random:10000",
-// "216", "feed:N", "reset", "pop", "press:NAME(I)" for the speed buttons and the other buttons
-// of the range test, "type:Hits(19)=TEXT" for the queue size typed), so that its results can
-// say how to make the same run with vardello-sim. The runner starts at full speed: the speed
-// presses count from the first time the window is at full speed, and those before any other
-// action are its --update-exponent.
+// "216", "feed:N", "reset", "pop", "press:NAME(I)" for the speed and repeat buttons and the
+// other buttons of the range test, "type:Hits(19)=TEXT" for the queue size typed), so that its
+// results can say how to make the same run with vardello-sim. The runner starts at full
+// speed: the speed presses count from the first time the window is at full speed, and those
+// before any other action are its --update-exponent. The repeat presses just before a test
+// are left out: its action sets the repeat count.
 class WindowActions {
  public:
   // A click the program handled, with the settings it left; the start buttons only arm a

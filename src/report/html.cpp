@@ -35,7 +35,8 @@ td.verdict-failed { background: #fde0e3; }
 #summary table td { padding: 0.3em 0.6em; }
 #summary td.word { font-weight: bold; white-space: nowrap; }
 p.worst { font-size: 1.25em; margin: 0.4em 0; }
-table.grid td { text-align: center; padding: 0.15em 0.3em; font-size: 0.85em; }
+table.grid td, table.grid th { text-align: center; padding: 0.1em 0.25em; font-size: 0.75em; }
+table.grid td:first-child { text-align: left; white-space: nowrap; }
 .wide { overflow-x: auto; }
 @media print {
   body { max-width: none; margin: 0; padding: 0; font-size: 10pt; }

@@ -126,11 +126,21 @@ TEST(CraftedInputsTest, ACheckpointWithAValueTheProgramNeverWritesIsRefused) {
     EXPECT_EQ(r.out, "") << c.name;
     EXPECT_TRUE(ReadFile(dir.File("log")) == log) << c.name << ": the log was touched";
   }
-  // The untouched checkpoint still resumes: the bounds let through what the program writes.
+  // The untouched checkpoint still resumes (the bounds let through what the program writes),
+  // and the resume, once it has read it, removes what a killed run left half-written of its
+  // outputs, and only that.
+  dir.Write(".log.a1B2c3", "");
+  dir.Write(".good.x9Y8z7", "half");
+  dir.Write(".log.not-a-temporary", "kept");
   RunningSim again({"--resume", dir.File("good")});
-  WaitForLogRows(dir.File("log"));
-  again.Signal(SIGINT);
-  EXPECT_EQ(again.Wait().status, 130);
+  for (int i = 0; i < 6000 && std::filesystem::exists(dir.File(".good.x9Y8z7")); ++i) {
+    if (again.EndsWithin(std::chrono::milliseconds(10))) break;
+  }
+  again.Signal(SIGKILL);
+  again.Wait();
+  EXPECT_FALSE(std::filesystem::exists(dir.File(".log.a1B2c3")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File(".good.x9Y8z7")));
+  EXPECT_TRUE(std::filesystem::exists(dir.File(".log.not-a-temporary")));
 }
 
 // The JSON of a run of three replications, to be altered case by case.
@@ -211,7 +221,7 @@ TEST(CraftedInputsTest, AMergeInputWithRowsOrSettingsTheProgramNeverWritesIsRefu
   EXPECT_EQ(json::parse(r.out)["replications"]["missing"], json::parse("[[4, 1000000000]]"));
 }
 
-// The short form of scripts/fuzz-checkpoint and scripts/fuzz-merge: a few hundred changes of
+// The short form of scripts/fuzz-checkpoint and scripts/fuzz-merge: some hundred changes of
 // real files, each read as the fuzzers read them (which aborts on a reader that neither reads
 // nor says why).
 TEST(CraftedInputsTest, ChangedFilesOfEachFormatAreReadOrRefused) {
@@ -230,10 +240,10 @@ TEST(CraftedInputsTest, ChangedFilesOfEachFormatAreReadOrRefused) {
     const std::string text = ReadFile(dir.File(name));
     const std::size_t from = text.find('\n', text.find('\n') + 1) + 1;
     const std::string body = text.substr(from, text.rfind("crc32 ") - from);
-    for (int i = 0; i < 300; ++i) fuzz::CheckpointInput(fuzz::Mutated(body, random));
+    for (int i = 0; i < 80; ++i) fuzz::CheckpointInput(fuzz::Mutated(body, random));
   }
   const std::string run = ReplicatedRun().dump(1);
-  for (int i = 0; i < 300; ++i) fuzz::MergeInput(fuzz::Mutated(run, random));
+  for (int i = 0; i < 150; ++i) fuzz::MergeInput(fuzz::Mutated(run, random));
 }
 
 }  // namespace

@@ -262,6 +262,38 @@ TEST(ReplicationsTest, OptionsThatCannotGoTogetherAreRefused) {
   }
 }
 
+TEST(ReplicationsTest, AnOutputThatIsAReplicationsOwnFileIsRefused) {
+  ScratchDir scratch;
+  const std::string sub = scratch.File("sub");
+  std::filesystem::create_directory(sub);
+  const std::string txt = sub + "/replication-000001.txt";
+  const std::string csv = sub + "/replication-000002.csv";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--dump-dir", sub, "--report", txt},
+        {"--log-dir", sub, "--checkpoint", csv},
+        {"--dump", txt, "--dump-dir", sub}}) {
+    const SimResult r =
+        RunSimBinary(With({"--seed", "1", "--replications", "2", "random:100"}, args));
+    EXPECT_EQ(r.status, 2) << args[0] << " " << args[2] << ": " << r.err;
+    EXPECT_NE(r.err.find("the run would write it twice"), std::string::npos) << r.err;
+  }
+  // Nothing was written in the folder.
+  EXPECT_TRUE(std::filesystem::is_empty(sub));
+}
+
+TEST(ReplicationsTest, AReportThatCannotBeWrittenSaysWhy) {
+  // A full disk, to a file and to standard output, as text and as JSON.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--report", "/dev/full"}, {"--report", "/dev/full", "--json"}}) {
+    const SimResult r =
+        RunSimBinary(With({"--seed", "1", "--replications", "2", "random:100"}, args));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("/dev/full: cannot write the report: No space left on device"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
 TEST(ReplicationsTest, AReplicationWhoseLogCannotBeOpenedIsNamedAndNotCounted) {
   ScratchDir scratch;
   std::filesystem::create_directories(scratch.File("logs/replication-000002.csv"));
@@ -311,11 +343,12 @@ TEST(ReplicationsTest, AnInterruptReportsTheFinishedReplicationsAndNamesTheOther
   const SimResult r = sim.Wait();
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 128 + SIGINT);
-  EXPECT_NE(r.err.find("interrupted by signal 2"), std::string::npos) << r.err;
+  // Named as a plain run names it, on standard error and in the report.
+  EXPECT_NE(r.err.find("vardello-sim: interrupted by SIGINT: "), std::string::npos) << r.err;
   // The two replications in hand stopped as Stop stops them, and are not counted; none after
   // them started. So the finished ones are counted and the others named as not counted.
   EXPECT_NE(r.out.find("; not counted: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("-100000\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("-100000; interrupted by SIGINT\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Goodness of fit of the sums"), std::string::npos);
 }
 
@@ -338,7 +371,7 @@ TEST(ReplicationsTest, AnInterruptOfABillionReplicationsEndsAtOnce) {
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 128 + SIGINT);
   EXPECT_NE(r.out.find("; not counted: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("-1000000000\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("-1000000000; interrupted by SIGINT\n"), std::string::npos) << r.out;
 }
 
 // A run killed with SIGKILL once some replications finished, resumed, interrupted, resumed

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <pcg_random.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -146,13 +147,14 @@ TEST(RangeEvidence, FairDiceGiveUniformPValuesAndTheirOwnSpread) {
   }
 }
 
-// Loaded dice, face 6 weighing 1.1 (a 10 % excess), over 2^18 throws. The tests of the dice
-// flag it, every time: the noncentrality of the 216-cell fit is then 2^18 x 0.0040 = 1058,
-// against about 100 that "suspicious" needs at 215 degrees of freedom; the categories, which
-// flag a 2 % excess by 2^21 throws, see 25 times the noncentrality at 10 % and so flag it by
-// 2^17. The tests of the range mechanism do not: whatever the dice, the pool sums of some
-// 300 dice are as even modulo 37 as fair ones (their spread, about 30, leaves an unevenness
-// of exp(-2 pi^2 30^2 / 37^2) = 2e-6), so they stay normal but for the 2 in 1000 chance.
+// Loaded dice, face 6 weighing 1.1 (a 6 comes 8 % more often), over 2^18 throws. The tests of
+// the dice flag it, every time: the noncentrality of the 216-cell fit is then 2^18 x 0.0040 =
+// 1058, against about 100 that "suspicious" needs at 215 degrees of freedom; the categories,
+// which flag a weight of 1.02 by 2^22 throws, see 25 times the noncentrality at 1.1 and so
+// flag it by 2^18. The tests of the range mechanism do not: whatever the dice, the pool sums
+// of some 300 dice are as even modulo 37 as fair ones (their spread, about 30, leaves an
+// unevenness of exp(-2 pi^2 30^2 / 37^2) = 2e-6), so they stay normal but for the 1 in 1000
+// chance.
 TEST(RangeEvidence, LoadedDiceAreFlaggedByTheTestsOfTheDice) {
   const std::array<double, 6> loaded = {1, 1, 1, 1, 1, 1.1};
   const FairReference* reference = ShippedFairReference(335);
@@ -292,6 +294,28 @@ TEST(RangeEvidence, TheChiSquareLawStandsOnlyWhereItHolds) {
         FitFinding("sub_categories", "sub-categories", {{c.pairs, pairs}, {c.singles, singles}});
     EXPECT_EQ(f.method, c.method) << c.pairs[2] << " p " << f.p_value;
   }
+}
+
+// Dice whose throw repeats the one before a tenth of the time: every count is as fair as
+// ever, but a repeat makes the pools of the next throw share more, and the gaps between hits
+// change their law. At 2^20 throws the gap law's F is near 10 to 13 (p 1e-6 to 1e-10); its
+// noncentrality grows with the throws, so by 2^22 it must say "suspicious" or worse.
+TEST(RangeEvidence, RepeatedThrowsAreCaughtByTheGapLaw) {
+  constexpr std::int32_t kThrows = 1 << 22;
+  pcg32 random(2027);
+  std::vector<DiceRoll> rolls;
+  DiceRoll roll;
+  for (std::int32_t i = 0; i < kThrows + 5000; ++i) {
+    if (i == 0 || random(10) != 0) {
+      for (int k = 1; k <= 3; ++k) roll(k) = static_cast<std::int16_t>(1 + random(6));
+    }
+    rolls.push_back(roll);
+  }
+  const BatchMeans run = RunFrom(RandomSource::FromThrows(std::move(rolls)), kThrows);
+  const std::vector<Finding> findings = RangeFindings(run, ShippedFairReference(335));
+  const Finding& gaps = FindingOf(findings, "gap_law");
+  ASSERT_TRUE(gaps.tested) << gaps.not_tested;
+  EXPECT_GE(gaps.verdict, Verdict::Suspicious) << "F " << gaps.statistic << " p " << gaps.p_value;
 }
 
 // A random test that ends before its first throw (a replay with nothing left) leaves the

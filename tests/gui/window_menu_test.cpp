@@ -348,12 +348,13 @@ class WindowMenuTest : public QObject {
     p.Press("Start");
     QTRY_VERIFY_WITH_TIMEOUT(p.Idle(), 60000);
     QCOMPARE(p.program.Range().State().QueueSize, 1001);
+    p.Press("Repeat", 1);  // after the last test: the runner presses it too
     const nlohmann::json saved = SavedResults(*p.menu, dir.filePath("window.json"));
     const std::vector<std::string> command = saved["command"].get<std::vector<std::string>>();
-    QCOMPARE(command,
-             std::vector<std::string>({"vardello-sim", "--seed", "42", "--update-exponent", "3",
-                                       "type:Hits(19)=1000", "random:100000", "press:Speed(0)",
-                                       "press:CmdQueueSize(2)", "reset", "random:100000"}));
+    QCOMPARE(command, std::vector<std::string>({"vardello-sim", "--seed", "42", "--update-exponent",
+                                                "3", "type:Hits(19)=1000", "random:100000",
+                                                "press:Speed(0)", "press:CmdQueueSize(2)", "reset",
+                                                "random:100000", "press:Repeat(1)"}));
     const nlohmann::json runner = RunnerResults({command.begin() + 1, command.end()});
     QVERIFY2(saved == runner, nlohmann::json::diff(saved, runner).dump().c_str());
   }
@@ -438,6 +439,28 @@ class WindowMenuTest : public QObject {
     QVERIFY(label->text().contains("5100 of 5100"));
     QVERIFY(label->width() > width_before);
     QVERIFY(label->width() >= label->sizeHint().width());
+  }
+
+  // On a small screen the surface scrolls: the note stays left of the scroll bar, elided in
+  // the middle where the row is short, with the whole text as its tip.
+  void TheNoteStaysLeftOfTheScrollBar() {
+    MenuProgram p;
+    auto* note = p.window.findChild<QLabel*>("ThrowSource");
+    QVERIFY(note != nullptr);
+    for (const int width : {1366, 300}) {
+      p.window.resize(width, 700);
+      QTRY_VERIFY(p.window.verticalScrollBar()->isVisible());
+      const QScrollBar* scroll = p.window.verticalScrollBar();
+      const QRect bar(scroll->mapTo(&p.window, QPoint(0, 0)), scroll->size());
+      QVERIFY2(note->geometry().right() < bar.left(),
+               qPrintable(QString("%1: the note ends at %2, the scroll bar starts at %3")
+                              .arg(width)
+                              .arg(note->geometry().right())
+                              .arg(bar.left())));
+      QCOMPARE(note->toolTip(), QString("Seeded from the clock"));
+      QCOMPARE(note->text(), QString("Seeded from the clock"));
+    }
+    QVERIFY(note->width() < note->sizeHint().width());  // elided at 300 pixels
   }
 
   void OpenReplayRefusesABadFileAndKeepsTheThrows() {

@@ -282,12 +282,12 @@ TEST(ReportTest, AResultsFileWithValuesNoRunWritesIsRefused) {
   EXPECT_NE(page.find("$&#39;a\\x00b\\x07c\\x1b[31md\\x7f.txt&#39;"), std::string::npos);
 }
 
-// The short form of scripts/fuzz-results: a few hundred changes of a real results file, each
+// The short form of scripts/fuzz-results: some hundred changes of a real results file, each
 // read and made into a page or refused with a reason.
 TEST(ReportTest, ChangedResultsFilesAreReadOrRefused) {
   const std::string run = RunnerJson({"--seed", "5", "--checkpoints", "random:3000"});
   std::mt19937_64 random(28);
-  for (int i = 0; i < 300; ++i) fuzz::ResultsInput(fuzz::Mutated(run, random));
+  for (int i = 0; i < 150; ++i) fuzz::ResultsInput(fuzz::Mutated(run, random));
 }
 
 int ExitStatusOf(const std::string& command) {

@@ -161,8 +161,10 @@ def case(name, prepare):
         if word in report:
             problems.append("a sanitizer report")
             break
-    # At once, not after the wait or the test: well below the 5 s pause between throws.
-    if took > 1000:
+    # At once, not after the wait or the test: a paused test waits for ever and the wait
+    # between throws is 160 s, while a close takes a fraction of a second even in a sanitizer
+    # build on a busy machine of a third the speed.
+    if took > 5000:
         problems.append("%.0f ms to end" % took)
     print("close_mid_test: %-26s ended %6.1f ms after the close request, status %d%s"
           % (name, took, status, ("  FAILED: " + ", ".join(problems)) if problems else ""))
