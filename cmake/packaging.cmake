@@ -156,8 +156,13 @@ include(CPack)
 
 # The man pages render without warnings and hold their sections.
 if(VARDELLO_TESTS AND HELP2MAN_EXECUTABLE AND TARGET vardello-sim AND TARGET vardello-report)
+  if(TARGET vardello)
+    set(man_pages_window with-window)
+  else()
+    set(man_pages_window "")
+  endif()
   add_test(NAME man_pages COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/man_pages_test.sh
-                                  ${PROJECT_BINARY_DIR}/man)
+                                  ${PROJECT_BINARY_DIR}/man ${man_pages_window})
   set_tests_properties(man_pages PROPERTIES LABELS package)
 endif()
 

@@ -5,12 +5,15 @@
 # by man, and has the sections a reader looks for; the runner's page documents merge and its
 # options, and keeps every paragraph of its help whole.
 #
-#   man_pages_test.sh MAN_DIR
+#   man_pages_test.sh MAN_DIR [with-window]
 set -euo pipefail
 dir="$1"
 failed=0
 fail() { echo "man_pages_test: $*" >&2; failed=1; }
-for page in vardello-sim vardello-report; do
+# The window's page is made only where the window is built.
+pages="vardello-sim vardello-report"
+[ "${2:-}" = with-window ] && pages="$pages vardello"
+for page in $pages; do
   file="$dir/$page.1"
   [ -f "$file" ] || { fail "$file is missing"; continue; }
   warnings=$(groff -ww -man -Tutf8 "$file" 2>&1 >/dev/null || true)
@@ -33,6 +36,15 @@ if [ -f "$sim" ]; then
   if grep -n -A2 '^\.PP$' "$sim" | grep -q -- '-\.IP$'; then
     fail "vardello-sim: a paragraph is broken after its first line"
   fi
+fi
+window="$dir/vardello.1"
+if [ "${2:-}" = with-window ] && [ -f "$window" ]; then
+  # Every status the window ends with is in its table.
+  text=$(MANWIDTH=100 man -l "$window" 2>/dev/null)
+  for status in 0 1 2; do
+    sed -n '/^EXIT STATUS/,/^[A-Z]/p' <<<"$text" | grep -qE "^ +$status( |$)" ||
+      fail "vardello: EXIT STATUS does not list status $status"
+  done
 fi
 [ "$failed" -eq 0 ] && echo "man_pages_test: the man pages render cleanly with their sections"
 exit "$failed"
