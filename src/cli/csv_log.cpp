@@ -98,9 +98,11 @@ void CsvLog::Write(int test, const CountedThrow& counted) {
   ++rows_;
 }
 
-void CsvLog::Fail(int error) {
+void CsvLog::Fail(int error) { Fail(std::string(std::strerror(error != 0 ? error : EIO))); }
+
+void CsvLog::Fail(const std::string& reason) {
   failed_ = true;
-  error_ = path_ + ": cannot write the log: " + std::strerror(error != 0 ? error : EIO);
+  error_ = path_ + ": cannot write the log: " + reason;
   used_ = 0;
   if (fd_ >= 0) {
     // What a failed write put in the file may end inside a row: cut it off.
@@ -135,6 +137,13 @@ bool CsvLog::Flush() {
         return false;
       }
       done += static_cast<std::size_t>(n);
+    }
+    // Writes to a file whose name (or folder) was removed succeed, into a file nobody can
+    // open again: the rows would be lost without a word.
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && st.st_nlink == 0) {
+      Fail(std::string("the file was removed"));
+      return false;
     }
   } else {
     return true;

@@ -61,6 +61,7 @@ class CsvLog {
 
  private:
   void Fail(int error);
+  void Fail(const std::string& reason);
 
   int fd_ = -1;
   std::ostream* stream_ = nullptr;

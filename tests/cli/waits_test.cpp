@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Signals and the runner's waits: a signal the program was started ignoring stays ignored, and
-// an interrupt ends a run that waits for its replay's next line as Stop would, with its report.
+// an interrupt ends a run that waits for its replay's next line as Stop would, with its report;
+// a replay fed through a pipe also holds a run still while its log's folder is removed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -96,6 +98,47 @@ TEST(WaitsTest, AnInterruptEndsAReplayThatWaitsOnAnEmptyPipe) {
         << r.err;
     EXPECT_NE(r.out.find("interrupted after 0 throws of action 1"), std::string::npos) << r.out;
   }
+}
+
+TEST(WaitsTest, ALogWhoseFolderIsRemovedStopsTheRunWithAMessage) {
+  ScratchDir dir;
+  const std::string fifo = dir.File("throws");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Held open both ways, so the run's open of its replay does not wait for a writer.
+  const int held = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  std::filesystem::create_directory(dir.File("sub"));
+  const std::string log = dir.File("sub/l.csv");
+  RunningSim sim({"--replay", fifo, "--log", log, "random:300000"});
+  // The replay opens (and reads its first line) before the log: once the log is there, the run
+  // reads the pipe.
+  const std::string first = testing::ThrowLines(1000, 2);
+  ASSERT_EQ(write(held, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!std::filesystem::exists(log) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(std::filesystem::exists(log));
+  std::filesystem::remove_all(dir.File("sub"));
+  const int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  close(held);
+  // The run stops reading when the log fails: the rest of the throws go nowhere.
+  const auto old_pipe = signal(SIGPIPE, SIG_IGN);
+  const std::string throws = testing::ThrowLines(400000);
+  for (std::size_t done = 0; done < throws.size();) {
+    const ssize_t n = write(writer, throws.data() + done, throws.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(writer);
+  signal(SIGPIPE, old_pipe);
+  const SimResult r = sim.Wait();
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find(log + ": cannot write the log: the file was removed"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("the run stops after the throw in hand"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find(log + ": cannot write the log"), std::string::npos) << r.out;
 }
 
 }  // namespace
