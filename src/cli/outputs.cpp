@@ -75,6 +75,28 @@ void RemoveLeftTemporaries(const std::optional<std::string>& path) {
   }
 }
 
+void RemoveLeftReplicationTemporaries(const std::optional<std::string>& folder,
+                                      std::string_view extension) {
+  namespace fs = std::filesystem;
+  if (!folder) return;
+  const std::string prefix = ".replication-";
+  const std::string suffix = "." + std::string(extension) + ".";
+  std::error_code ec;
+  for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    // ".replication-" six to ten digits ".EXT." and the six letters of mkstemp.
+    if (name.size() < prefix.size() + 6 + suffix.size() + 6 || name.rfind(prefix, 0) != 0) continue;
+    const std::size_t digits_end = name.find_first_not_of("0123456789", prefix.size());
+    if (digits_end == std::string::npos) continue;
+    const std::size_t digits = digits_end - prefix.size();
+    if (digits < 6 || digits > 10 || name.compare(digits_end, suffix.size(), suffix) != 0 ||
+        name.size() != digits_end + suffix.size() + 6 || !it->is_regular_file(ec)) {
+      continue;
+    }
+    fs::remove(it->path(), ec);
+  }
+}
+
 bool CheckNoOutputNamesAnother(const std::vector<NamedFile>& files, std::string& error) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     for (std::size_t j = i + 1; j < files.size(); ++j) {

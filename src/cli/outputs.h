@@ -37,6 +37,10 @@ bool CheckNoOutputIsAReplicationFile(const std::vector<NamedFile>& files, const 
 // was killed (".NAME.XXXXXX" beside it): a resume of the run calls it for its own outputs,
 // whose earlier run is gone.
 void RemoveLeftTemporaries(const std::optional<std::string>& path);
+// The same for the per-replication files "replication-NNNNNN.EXT" in `folder`: a resume of a
+// run of replications calls it for its --dump-dir and --log-dir.
+void RemoveLeftReplicationTemporaries(const std::optional<std::string>& folder,
+                                      std::string_view extension);
 
 // Checks that `path` can take the output `what` ("the dump", "the report"): its folder takes a
 // new file, or it is a device that opens for writing. Nothing is left behind. False with

@@ -518,6 +518,8 @@ int ResumeReplicated(const SimOptions& options, const SimStreams& streams) {
   for (const auto* output : {&resumed.dump_path, &resumed.report_path, &resumed.checkpoint_path}) {
     RemoveLeftTemporaries(*output);
   }
+  RemoveLeftReplicationTemporaries(resumed.dump_dir, "txt");
+  RemoveLeftReplicationTemporaries(resumed.log_dir, "csv");
   return RunReplicatedWith(resumed, streams, nullptr, &checkpoint);
 }
 

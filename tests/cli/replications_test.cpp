@@ -470,6 +470,27 @@ TEST(ReplicationsTest, ADamagedReplicationCheckpointIsRefusedAndNothingIsTouched
   }
 }
 
+TEST(ReplicationsTest, AResumeRemovesTheTemporariesLeftBesideItsReplicationFiles) {
+  ScratchDir dir;
+  const std::string checkpoint = dir.File("run.ckpt");
+  std::filesystem::create_directory(dir.File("dumps"));
+  std::filesystem::create_directory(dir.File("logs"));
+  ASSERT_EQ(
+      RunSimBinary({"--seed", "2", "--replications", "3", "--checkpoint", checkpoint, "--dump-dir",
+                    dir.File("dumps"), "--log-dir", dir.File("logs"), "random:1000"})
+          .status,
+      0);
+  // What a run killed while it wrote replication 2's files would have left, and files of others.
+  const std::string left[] = {dir.Write("dumps/.replication-000002.txt.Ab3xYz", "half"),
+                              dir.Write("logs/.replication-000002.csv.Q1w2E3", "half")};
+  const std::string kept[] = {dir.Write("dumps/.notes.txt.Ab3xYz", "mine"),
+                              dir.Write("dumps/.replication-000002.txt.toolong", "mine")};
+  const SimResult r = RunSimBinary({"--resume", checkpoint});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const std::string& path : left) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  for (const std::string& path : kept) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+}
+
 TEST(ReplicationsTest, MemoryStaysFlatInTheNumberOfReplications) {
   // Were the programs kept, a thousand of them would take far more than the run of ten.
   // Under AddressSanitizer freed memory waits in a quarantine, which would look like growth.
