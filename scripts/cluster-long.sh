@@ -52,14 +52,25 @@ alone=$(seconds cluster_mpirun h1:16 -n 16 "$sim" --no-progress "${heavy[@]}")
 cluster_log "$(printf '640 M throws: 16 processes on 8 hosts %.2f s (%.1f M throws/s), on one host %.2f s (%.1f M throws/s), ratio %.3f' \
   "$spread" "$(echo "640 / $spread" | bc -l)" "$alone" "$(echo "640 / $alone" | bc -l)" "$(echo "$alone / $spread" | bc -l)")"
 
-# A host that dies: every process on h8 is killed a few seconds into a run with a checkpoint.
-dead=(--seed 9 --replications 96 --jobs 1 random:30000000)
-timeout 600 "$sim" --no-progress "${dead[@]}" >dead-one.txt
+# A host that dies: every process on h8 is killed early in a run with a checkpoint.
+# The run lasts well past the fault: the fault comes once the checkpoint holds a first result.
+dead=(--seed 9 --replications 96 random:40000000)
+timeout 900 "$sim" --no-progress --jobs 8 "${dead[@]}" >dead-one.txt
+dead+=(--jobs 1)
+# Waits until the run's checkpoint holds a first result (a minute at most, as a fail-safe).
+await_checkpoint() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  cluster_log "no checkpoint came in a minute"
+}
 status=0
 cluster_mpirun h1:2,h2:2,h3:2,h4:2,h5:2,h6:2,h7:2,h8:2 -n 16 "$sim" --no-progress "${dead[@]}" \
   --checkpoint "$work/dead.ckpt" --checkpoint-every 0.5 >dead-mpi.txt 2>dead-mpi.err &
 mpirun_pid=$!
-sleep 5
+await_checkpoint "$work/dead.ckpt"
 killed=$(date +%s.%N)
 cluster_kill_namespace_processes "$cluster_prefix-h8"
 wait "$mpirun_pid" || status=$?
@@ -80,12 +91,12 @@ else
   long_differs "no checkpoint was left by the run whose host died"
 fi
 
-# A host cut off the network with nftables a few seconds into a run with a checkpoint.
+# A host cut off the network with nftables early in a run with a checkpoint.
 status=0
 cluster_mpirun h1:2,h2:2,h3:2,h4:2,h5:2,h6:2,h7:2,h8:2 -n 16 "$sim" --no-progress "${dead[@]}" \
   --checkpoint "$work/cut.ckpt" --checkpoint-every 0.5 >cut-mpi.txt 2>cut-mpi.err &
 mpirun_pid=$!
-sleep 5
+await_checkpoint "$work/cut.ckpt"
 cut=$(date +%s.%N)
 cluster_cut_off h7
 wait "$mpirun_pid" || status=$?
