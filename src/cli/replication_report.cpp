@@ -235,10 +235,13 @@ void ReplicationReport::Missing(std::int64_t first, std::int64_t last) {
   }
 }
 
-void ReplicationReport::Add(std::int64_t replication, const ReplicationCounts& counts) {
+void ReplicationReport::Add(std::int64_t replication, const ReplicationCounts& counts,
+                            const std::vector<FitSection>* made) {
   ++counted_;
   sums_.Add(counts);
-  const std::vector<FitSection> fits = CountFits(counts);
+  std::vector<FitSection> own;
+  if (made == nullptr) own = CountFits(counts);
+  const std::vector<FitSection>& fits = made != nullptr ? *made : own;
   // A replication may have fits that an empty one has not: room for every one of them.
   if (p_values_.size() < fits.size()) p_values_.resize(fits.size());
   for (std::size_t f = 0; f < fits.size(); ++f) {
