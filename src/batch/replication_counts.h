@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/vardello.h"
+#include "evidence/fit_section.h"
 
 namespace vardello {
 
@@ -44,6 +45,10 @@ struct ReplicationResult {
   std::string dump;      // the window's dump, when asked for
   std::string messages;  // what the program said on standard error
   int status = 0;        // the runner's exit status for this replication
+  // The fits of the counts, made on the thread that ran the replication so that the one that
+  // counts the results in order need not make them all; empty: made where it is counted (a
+  // result from another process or from a checkpoint carries none).
+  std::vector<FitSection> fits;
 };
 
 // A result as whole numbers and bytes, for carrying between processes.

@@ -80,9 +80,10 @@ REPLICATIONS: --replications R runs the actions R times, each time on a fresh pr
   --seed S. The report opens with the summary of the replications (the dice by the summed
   counts, the mechanism against fair dice with the spread between the replications as its
   variance) and --html writes their page. It gives the counts summed over the
-  replications with their fits, and how the replications vary: each fit's p-values with a
-  Kolmogorov-Smirnov test of their uniformity, and each share's mean with its standard
-  error and 95% interval. The outputs
+  replications with their fits, and how the replications vary: the p-values of each fit
+  of a replication's own counts (categories, sub-categories, 216 cells, map numbers 1-36)
+  with a Kolmogorov-Smirnov test of their uniformity and its verdict, and each share's mean
+  with its standard error and 95% interval. The outputs
   are the same for any --jobs and any number of MPI processes (mpirun -n P vardello-sim
   ...). --replication-range A-B runs replications A to B only, for the jobs of an array;
   'vardello-sim merge FILE.json ...' joins their --json outputs into the report of one run

@@ -18,6 +18,7 @@
 #include "evidence/fit_section.h"
 #include "evidence/random_evidence.h"
 #include "evidence/uniformity.h"
+#include "evidence/verdict.h"
 #include "form/form.h"
 
 namespace vardello {
@@ -107,6 +108,14 @@ std::vector<FitSection> CountFits(const ReplicationCounts& counts) {
   for (const FitCounts& fit : FitCountsFrom(counts.categories)) {
     fits.push_back(GoodnessOfFit(fit));
   }
+  // The cells and the map numbers come out evenly with fair dice, so a replication's own
+  // counts test them as the summed counts do.
+  const auto even = [](const auto& cells) {
+    return FitGroup{{cells.begin(), cells.end()}, std::vector<double>(cells.size(), 1.0)};
+  };
+  fits.push_back(GoodnessOfFit({"cells_216", "216 cells", "all tests", {even(counts.cells_216)}}));
+  fits.push_back(
+      GoodnessOfFit({"map_numbers", "map numbers 1-36", "all tests", {even(counts.map_numbers)}}));
   return fits;
 }
 
@@ -226,10 +235,13 @@ void ReplicationReport::Missing(std::int64_t first, std::int64_t last) {
   }
 }
 
-void ReplicationReport::Add(std::int64_t replication, const ReplicationCounts& counts) {
+void ReplicationReport::Add(std::int64_t replication, const ReplicationCounts& counts,
+                            const std::vector<FitSection>* made) {
   ++counted_;
   sums_.Add(counts);
-  const std::vector<FitSection> fits = CountFits(counts);
+  std::vector<FitSection> own;
+  if (made == nullptr) own = CountFits(counts);
+  const std::vector<FitSection>& fits = made != nullptr ? *made : own;
   // A replication may have fits that an empty one has not: room for every one of them.
   if (p_values_.size() < fits.size()) p_values_.resize(fits.size());
   for (std::size_t f = 0; f < fits.size(); ++f) {
@@ -399,7 +411,7 @@ std::string ReplicationReport::Text() const {
   out += "Across the replications: each fit's p-values against an even spread on 0 to 1\n";
   out += "(Kolmogorov-Smirnov)\n";
   out += "  " + Pad("Counts", 32, false) + Pad("Fits", 10, true) + Pad("D", 10, true) +
-         Pad("p-value", 11, true) + "\n";
+         Pad("p-value", 11, true) + "  Verdict\n";
   for (std::size_t f = 0; f < fits.size(); ++f) {
     const UniformityTest test =
         KolmogorovSmirnovUniform(f < p_values_.size() ? p_values_[f] : std::vector<double>());
@@ -410,7 +422,8 @@ std::string ReplicationReport::Text() const {
       continue;
     }
     out += Pad(Printf("%.4f", test.statistic), 10, true) +
-           Pad(Printf("%.4g", test.p_value), 11, true) + "\n";
+           Pad(Printf("%.4g", test.p_value), 11, true) + "  " +
+           std::string(VerdictName(VerdictOf(test.p_value))) + "\n";
   }
   out += "\n";
 
@@ -464,10 +477,12 @@ bool ReplicationReport::WriteJson(std::ostream& out, std::string& error) const {
     const UniformityTest test =
         KolmogorovSmirnovUniform(f < p_values_.size() ? p_values_[f] : std::vector<double>());
     const bool enough = test.count >= 2;
-    uniformity.push_back({{"name", fit.key},
-                          {"fits", test.count},
-                          {"ks_statistic", enough ? json(test.statistic) : json(nullptr)},
-                          {"ks_p_value", enough ? json(test.p_value) : json(nullptr)}});
+    uniformity.push_back(
+        {{"name", fit.key},
+         {"fits", test.count},
+         {"ks_statistic", enough ? json(test.statistic) : json(nullptr)},
+         {"ks_p_value", enough ? json(test.p_value) : json(nullptr)},
+         {"verdict", enough ? json(VerdictName(VerdictOf(test.p_value))) : json(nullptr)}});
   }
   doc["goodness_of_fit"] = std::move(fit_rows);
 

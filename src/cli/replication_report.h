@@ -48,7 +48,9 @@ class ReplicationReport {
 
   // In replication order: a counted replication, or one that is not counted (interrupted,
   // never started, or missing from merged runs).
-  void Add(std::int64_t replication, const ReplicationCounts& counts);
+  // `fits`, when given, are CountFits(counts) made already.
+  void Add(std::int64_t replication, const ReplicationCounts& counts,
+           const std::vector<FitSection>* fits = nullptr);
   void Missing(std::int64_t replication);
   void Missing(std::int64_t first, std::int64_t last);
 

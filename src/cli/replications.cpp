@@ -260,8 +260,13 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   plan.work = [&](std::int64_t replication, ReplicationControl& control) {
     SimOptions own = base;
     if (options.log_dir) own.log_path = ReplicationFile(*options.log_dir, replication, "csv");
-    return RunReplication(own, replication, dump_every || (dump_first && replication == first),
-                          control);
+    ReplicationResult result = RunReplication(
+        own, replication, dump_every || (dump_first && replication == first), control);
+    // The fits of a short replication can cost more than its throws (exact and Monte Carlo
+    // p-values): they are made here, beside the others, not one by one where results are
+    // counted in order.
+    if (result.finished) result.fits = CountFits(result.counts);
+    return result;
   };
 
   ReplicationSettings settings;
@@ -338,7 +343,7 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
 
   // Counts a result, and writes its dumps unless they were written before the run was resumed.
   const auto count = [&](const ReplicationResult& result, bool fresh) {
-    report.Add(result.replication, result.counts);
+    report.Add(result.replication, result.counts, result.fits.empty() ? nullptr : &result.fits);
     std::string failure;
     bool written = true;
     if (dump_every && fresh) {

@@ -716,11 +716,12 @@ bool ReadReplications(const json& doc, Results& results, std::string& error) {
         NewTable("uniformity",
                  "Across the replications: each fit's p-values against an even spread on 0 to 1 "
                  "(Kolmogorov-Smirnov)",
-                 {"Counts", "Fits", "D", "p-value"});
+                 {"Counts", "Fits", "D", "p-value", "Verdict"});
+    table.verdict_columns = {4};
     for (const json& row : uniformity) {
       table.rows.push_back({FitLegendName(Text(Field(row, "name"))), Text(Field(row, "fits")),
                             Fixed(Field(row, "ks_statistic"), "%.4f"),
-                            PValue(Field(row, "ks_p_value"))});
+                            PValue(Field(row, "ks_p_value")), Text(Field(row, "verdict"))});
     }
     results.tables.push_back(std::move(table));
   }

@@ -528,7 +528,38 @@ TEST(ReplicationsTest, SmallReplicationsHaveUniformPValues) {
     EXPECT_GT(fit["ks_p_value"].get<double>(), 1e-3) << fit["name"];
     ++checked;
   }
-  EXPECT_EQ(checked, 2);
+  EXPECT_EQ(checked, 4);
+}
+
+// Every test a replication's own counts give is judged across the replications: loaded dice
+// fail each, in the JSON as in the text, and each replication's row holds its p-values.
+TEST(ReplicationsTest, LoadedDiceFailEveryTestAcrossTheReplications) {
+  const std::vector<std::string> tests = {"categories", "sub_categories", "cells_216",
+                                          "map_numbers"};
+  const SimResult r = RunSimBinary(
+      {"--seed", "1", "--replications", "20", "--loaded", "6=1.2", "--json", "random:20000"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json doc = json::parse(r.out);
+  std::vector<std::string> names;
+  for (const json& test : doc["across_replications"]["p_value_uniformity"]) {
+    names.push_back(test["name"]);
+    EXPECT_EQ(test["fits"], 20) << test["name"];
+    EXPECT_EQ(test["verdict"], "failed") << test["name"];
+  }
+  EXPECT_EQ(names, tests);
+  for (const std::string& name : tests) {
+    EXPECT_TRUE(doc["rows"][0]["p_values"][name].is_number()) << name;
+  }
+  const SimResult text =
+      RunSimBinary({"--seed", "1", "--replications", "20", "--loaded", "6=1.2", "random:20000"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  for (const char* row : {"216 cells (all tests)", "map numbers 1-36 (all tests)"}) {
+    const std::size_t at =
+        text.out.find(std::string("  ") + row + "  ", text.out.find("(Kolmogorov-Smirnov)"));
+    ASSERT_NE(at, std::string::npos) << row;
+    const std::string line = text.out.substr(at, text.out.find('\n', at) - at);
+    EXPECT_TRUE(line.ends_with("  failed")) << line;
+  }
 }
 
 }  // namespace
