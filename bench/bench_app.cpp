@@ -62,8 +62,10 @@ BENCHMARK(BM_FullSpeedRandomTest)
 
 // One refresh after a test has run: the scoreboard and the range-test display written into
 // the model and the events let run. Two throw numbers alternate so that every box changes.
-// Headless nobody reads the boxes between two refreshes, so their texts are left unmade.
-void BM_RefreshScoreboard(benchmark::State& state) {
+// Headless nobody reads the boxes between two refreshes, so their texts are left unmade; with
+// `read`, they are made at once, as when the window's view pushes the model after every
+// refresh: what a refresh costs when someone reads it.
+void RefreshAfterTest(benchmark::State& state, bool read) {
   FullSpeedProgram program(100000);
   RunTestFrom(program.app, "Start");
   const DiceRoll dice = MakeRoll(2, 2, 1);
@@ -71,27 +73,16 @@ void BM_RefreshScoreboard(benchmark::State& state) {
   for (auto _ : state) {
     n = n == 100000 ? 99999 : 100000;
     program.app.RefreshScoreboard(dice, n, kPairs);
+    if (read) {
+      for (Control* c : program.app.Form().TakeChanged()) c->TakeChanges();
+    }
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
 }
+void BM_RefreshScoreboard(benchmark::State& state) { RefreshAfterTest(state, false); }
 BENCHMARK(BM_RefreshScoreboard);
-
-// The same refresh with its texts made at once, as when the window's view pushes the model
-// after every refresh: what a refresh costs when someone reads it.
-void BM_RefreshScoreboardAndRead(benchmark::State& state) {
-  FullSpeedProgram program(100000);
-  RunTestFrom(program.app, "Start");
-  const DiceRoll dice = MakeRoll(2, 2, 1);
-  std::int32_t n = 100000;
-  for (auto _ : state) {
-    n = n == 100000 ? 99999 : 100000;
-    program.app.RefreshScoreboard(dice, n, kPairs);
-    for (Control* c : program.app.Form().TakeChanged()) c->TakeChanges();
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations());
-}
+void BM_RefreshScoreboardAndRead(benchmark::State& state) { RefreshAfterTest(state, true); }
 BENCHMARK(BM_RefreshScoreboardAndRead);
 
 }  // namespace
