@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <boost/crc.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,14 +41,6 @@ void WriteFile(const std::string& path, std::string_view bytes) {
   if (!out) std::abort();
 }
 
-std::string Crc(std::string_view text) {
-  boost::crc_32_type crc;
-  crc.process_bytes(text.data(), text.size());
-  std::array<char, 16> hex{};
-  std::snprintf(hex.data(), hex.size(), "%08x", static_cast<unsigned>(crc.checksum()));
-  return hex.data();
-}
-
 int Merge(const std::vector<std::string>& words, std::string& err) {
   std::vector<const char*> argv;
   for (const std::string& w : words) argv.push_back(w.c_str());
@@ -64,9 +55,7 @@ int Merge(const std::vector<std::string>& words, std::string& err) {
 }  // namespace
 
 void CheckpointInput(std::string_view body) {
-  std::string text = "vardello-sim checkpoint 2\nlength " + std::to_string(body.size()) + "\n";
-  text.append(body);
-  text += "crc32 " + Crc(text) + "\n";
+  const std::string text = FramedCheckpoint(std::string(body));
   const std::string& path = ScratchFile(0);
   WriteFile(path, text);
   std::string error;

@@ -261,16 +261,16 @@ bool ReadCheckedBody(const std::string& path, std::string& body, std::string& er
   return true;
 }
 
-std::string Framed(const std::string& body) {
+constexpr const char* kReplicationsRun = "replications";
+
+}  // namespace
+
+std::string FramedCheckpoint(const std::string& body) {
   std::string text = std::string(kMagic) + " " + std::to_string(kFormatVersion) + "\n" + "length " +
                      std::to_string(body.size()) + "\n" + body;
   text += "crc32 " + Crc(text) + "\n";
   return text;
 }
-
-constexpr const char* kReplicationsRun = "replications";
-
-}  // namespace
 
 std::string CheckpointText(const SimOptions& options, const RunFacts& facts,
                            const CheckpointPosition& position,
@@ -283,7 +283,7 @@ std::string CheckpointText(const SimOptions& options, const RunFacts& facts,
   SavePosition(body, position);
   SaveRandomThrows(body, random_throws);
   SaveProgram(body, app, random);
-  return Framed(body.Result());
+  return FramedCheckpoint(body.Result());
 }
 
 bool ReadCheckpoint(const std::string& path, CheckpointResume& resume, std::string& error) {
@@ -356,7 +356,7 @@ std::string ReplicationCheckpointText(const SimOptions& options, bool seed_from_
   SaveOptional(body, "log_dir", Absolute(options.log_dir));
   body.Bool("seed_from_clock", seed_from_clock);
   body.Int("finished", finished);
-  return Framed(body.Result() + rows);
+  return FramedCheckpoint(body.Result() + rows);
 }
 
 bool IsReplicationCheckpoint(const std::string& path) {

@@ -47,6 +47,10 @@ std::string CheckpointText(const SimOptions& options, const RunFacts& facts,
                            const RandomThrowsState& random_throws, Vardello& app,
                            const RandomSource& random);
 
+// A checkpoint's body framed as the file holds it: the first line, the length, the body and
+// the CRC-32 of all before it.
+std::string FramedCheckpoint(const std::string& body);
+
 // Reads and checks a checkpoint: false with `error` set ("FILE: what is wrong") for a file that
 // cannot be read, is cut off or damaged, or is no checkpoint of this program.
 bool ReadCheckpoint(const std::string& path, CheckpointResume& resume, std::string& error);

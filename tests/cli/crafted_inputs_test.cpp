@@ -9,7 +9,6 @@
 #include <signal.h>
 
 #include <array>
-#include <boost/crc.hpp>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/checkpoint.h"
 #include "cli/sim_process.h"
 #include "format_inputs.h"
 
@@ -34,14 +34,6 @@ using testing::RunSimBinary;
 using testing::ScratchDir;
 using testing::SimResult;
 
-std::string Crc(const std::string& text) {
-  boost::crc_32_type crc;
-  crc.process_bytes(text.data(), text.size());
-  std::array<char, 16> hex{};
-  std::snprintf(hex.data(), hex.size(), "%08x", static_cast<unsigned>(crc.checksum()));
-  return hex.data();
-}
-
 // The checkpoint with the value of field `name` (its first line) replaced, framed again with its
 // length and checksum, so that only the value is wrong.
 std::string WithField(const std::string& checkpoint, const std::string& name,
@@ -54,9 +46,7 @@ std::string WithField(const std::string& checkpoint, const std::string& name,
   EXPECT_NE(at, 0u) << name;
   const std::size_t end = body.find('\n', at);
   body.replace(at, end - at, name + " " + value);
-  std::string text =
-      checkpoint.substr(0, first_end + 1) + "length " + std::to_string(body.size()) + "\n" + body;
-  return text + "crc32 " + Crc(text) + "\n";
+  return FramedCheckpoint(body);
 }
 
 // A list of `size` counts, all 0 but the one at `at`.
