@@ -12,11 +12,11 @@
 #include <pcg_random.hpp>
 
 #include "app/results.h"
-#include "cli/evidence_report.h"
-#include "cli/text_columns.h"
 #include "evidence/evidence_json.h"
+#include "evidence/evidence_report.h"
 #include "evidence/fit_section.h"
 #include "evidence/random_evidence.h"
+#include "evidence/text_columns.h"
 #include "evidence/uniformity.h"
 #include "evidence/verdict.h"
 #include "form/form.h"
