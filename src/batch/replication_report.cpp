@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Vardello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "cli/replication_report.h"
+#include "batch/replication_report.h"
 
 #include <array>
 #include <charconv>
