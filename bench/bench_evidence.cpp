@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "app/range_sampler.h"
-#include "app/results.h"
 #include "app/vardello.h"
+#include "app/window_results.h"
 #include "core/random_source.h"
 #include "evidence/batch_means.h"
 #include "evidence/evidence_report.h"

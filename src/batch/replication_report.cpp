@@ -11,7 +11,7 @@
 #include <ostream>
 #include <pcg_random.hpp>
 
-#include "app/results.h"
+#include "app/window_results.h"
 #include "evidence/evidence_json.h"
 #include "evidence/evidence_report.h"
 #include "evidence/fit_section.h"

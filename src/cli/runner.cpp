@@ -18,8 +18,8 @@
 
 #include "app/program_state.h"
 #include "app/range_sampler.h"
-#include "app/results.h"
 #include "app/vardello.h"
+#include "app/window_results.h"
 #include "batch/replication_counts.h"
 #include "cli/checkpoint.h"
 #include "cli/checkpoint_pacing.h"

@@ -21,7 +21,7 @@
 #include "evidence/fair_reference.h"
 #include "format_inputs.h"
 #include "report/html.h"
-#include "report/results.h"
+#include "report/results_reader.h"
 
 namespace vardello {
 namespace {
