@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/runner.h"
+#include "cli/sim_command.h"
 #include "evidence/fair_reference.h"
 #include "format_inputs.h"
 #include "report/html.h"
