@@ -116,13 +116,14 @@ class SteadyThrows {
   // Finishes the hit in hand where it stands, for a hit that cannot let events run: what the
   // hit logic reads is written back and what it moves is read again, while the queue, the
   // generator and the tally stay in the loop's registers.
-  void FinishHitInPlace(std::int32_t cur_index) {
+  RangeThrowResult FinishHitInPlace(std::int32_t cur_index) {
     WriteBackMoves();
     CountMisses(1);
-    FinishHit(cur_index);
+    const RangeThrowResult result = FinishHit(cur_index);
     const RangeTestState& s = experiment_->state_;
     shift_ = ShiftOf(s.CurrentColor);
     half_steps_ = HalfSteps(s);
+    return result;
   }
 
   // The cell of the newest throw in the queue (`back` 0), or of one `back` throws before it.
@@ -133,7 +134,6 @@ class SteadyThrows {
                        RollQueue::DieSum(dice, 3));
   }
 
-  int HitCell() const { return hit_.cell; }
   // The rest of the hit left half made, after Done(true).
   RangeThrowResult FinishHit(std::int32_t cur_index) {
     return experiment_->FinishSteadyHit(hit_.cell, hit_.pool1, hit_.pool2, hit_.first, hit_.second,

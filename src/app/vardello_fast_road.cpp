@@ -18,17 +18,24 @@ namespace vardello {
 
 namespace {
 
-// The quiet random throws n + 1 to `until` of a Steady experiment, with the generator, the run
+// The quiet throws n + 1 to `until` of a Steady experiment, with the dice thrower, the run
 // without an Out and what a miss moves in the experiment held in registers. Out of line, so
 // that the registers are the loop's own. A hit with First or Second alone is finished in a
 // rare branch that keeps them. Ends early after a throw with both, which may let events run
 // (`events_ran`), or before a throw it cannot make: then gives that throw's cell (its number
 // is n, its dice in `dice`) for the steady step, and otherwise -1. Keeps `roll_number` at the
 // throw in hand wherever events may run.
-[[gnu::noinline]] int ThrowSteadily(RandomSource& source, StatsTable& stats, RangeExperiment& range,
-                                    DiceRoll& dice, std::int32_t& n, const std::int32_t until,
-                                    std::int32_t& roll_number, bool& events_ran) {
-  RandomThrows thrower(source);
+//
+// The dice come from `dice_source` (a small handle, passed in registers), whose Begin() gives a
+// thrower held in registers (Roll().cell, then Done() to write it back); each throw made is
+// handed to `sink`: a miss by its cell alone (Miss), a hit with what the range test made of it
+// (Hit). A throw left unmade is the caller's, and so is telling the sink of it.
+template <class DiceSource, class Sink>
+[[gnu::noinline]] int ThrowSteadily(DiceSource dice_source, Sink& sink, StatsTable& stats,
+                                    RangeExperiment& range, DiceRoll& dice, std::int32_t& n,
+                                    const std::int32_t until, std::int32_t& roll_number,
+                                    bool& events_ran) {
+  auto thrower = dice_source.Begin();
   CellTally tally(stats);
   SteadyThrows steady(range);
   // The throws stop at the last one wanted, or before the one due to move the queue's sums
@@ -44,9 +51,13 @@ namespace {
         both = true;
         break;
       }
-      steady.FinishHitInPlace(n + static_cast<std::int32_t>(steady.Where() - start));
+      const std::int32_t k = n + static_cast<std::int32_t>(steady.Where() - start);
+      sink.Hit(k, steady.FinishHitInPlace(k));
+      tally.Count(cell);
+      continue;
     }
     tally.Count(cell);
+    sink.Miss(cell);
   }
   const auto made = static_cast<std::int32_t>(steady.Where() - start);
   std::int32_t left = until - n - made;
@@ -72,12 +83,24 @@ namespace {
   // A hit that may let events run, with everything written back; the events it let run end
   // the throws here.
   const std::uint64_t events = range.EventsLetRun();
-  steady.FinishHit(n);
+  sink.Hit(n, steady.FinishHit(n));
   TallyCell(stats, cell);
   dice = DiceOfCell(cell);
   events_ran = range.EventsLetRun() != events;
   return -1;
 }
+
+// The generator's fair dice, drawn as RollRandomly draws them.
+struct GeneratorDice {
+  RandomSource& source;
+  RandomThrows Begin() { return RandomThrows(source); }
+};
+
+// A sink that keeps nothing: the plain run's throws are counted and forgotten.
+struct NoThrowSink {
+  void Miss(int /*cell*/) {}
+  void Hit(std::int32_t /*throw_number*/, const RangeThrowResult& /*range*/) {}
+};
 
 }  // namespace
 
@@ -161,7 +184,9 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
     } else {
       bool go_on = true;
       while (go_on && n < until) {
-        const int unmade = ThrowSteadily(roller_.Source(), stats_, range_, dice, n, until,
+        GeneratorDice generator{roller_.Source()};
+        NoThrowSink no_sink;
+        const int unmade = ThrowSteadily(generator, no_sink, stats_, range_, dice, n, until,
                                          s.RollNumber, events_in_throw);
         go_on = !events_in_throw && (unmade < 0 || count_throw(std::true_type{}, unmade));
       }
