@@ -15,8 +15,8 @@
 #include <sstream>
 
 #include "app/program_state.h"
-#include "cli/headless_platform.h"
 #include "core/state_io.h"
+#include "session/headless_platform.h"
 
 namespace vardello {
 

@@ -24,7 +24,6 @@
 #include "cli/checkpoint.h"
 #include "cli/checkpoint_pacing.h"
 #include "cli/csv_log.h"
-#include "cli/headless_platform.h"
 #include "cli/html_report.h"
 #include "cli/outputs.h"
 #include "cli/progress.h"
@@ -34,6 +33,7 @@
 #include "core/replay_reader.h"
 #include "evidence/random_evidence.h"
 #include "form/dump.h"
+#include "session/headless_platform.h"
 
 namespace vardello {
 
