@@ -137,17 +137,6 @@ double TwoSidedCountTail(const Law& law, double expected, double distance, std::
   return std::min(1.0, tail);
 }
 
-// A Monte Carlo p-value with no draw at or above the statistic is replaced by the bound when
-// the bound is the smaller.
-SmallSampleP WithBound(SmallSampleP result, double bound) {
-  if (result.upper_tail * static_cast<double>(result.draws + 1) <= 1.0 + 1e-9 &&
-      bound < result.upper_tail) {
-    result.method = PMethod::Bound;
-    result.upper_tail = bound;
-  }
-  return result;
-}
-
 // A bound the laws' code cannot compute is no bound: the Monte Carlo p-value stands.
 template <typename Bound>
 double NoThrow(Bound bound) {
@@ -156,6 +145,20 @@ double NoThrow(Bound bound) {
   } catch (const std::exception&) {
     return 1;
   }
+}
+
+// A Monte Carlo p-value with no draw at or above the statistic is replaced by the bound when
+// the bound is the smaller. The bound (a law's tail for every cell) costs more than the draws
+// of a small table, so it is computed only for such a p-value.
+template <typename Bound>
+SmallSampleP WithBound(SmallSampleP result, Bound bound) {
+  if (result.upper_tail * static_cast<double>(result.draws + 1) > 1.0 + 1e-9) return result;
+  const double tail = NoThrow(bound);
+  if (tail < result.upper_tail) {
+    result.method = PMethod::Bound;
+    result.upper_tail = tail;
+  }
+  return result;
 }
 
 }  // namespace
@@ -299,8 +302,10 @@ SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64
     std::vector<std::vector<double>> chances;
     pcg32 random;  // where the kept statistics end
     std::vector<double> statistics;
+    std::uint64_t last_used = 0;
   };
   thread_local std::vector<Drawn> drawn_before;
+  thread_local std::uint64_t tests = 0;
   std::vector<std::int64_t> totals;
   std::vector<std::vector<double>> chances;
   for (const Cells& c : cells) {
@@ -311,12 +316,22 @@ SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64
     return d.seed == seed && d.totals == totals && d.chances == chances;
   });
   if (kept == drawn_before.end()) {
-    // A dozen or so kinds of table at a time; a thread that tests ever other ones starts afresh.
-    if (drawn_before.size() >= kKeptTables) drawn_before.clear();
-    drawn_before.push_back({seed, std::move(totals), std::move(chances), pcg32(seed), {}});
-    kept = drawn_before.end() - 1;
+    // A dozen or so kinds of table at a time. The one tested least lately gives way: tables
+    // whose totals vary from test to test (a split of the throws) come and go, while those
+    // tested every time (all the throws in the cells) stay.
+    Drawn fresh{seed, std::move(totals), std::move(chances), pcg32(seed), {}};
+    if (drawn_before.size() < kKeptTables) {
+      drawn_before.push_back(std::move(fresh));
+      kept = drawn_before.end() - 1;
+    } else {
+      kept = std::min_element(
+          drawn_before.begin(), drawn_before.end(),
+          [](const Drawn& a, const Drawn& b) { return a.last_used < b.last_used; });
+      *kept = std::move(fresh);
+    }
   }
   Drawn& before = *kept;
+  before.last_used = ++tests;
   std::size_t next = 0;
   // Past the kept statistics, from where they end.
   pcg32 beyond = before.random;
@@ -340,7 +355,7 @@ SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64
   };
   return WithBound(
       MonteCarloTails(observed, draws, AffordableDraws(items, kMonteCarloMostDraws), seed, draw),
-      NoThrow([&] { return PearsonTailBound(groups, observed); }));
+      [&] { return PearsonTailBound(groups, observed); });
 }
 
 SmallSampleP PearsonSmallSample(const std::vector<CountGroup>& groups, std::uint64_t seed) {
@@ -463,7 +478,7 @@ SmallSampleP IndependenceMonteCarlo(const std::vector<std::vector<std::int64_t>>
   };
   return WithBound(
       MonteCarloTails(observed, draws, AffordableDraws(dealt, kMonteCarloMostDraws), seed, draw),
-      NoThrow([&] { return IndependenceTailBound(table, observed); }));
+      [&] { return IndependenceTailBound(table, observed); });
 }
 
 SmallSampleP IndependenceSmallSample(const std::vector<std::vector<std::int64_t>>& table,
