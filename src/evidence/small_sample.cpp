@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <boost/math/distributions/binomial.hpp>
 #include <boost/math/distributions/hypergeometric.hpp>
+#include <boost/random/binomial_distribution.hpp>
 #include <cmath>
 #include <cstdint>
 #include <pcg_random.hpp>
@@ -78,6 +79,57 @@ class CellDrawer {
  private:
   std::vector<double> cumulative_;
   bool even_ = false;
+};
+
+// One binomial draw costs about as much as this many single throws: a table of more throws
+// than this times its cells but one is drawn as a chain of binomials, one a cell, each of the
+// throws the cells before it left, with the cell's share of the chance they left (so the last
+// cell takes the rest); a table of fewer throws one throw at a time. Which way a table is
+// drawn follows from its cells and total alone, so the same table is drawn the same way.
+// The binomials are Boost's (inversion below a mean of 11, else transformed
+// rejection), whose steps are all in its header, unlike the standard library's binomial law,
+// whose draws are left to each library: the same Boost gives the same draws.
+inline constexpr std::int64_t kThrowsPerBinomial = 10;
+
+// Draws tables of a group's total by its chances, one way or the other.
+class TableDrawer {
+ public:
+  TableDrawer(const std::vector<double>& chance, std::int64_t total)
+      : cells_(chance), total_(total) {
+    const auto k = static_cast<std::int64_t>(chance.size());
+    by_binomials_ = total > kThrowsPerBinomial * (k - 1);
+    // The chance of each cell given that none of the cells before it took the throw: its
+    // chance over the sum of its own and those after it, summed from the end so that no
+    // difference loses digits.
+    share_.assign(chance.size(), 1);
+    double rest = 0;
+    for (std::size_t i = chance.size(); i-- > 0;) {
+      rest += chance[i];
+      share_[i] = rest > 0 ? std::min(1.0, chance[i] / rest) : 1;
+    }
+  }
+  void Draw(pcg32& random, std::vector<std::int64_t>& counts) const {
+    counts.assign(share_.size(), 0);
+    if (!by_binomials_) {
+      for (std::int64_t t = 0; t < total_; ++t) ++counts[cells_.Draw(random)];
+      return;
+    }
+    std::int64_t left = total_;
+    std::size_t i = 0;
+    for (; i + 1 < share_.size() && share_[i] < 1 && left > 0; ++i) {
+      boost::random::binomial_distribution<std::int64_t, double> law(left, share_[i]);
+      counts[i] = law(random);
+      left -= counts[i];
+    }
+    // The cell that took all it was offered, else the last, holds what is left.
+    counts[i] += left;
+  }
+
+ private:
+  CellDrawer cells_;
+  std::vector<double> share_;
+  std::int64_t total_ = 0;
+  bool by_binomials_ = false;
 };
 
 // Runs `draw` (giving one statistic) until the draws are done, extending them when a tail holds
@@ -279,7 +331,7 @@ SmallSampleP PearsonExact(const CountGroup& group) {
 SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64_t draws,
                                std::uint64_t seed) {
   std::vector<Cells> cells;
-  std::vector<CellDrawer> drawers;
+  std::vector<TableDrawer> drawers;
   double observed = 0;
   std::int64_t items = 0;
   for (const CountGroup& group : groups) {
@@ -287,7 +339,7 @@ SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64
     if (c.chance.size() < 2 || c.total == 0) continue;
     observed += Pearson(c.observed, c.chance, c.total);
     items += c.total;
-    drawers.emplace_back(c.chance);
+    drawers.emplace_back(c.chance, c.total);
     cells.push_back(std::move(c));
   }
   // The draws follow from the chances, the totals and the seed alone, not from the counts
@@ -342,8 +394,7 @@ SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64
     pcg32& random = keep ? before.random : beyond;
     double statistic = 0;
     for (std::size_t g = 0; g < cells.size(); ++g) {
-      counts.assign(cells[g].chance.size(), 0);
-      for (std::int64_t t = 0; t < cells[g].total; ++t) ++counts[drawers[g].Draw(random)];
+      drawers[g].Draw(random, counts);
       statistic += Pearson(counts, cells[g].chance, cells[g].total);
     }
     if (keep) {
