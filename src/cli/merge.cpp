@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "batch/replication_report.h"
 #include "cli/html_report.h"
 #include "cli/options.h"
-#include "cli/replication_report.h"
 #include "core/state_io.h"
 
 namespace vardello {

@@ -20,11 +20,11 @@
 #include <system_error>
 #include <vector>
 
+#include "batch/replication_report.h"
 #include "batch/run_replications.h"
 #include "cli/checkpoint_pacing.h"
 #include "cli/html_report.h"
 #include "cli/outputs.h"
-#include "cli/replication_report.h"
 #include "cli/signals.h"
 #include "core/whole_file.h"
 

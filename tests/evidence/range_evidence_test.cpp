@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/range_sampler.h"
-#include "app/results.h"
 #include "app/vardello.h"
+#include "app/window_results.h"
 #include "evidence/random_evidence.h"
 #include "evidence/uniformity.h"
 #include "support/fake_platform.h"

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Vardello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "cli/random_throws_state.h"
+#include "session/random_throws_state.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Vardello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "report/results.h"
+#include "report/results_reader.h"
 
 #include <algorithm>
 #include <array>

@@ -5,12 +5,13 @@
 // queue, the reset, the hit logic and the map lookup of the first throw. The throw itself is
 // ColorTest in range_experiment.h.
 
+#include "rangetest/range_experiment.h"
+
 #include <cstddef>
 #include <limits>
 #include <utility>
 
 #include "core/number_text.h"
-#include "rangetest/range_experiment.h"
 
 namespace vardello {
 

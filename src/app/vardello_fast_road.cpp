@@ -18,21 +18,28 @@ namespace vardello {
 
 namespace {
 
-// The quiet random throws n + 1 to `until` of a Steady experiment, with the generator, the run
+// The quiet throws n + 1 to `until` of a Steady experiment, with the dice thrower, the run
 // without an Out and what a miss moves in the experiment held in registers. Out of line, so
 // that the registers are the loop's own. Ends early after a throw that let events run
 // (`events_ran`), or before one it cannot make: then gives that throw's cell (its number is
 // n, its dice in `dice`) for the steady step, and otherwise -1. Keeps `roll_number` at the
 // throw in hand wherever events may run.
-[[gnu::noinline]] int ThrowSteadily(RandomSource& source, StatsTable& stats, RangeExperiment& range,
-                                    DiceRoll& dice, std::int32_t& n, const std::int32_t until,
-                                    std::int32_t& roll_number, bool& events_ran) {
+//
+// The dice come from `dice_source` (a small handle, passed in registers), whose Begin() gives a
+// thrower held in registers for a run of misses (Roll().cell, then Done() to write it back); each
+// throw made is handed to `sink`: a miss by its cell alone (Miss), a hit with what the range test
+// made of it (Hit). A throw left unmade is the caller's, and so is telling the sink of it.
+template <class DiceSource, class Sink>
+[[gnu::noinline]] int ThrowSteadily(DiceSource dice_source, Sink& sink, StatsTable& stats,
+                                    RangeExperiment& range, DiceRoll& dice, std::int32_t& n,
+                                    const std::int32_t until, std::int32_t& roll_number,
+                                    bool& events_ran) {
   const std::uint64_t events = range.EventsLetRun();
   // Counted down, so that the loop needs no throw number: it is until - left.
   std::int32_t left = until - n;
   for (;;) {
     // The misses up to the next hit, with the copies in registers.
-    RandomThrows thrower(source);
+    auto thrower = dice_source.Begin();
     CellTally tally(stats);
     SteadyThrows steady(range);
     // The throws stop at the last one wanted, or before the one due to move the queue's sums
@@ -47,6 +54,7 @@ namespace {
         break;
       }
       tally.Count(cell);
+      sink.Miss(cell);
     }
     int cell = outcome == SteadyThrows::kHit ? steady.HitCell() : -1;
     const auto made = static_cast<std::int32_t>(steady.Where() - start);
@@ -75,7 +83,7 @@ namespace {
     // A hit may let events run: everything was written back, and is read again after.
     const std::int32_t k = until - left;
     roll_number = k;
-    steady.FinishHit(k);
+    sink.Hit(k, steady.FinishHit(k));
     TallyCell(stats, cell);
     if (range.EventsLetRun() != events) {
       dice = DiceOfCell(cell);
@@ -85,6 +93,18 @@ namespace {
     }
   }
 }
+
+// The generator's fair dice, drawn as RollRandomly draws them.
+struct GeneratorDice {
+  RandomSource& source;
+  RandomThrows Begin() { return RandomThrows(source); }
+};
+
+// A sink that keeps nothing: the plain run's throws are counted and forgotten.
+struct NoThrowSink {
+  void Miss(int /*cell*/) {}
+  void Hit(std::int32_t /*throw_number*/, const RangeThrowResult& /*range*/) {}
+};
 
 }  // namespace
 
@@ -168,7 +188,9 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
     } else {
       bool go_on = true;
       while (go_on && n < until) {
-        const int unmade = ThrowSteadily(roller_.Source(), stats_, range_, dice, n, until,
+        GeneratorDice generator{roller_.Source()};
+        NoThrowSink no_sink;
+        const int unmade = ThrowSteadily(generator, no_sink, stats_, range_, dice, n, until,
                                          s.RollNumber, events_in_throw);
         go_on = !events_in_throw && (unmade < 0 || count_throw(std::true_type{}, unmade));
       }

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Vardello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "cli/evidence_report.h"
+#include "evidence/evidence_report.h"
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 
-#include "cli/text_columns.h"
+#include "evidence/text_columns.h"
 
 namespace vardello {
 
