@@ -24,7 +24,6 @@
 #include "cli/checkpoint.h"
 #include "cli/checkpoint_pacing.h"
 #include "cli/csv_log.h"
-#include "cli/headless_platform.h"
 #include "cli/html_report.h"
 #include "cli/outputs.h"
 #include "cli/progress.h"
@@ -34,6 +33,7 @@
 #include "core/replay_reader.h"
 #include "evidence/random_evidence.h"
 #include "form/dump.h"
+#include "session/headless_platform.h"
 
 namespace vardello {
 
@@ -311,12 +311,19 @@ void Runner::StartUp() {
   }
   const bool show_progress = options_.progress.value_or(streams_.err_is_terminal);
   if (show_progress) progress_.emplace(streams_.err, streams_.err_is_terminal);
-  // The plain run pays nothing per throw: only the log needs every throw, which takes the
-  // watched road. The progress line reads how far a test is at its refresh points, and at the
-  // event checks in between (a slow cadence may refresh seldom), on either road.
+  // The plain run pays nothing per throw. The log needs every throw: those of the fast road
+  // come in batches, the others one by one. The progress line reads how far a test is at its
+  // refresh points, and at the event checks in between (a slow cadence may refresh seldom), on
+  // either road.
   if (log_.IsOpen()) {
     app.throw_observer = [this](const CountedThrow& counted) {
       log_.Write(test_, counted);
+      if (log_.Failed()) [[unlikely]] {
+        OutputFailed("--log", *options_.log_path, log_.Error());
+      }
+    };
+    app.throw_batch_observer = [this](const ThrowBatch& batch) {
+      log_.Write(test_, batch);
       if (log_.Failed()) [[unlikely]] {
         OutputFailed("--log", *options_.log_path, log_.Error());
       }

@@ -46,6 +46,7 @@ class SteadyThrows {
         queue_(experiment.state_.Queue.running_.data() + experiment.state_.Queue.newest_ + 1 -
                size_),
         last_queue_(experiment.state_.Queue.running_.data() + RollQueue::kRow - size_),
+        newest_sum_(queue_[size_ - 1]),
         start_(static_cast<std::size_t>(experiment.state_.StartIndex)),
         shift_(ShiftOf(experiment.state_.CurrentColor)),
         half_steps_(HalfSteps(experiment.state_)),
@@ -60,7 +61,7 @@ class SteadyThrows {
     // Position 0 of the queue with this throw at its end; position size - 1 is the throw
     // before, whose running sum is in hand.
     std::uint64_t* queue = queue_;
-    const std::uint64_t before = queue[size_ - 1];
+    const std::uint64_t before = newest_sum_;
     // A branch: the colour drifts once in thirteen throws or so, so the next throw need not
     // wait for these sums to know its colour.
     if (Drifts(Lane(queue[half_steps_ / 2] - queue[0], shift_))) [[unlikely]] {
@@ -70,7 +71,8 @@ class SteadyThrows {
     const std::uint64_t pools = (before - queue[start_ - 1]) >> shift_;
     const std::uint32_t pool1 = Lane(pools, 0);
     const std::uint32_t pool2 = Lane(pools, RollQueue::kLaneBits);
-    queue[size_] = before + kInLanesOfCell[static_cast<std::size_t>(cell)];
+    newest_sum_ = before + kInLanesOfCell[static_cast<std::size_t>(cell)];
+    queue[size_] = newest_sum_;
     queue_ = queue + 1;
     // 1 (or 2) more than a multiple of 37; a pool of 0 wraps to a number that is neither.
     if (First(pool1) || Second(pool2)) [[unlikely]] {
@@ -205,6 +207,7 @@ class SteadyThrows {
   std::size_t size_;
   std::uint64_t* queue_;             // position 0 of the queue with the next throw in it
   const std::uint64_t* last_queue_;  // where the next throw would reach past the row
+  std::uint64_t newest_sum_;         // the running sum of the throw before, at queue_[size_ - 1]
   std::size_t start_;
   std::uint32_t shift_;  // the colour, as ShiftOf
   // Twice the end of the drift (the queue size less the area left out of it), and 1 more
