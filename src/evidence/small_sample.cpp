@@ -72,9 +72,18 @@ class CellDrawer {
     cumulative_.back() = 2;  // every draw lands somewhere
     even_ = std::all_of(chance.begin(), chance.end(),
                         [&chance](double c) { return c == chance.front(); });
+    cells_ = static_cast<std::uint32_t>(chance.size());
+    below_ = (0u - cells_) % cells_;
   }
   std::size_t Draw(pcg32& random) const {
-    if (even_) return random(static_cast<std::uint32_t>(cumulative_.size()));
+    if (even_) {
+      // Even chances: the high half of a draw times the cells, once the low half's first
+      // 2^32 mod cells values (those that would favour some cells) are drawn again.
+      for (;;) {
+        const std::uint64_t scaled = static_cast<std::uint64_t>(random()) * cells_;
+        if (static_cast<std::uint32_t>(scaled) >= below_) return scaled >> 32;
+      }
+    }
     const double u = random() * (1.0 / 4294967296.0);
     return static_cast<std::size_t>(std::upper_bound(cumulative_.begin(), cumulative_.end(), u) -
                                     cumulative_.begin());
@@ -83,6 +92,8 @@ class CellDrawer {
  private:
   std::vector<double> cumulative_;
   bool even_ = false;
+  std::uint32_t cells_ = 1;
+  std::uint32_t below_ = 0;
 };
 
 // One binomial draw costs about as much as this many single throws: a table of more throws
@@ -105,6 +116,10 @@ class TableDrawer {
     // The chance of each cell given that none of the cells before it took the throw: its
     // chance over the sum of its own and those after it, summed from the end so that no
     // difference loses digits.
+    for (double c : chance) {
+      expected_.push_back(static_cast<double>(total) * c);
+      inverse_.push_back(1 / expected_.back());
+    }
     share_.assign(chance.size(), 1);
     double rest = 0;
     for (std::size_t i = chance.size(); i-- > 0;) {
@@ -128,9 +143,21 @@ class TableDrawer {
     // The cell that took all it was offered, else the last, holds what is left.
     counts[i] += left;
   }
+  // Pearson's statistic of a table of this group, by products with the expected counts'
+  // inverses: the observed table is measured this way too, so that equal tables tie.
+  double Statistic(const std::vector<std::int64_t>& counts) const {
+    double statistic = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      const double d = static_cast<double>(counts[i]) - expected_[i];
+      statistic += d * d * inverse_[i];
+    }
+    return statistic;
+  }
 
  private:
   CellDrawer cells_;
+  std::vector<double> expected_;
+  std::vector<double> inverse_;
   std::vector<double> share_;
   std::int64_t total_ = 0;
   bool by_binomials_ = false;
@@ -410,9 +437,9 @@ SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64
   for (const CountGroup& group : groups) {
     Cells c = TestedCells(group);
     if (c.chance.size() < 2 || c.total == 0) continue;
-    observed += Pearson(c.observed, c.chance, c.total);
     items += c.total;
     drawers.emplace_back(c.chance, c.total);
+    observed += drawers.back().Statistic(c.observed);
     cells.push_back(std::move(c));
   }
   std::vector<std::int64_t> totals;
@@ -428,7 +455,7 @@ SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64
     double statistic = 0;
     for (std::size_t g = 0; g < cells.size(); ++g) {
       drawers[g].Draw(random, counts);
-      statistic += Pearson(counts, cells[g].chance, cells[g].total);
+      statistic += drawers[g].Statistic(counts);
     }
     return statistic;
   };
