@@ -216,12 +216,19 @@ void Runner::StartUp() {
   }
   const bool show_progress = options_.progress.value_or(streams_.err_is_terminal);
   if (show_progress) progress_.emplace(streams_.err, streams_.err_is_terminal);
-  // The plain run pays nothing per throw: only the log needs every throw, which takes the
-  // watched road. The progress line reads how far a test is at its refresh points, and at the
-  // event checks in between (a slow cadence may refresh seldom), on either road.
+  // The plain run pays nothing per throw. The log needs every throw: those of the fast road
+  // come in batches, the others one by one. The progress line reads how far a test is at its
+  // refresh points, and at the event checks in between (a slow cadence may refresh seldom), on
+  // either road.
   if (log_.IsOpen()) {
     app.throw_observer = [this](const CountedThrow& counted) {
       log_.Write(session_->Test(), counted);
+      if (log_.Failed()) [[unlikely]] {
+        OutputFailed("--log", *options_.log_path, log_.Error());
+      }
+    };
+    app.throw_batch_observer = [this](const ThrowBatch& batch) {
+      log_.Write(session_->Test(), batch);
       if (log_.Failed()) [[unlikely]] {
         OutputFailed("--log", *options_.log_path, log_.Error());
       }

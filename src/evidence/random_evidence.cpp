@@ -3,6 +3,10 @@
 
 #include "evidence/random_evidence.h"
 
+#include <algorithm>
+
+#include "evidence/repeat_finding.h"
+
 namespace vardello {
 
 std::vector<Finding> RandomFindings(const BatchMeans& batches, const FairReference* reference,
@@ -21,7 +25,12 @@ std::vector<Finding> RandomFindings(const BatchMeans& batches, const FairReferen
                   std::vector<double>(36, 1.0)};
   findings.push_back(FitFinding("map_numbers", "map numbers 1-36", {maps}));
 
-  for (Finding& finding : RangeFindings(batches, reference)) findings.push_back(std::move(finding));
+  // The repeats close the counts against their chances, before the figures against fair dice.
+  std::vector<Finding> range = RangeFindings(batches, reference);
+  const auto against_fair = std::find_if(range.begin(), range.end(),
+                                         [](const Finding& f) { return f.against_fair_dice; });
+  range.insert(against_fair, RepeatFinding(total));
+  for (Finding& finding : range) findings.push_back(std::move(finding));
   return findings;
 }
 

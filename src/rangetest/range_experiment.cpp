@@ -90,6 +90,8 @@ void RangeExperiment::Initialise() {
     context_.roller.RollDice(fill, n, false);
     if (n <= queue_size) s.Queue.Push(fill);
   }
+  // The fill is no throw of a test: the first throw after it is the first that may repeat.
+  s.Queue.SkipRepeats();
   s.CurrentColor = 1;
   s.ExtendedAreaSize = kSmallestExtendedArea;
   s.Divider = 37;
