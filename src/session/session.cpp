@@ -9,9 +9,6 @@
 #include <string_view>
 #include <utility>
 
-#include "app/window_results.h"
-#include "evidence/random_evidence.h"
-
 namespace vardello {
 
 namespace {
@@ -40,21 +37,7 @@ Session::Session(Platform& platform, RandomSource source, const SessionSettings&
     program.Roller().SetFaceWeights(*settings.face_weights);
     facts_.face_weights = settings.face_weights;
   }
-  sampler_.emplace(
-      program,
-      [this](const RangeCounts& stretch) {
-        random_throws_.Add(stretch);
-        return random_throws_.ThrowsToBatchEnd();
-      },
-      random_throws_.ThrowsToBatchEnd());
-  if (settings.checkpoints) {
-    random_throws_.on_doubling = [this](const BatchMeans& batches) {
-      const int queue_size = program_->Range().State().QueueSize;
-      checkpoints_.push_back(Checkpoint{batches.Total().throws,
-                                        RandomFindings(batches, ShippedFairReference(queue_size),
-                                                       CategoryFitCounts(batches.Total()))});
-    };
-  }
+  random_throws_.emplace(program, settings.checkpoints);
   program.Form().decimal_separator = '.';
   program.Form_Load();
 
@@ -156,10 +139,10 @@ std::optional<std::string> Session::Perform(const Action& action) {
   }
   // The statistics of the random throws watch the random tests only.
   const bool random = action.kind == ActionKind::Random;
-  if (random) sampler_->BeginRandomTest();
+  if (random) random_throws_->BeginRandomTest();
   RunArmedTimer(action);
   if (random) {
-    sampler_->EndRandomTest();
+    random_throws_->EndRandomTest();
     facts_.random_tests.push_back(test_);
   }
   return std::nullopt;
@@ -172,26 +155,22 @@ void Session::ContinueTest(const TestInHand& test, const Action& action) {
   RunArmedTimer(action);
   // The sampler went on from where the checkpoint left it, within the random test.
   if (action.kind == ActionKind::Random) {
-    sampler_->EndRandomTest();
+    random_throws_->EndRandomTest();
     facts_.random_tests.push_back(test_);
   }
 }
 
-RandomThrowsState Session::SavedRandomThrows() const {
-  return RandomThrowsState{random_throws_.Saved(), sampler_->Saved(), checkpoints_};
-}
+RandomThrowsState Session::SavedRandomThrows() const { return random_throws_->Saved(); }
 
 bool Session::RestoreRandomThrows(const RandomThrowsState& state, int test) {
-  if (!random_throws_.Restore(state.batches)) return false;
-  sampler_->Restore(state.sampler);
-  checkpoints_ = state.checkpoints;
+  if (!random_throws_->Restore(state)) return false;
   test_ = test;
   return true;
 }
 
 ResultsDocument Session::Results() {
-  ResultsDocument document = CollectResults(*program_, facts_, random_throws_);
-  document.checkpoints = checkpoints_;
+  ResultsDocument document = CollectResults(*program_, facts_, random_throws_->Batches());
+  document.checkpoints = random_throws_->Checkpoints();
   return document;
 }
 

@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/range_sampler.h"
 #include "app/vardello.h"
 #include "core/platform.h"
 #include "core/random_source.h"
 #include "evidence/batch_means.h"
-#include "evidence/checkpoints.h"
 #include "session/action.h"
+#include "session/random_throw_sampler.h"
 #include "session/random_throws_state.h"
 #include "session/results_document.h"
 
@@ -48,7 +47,7 @@ class Session {
   const Vardello& Program() const { return *program_; }
   RandomSource& Source() { return source_; }
   RunFacts& Facts() { return facts_; }
-  const BatchMeans& RandomThrows() const { return random_throws_; }
+  const BatchMeans& RandomThrows() const { return random_throws_->Batches(); }
 
   // Told as a test begins (the test's number is Test()) and as it ends.
   std::function<void()> on_test_begin;
@@ -87,9 +86,7 @@ class Session {
   RandomSource source_;
   RunFacts facts_;
   std::unique_ptr<Vardello> program_;
-  BatchMeans random_throws_;
-  std::optional<RangeSampler> sampler_;
-  std::vector<Checkpoint> checkpoints_;
+  std::optional<RandomThrowSampler> random_throws_;
   int test_ = 0;
   std::int64_t throws_before_ = 0;
   std::int64_t fast_throws_before_ = 0;  // the roads' throws before the test under way
