@@ -278,8 +278,13 @@ void ReadRandomThrows(const json& doc, Results& results) {
   const json& tests = Field(random, "tests_of_fit");
   const std::string throws = Text(Field(Field(random, "counts"), "throws"));
   const json& numbers = Field(random, "tests");
+  // Replications take their errors from the spread between them, a run from its batch means.
+  const bool replicated = Field(random, "variance_from") == "replications";
+  const json& batches = Field(random, "batches");
   std::string intro = throws + " throws";
-  if (numbers.is_array() && !numbers.empty()) {
+  if (replicated) {
+    intro += " summed over " + Text(Field(batches, "count")) + " replications.";
+  } else if (numbers.is_array() && !numbers.empty()) {
     std::string list;
     for (const json& n : numbers) list += (list.empty() ? "" : ", ") + Text(n);
     intro += std::string(" of test") + (numbers.size() > 1 ? "s " : " ") + list +
@@ -300,10 +305,11 @@ void ReadRandomThrows(const json& doc, Results& results) {
                               {"Figure", "Value", "+-", "Fair dice", "+-", "Design", "Statistic",
                                "df", "p-value", "Verdict"});
   fair.verdict_columns = {9};
-  const json& batches = Field(random, "batches");
   fair.caption += " (queue size " + Text(Field(random, "queue_size")) +
-                  "; batch means: " + Text(Field(batches, "count")) + " batches of " +
-                  Text(Field(batches, "size")) + " throws)";
+                  (replicated ? "; the spread between " + Text(Field(batches, "count")) +
+                                    " replications of " + Text(Field(batches, "size")) + " throws)"
+                              : "; batch means: " + Text(Field(batches, "count")) + " batches of " +
+                                    Text(Field(batches, "size")) + " throws)");
   const json& reference = Field(random, "reference");
   if (!reference.is_object()) {
     fair.intro.push_back(
@@ -371,10 +377,14 @@ void ReadRandomThrows(const json& doc, Results& results) {
       "is First or Second never enters the pools that decide it, so the map numbers of the "
       "others are even, and whether a throw is one is independent of its map number.");
   fair.notes.push_back(
-      "+- is one standard error: of the run from its batch means, of fair dice from the "
-      "replications of the reference run. Design: the batch-means variance over the binomial "
-      "one. t is (value - fair) over both errors combined; the gap law is Hotelling's T^2 of "
-      "its ten classes of gaps, read as F.");
+      std::string(replicated ? "+- is one standard error: of the run from the spread between its "
+                               "replications, of fair dice from the replications of the reference "
+                               "run. Design: that variance over the binomial one."
+                             : "+- is one standard error: of the run from its batch means, of fair "
+                               "dice from the replications of the reference run. Design: the "
+                               "batch-means variance over the binomial one.") +
+      " t is (value - fair) over both errors combined; the gap law is Hotelling's T^2 of its ten "
+      "classes of gaps, read as F.");
   if (reference.is_object()) {
     fair.notes.push_back("Fair dice: " + Text(Field(reference, "throws")) + " throws in " +
                          Text(Field(reference, "replications")) + " replications (version " +
@@ -414,7 +424,10 @@ void ReadRandomThrows(const json& doc, Results& results) {
            error.is_number() && error.get<double>() > 0 ? Fixed(error, "%.1e") : "",
            design.is_number() && design.get<double>() > 0 ? Fixed(design, "%.2f") : ""});
     }
-    table.notes.push_back("Deviation from an even 1/38; +- one batch-means standard error.");
+    table.notes.push_back(replicated
+                              ? "Deviation from an even 1/38; +- one standard error from the "
+                                "replications."
+                              : "Deviation from an even 1/38; +- one batch-means standard error.");
     results.tables.push_back(std::move(table));
   }
 }
@@ -709,6 +722,7 @@ bool ReadReplications(const json& doc, Results& results, std::string& error) {
     }
     results.tables.push_back(std::move(table));
   }
+  ReadRandomThrows(doc, results);
   const json& across = Field(doc, "across_replications");
   const json& uniformity = Field(across, "p_value_uniformity");
   if (uniformity.is_array()) {

@@ -516,26 +516,36 @@ TEST(ReplicationsTest, MemoryStaysFlatInTheNumberOfReplications) {
 // Twenty throws a replication give the categories expected counts below 1: the chi-square
 // law's p-values of such counts pile up far from uniform (their test of uniformity gave
 // 1.4e-13 over 1000 fair replications). The replications are judged by the p-values the plain
-// report shows, exact or Monte Carlo there, drawn within their steps, and pass.
+// report shows, exact or Monte Carlo there, drawn within their steps, and pass. A replication
+// with no First or Second throw has nothing to cross with the map numbers: no fit of that.
 TEST(ReplicationsTest, SmallReplicationsHaveUniformPValues) {
   const SimResult r =
       RunSimBinary({"--seed", "1", "--replications", "1000", "--json", "random:20"});
   ASSERT_EQ(r.status, 0) << r.err;
   const json doc = json::parse(r.out);
-  int checked = 0;
+  std::vector<std::string> names;
   for (const json& fit : doc["across_replications"]["p_value_uniformity"]) {
-    EXPECT_EQ(fit["fits"], 1000) << fit["name"];
+    if (fit["name"] == "hit_by_map_number") {
+      EXPECT_GT(fit["fits"], 100) << fit["name"];
+      EXPECT_LT(fit["fits"], 1000) << fit["name"];
+    } else {
+      EXPECT_EQ(fit["fits"], 1000) << fit["name"];
+    }
     EXPECT_GT(fit["ks_p_value"].get<double>(), 1e-3) << fit["name"];
-    ++checked;
+    names.push_back(fit["name"]);
   }
-  EXPECT_EQ(checked, 4);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"categories", "sub_categories", "cells_216", "map_numbers",
+                                      "map_numbers_others", "hit_by_map_number"}));
 }
 
 // Every test a replication's own counts give is judged across the replications: loaded dice
-// fail each, in the JSON as in the text, and each replication's row holds its p-values.
+// fail each, in the JSON as in the text, and each replication's row holds its p-values. Only
+// whether a throw is First or Second stays independent of its map number, loaded or not: its
+// own dice never enter the pools that decide it.
 TEST(ReplicationsTest, LoadedDiceFailEveryTestAcrossTheReplications) {
-  const std::vector<std::string> tests = {"categories", "sub_categories", "cells_216",
-                                          "map_numbers"};
+  const std::vector<std::string> tests = {"categories",  "sub_categories",     "cells_216",
+                                          "map_numbers", "map_numbers_others", "hit_by_map_number"};
   const SimResult r = RunSimBinary(
       {"--seed", "1", "--replications", "20", "--loaded", "6=1.2", "--json", "random:20000"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -544,7 +554,9 @@ TEST(ReplicationsTest, LoadedDiceFailEveryTestAcrossTheReplications) {
   for (const json& test : doc["across_replications"]["p_value_uniformity"]) {
     names.push_back(test["name"]);
     EXPECT_EQ(test["fits"], 20) << test["name"];
-    EXPECT_EQ(test["verdict"], "failed") << test["name"];
+    if (test["name"] != "hit_by_map_number") {
+      EXPECT_EQ(test["verdict"], "failed") << test["name"];
+    }
   }
   EXPECT_EQ(names, tests);
   for (const std::string& name : tests) {
