@@ -574,5 +574,61 @@ TEST(ReplicationsTest, LoadedDiceFailEveryTestAcrossTheReplications) {
   }
 }
 
+// The tests against fair dice take the spread between the replications for their variance,
+// as a run takes its batch means: from 32 replications on they are tested, below they say
+// why not, in the replications' words. The text and the JSON give the same verdicts.
+TEST(ReplicationsTest, TheTestsAgainstFairDiceTakeTheSpreadOfTheReplications) {
+  const std::vector<std::string> fair = {"hit_rate", "share_37", "share_38", "first_share",
+                                         "gap_law"};
+  for (const int replications : {10, 40}) {
+    const std::string count = std::to_string(replications);
+    const SimResult r =
+        RunSimBinary({"--seed", "3", "--replications", count, "--json", "random:20000"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json doc = json::parse(r.out);
+    const json& random = doc["random_throws"];
+    EXPECT_EQ(random["batches"]["count"], replications);
+    EXPECT_EQ(random["batches"]["size"], 20000);
+    std::vector<std::string> names;
+    for (const json& test : random["tests_of_fit"]) {
+      if (!test.contains("batches")) continue;
+      names.push_back(test["name"]);
+      if (replications < 32) {
+        EXPECT_EQ(test["not_tested"], "fewer than 32 replications") << test["name"];
+      } else {
+        EXPECT_TRUE(test["tested"].get<bool>()) << test["name"] << ": " << test["not_tested"];
+        EXPECT_NE(test["verdict"], "failed") << test["name"];
+      }
+    }
+    EXPECT_EQ(names, fair);
+    const SimResult text = RunSimBinary({"--seed", "3", "--replications", count, "random:20000"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Against fair dice (queue size 335; the spread between " + count +
+                            " replications of 20000 throws)"),
+              std::string::npos);
+    const std::map<std::string, std::string> titles = {
+        {"categories", "categories"},
+        {"sub_categories", "sub-categories"},
+        {"cells_216", "216 cells"},
+        {"map_numbers", "map numbers 1-36"},
+        {"map_numbers_others", "map numbers, not First or Second"},
+        {"hit_by_map_number", "First or Second x map number"},
+        {"hit_rate", "hit rate"},
+        {"share_37", "share of 37"},
+        {"share_38", "share of 38"},
+        {"first_share", "First among First or Second"},
+        {"gap_law", "gap law"}};
+    for (const json& test : random["tests_of_fit"]) {
+      if (!test["tested"].get<bool>()) continue;
+      const std::size_t at =
+          text.out.find("\n  " + titles.at(test["name"]) + " ", text.out.find("Random throws:"));
+      ASSERT_NE(at, std::string::npos) << test["name"];
+      const std::string line = text.out.substr(at + 1, text.out.find('\n', at + 1) - at - 1) + " ";
+      EXPECT_NE(line.find("  " + test["verdict"].get<std::string>() + " "), std::string::npos)
+          << line;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vardello
