@@ -119,16 +119,22 @@ struct ProgramStateAccess {
       for (int c = 1; c <= 3; ++c) sums.push_back(RollQueue::DieSum(q.SumUpTo(n) - oldest, c));
     }
     out.Ints("queue_sums", sums);
+    // Saved counted (the experiment's state is saved through State(), which counts them).
+    out.Int("queue_repeats", q.repeats_);
   }
   static bool Load(StateReader& in, RollQueue& q) {
     std::uint64_t count = 0;
     std::vector<std::int64_t> sums;
     if (!in.UnsignedIn("queue_count", count, kMostLoadedCount)) return false;
     const std::uint64_t kept = std::min<std::uint64_t>(count, RollQueue::kCapacity);
+    std::int64_t repeats = 0;
     if (!in.IntsIn("queue_sums", sums, (kept + 1) * 3, 0,
-                   std::numeric_limits<std::uint32_t>::max())) {
+                   std::numeric_limits<std::uint32_t>::max()) ||
+        !in.IntIn("queue_repeats", repeats, 0, kMostLoadedCount)) {
       return false;
     }
+    q.repeats_ = repeats;
+    q.paired_ = count;
     q.running_ = {};
     q.count_ = count;
     q.newest_ = static_cast<std::size_t>(kept);

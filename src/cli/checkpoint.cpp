@@ -15,15 +15,17 @@
 #include <sstream>
 
 #include "app/program_state.h"
-#include "cli/headless_platform.h"
 #include "core/state_io.h"
+#include "session/headless_platform.h"
 
 namespace vardello {
 
 namespace {
 
 constexpr const char* kMagic = "vardello-sim checkpoint";
-constexpr int kFormatVersion = 2;
+// 3: the counts and the queue keep the throws that repeat the one before; a checkpoint of an
+// earlier format is refused by its first line.
+constexpr int kFormatVersion = 3;
 
 std::string Crc(std::string_view text) {
   boost::crc_32_type crc;
@@ -407,6 +409,8 @@ bool ReadReplicationCheckpoint(const std::string& path, ReplicationCheckpoint& c
       finished < 0 || finished > o.replication_last - o.replication_first + 1) {
     return fail("the checkpoint does not read: its replications are out of range");
   }
+  // The rows are held to what one replication counts, as a merge holds its inputs' rows.
+  ReplicationCounts sums;
   for (std::int64_t i = 0; i < finished; ++i) {
     std::vector<std::int64_t> numbers;
     std::string texts;
@@ -414,10 +418,23 @@ bool ReadReplicationCheckpoint(const std::string& path, ReplicationCheckpoint& c
     if (!in.Ints("numbers", numbers) || !in.Text("texts", texts)) {
       return fail("the checkpoint does not read: " + in.Error());
     }
+    const std::string replication = std::to_string(o.replication_first + i);
     if (!UnpackResult(numbers, texts, result) || result.replication != o.replication_first + i ||
         !result.run || !result.finished) {
-      return fail("the checkpoint does not read: replication " +
-                  std::to_string(o.replication_first + i) + " is not a finished result");
+      return fail("the checkpoint does not read: replication " + replication +
+                  " is not a finished result");
+    }
+    // An exit status, which a replication that ran to its end gives as 0 or a failure's.
+    if (result.status < 0 || result.status > 255) {
+      return fail("the checkpoint does not read: replication " + replication +
+                  ": field status out of range");
+    }
+    if (const std::string fault = CountsFault(result.counts); !fault.empty()) {
+      return fail("the checkpoint does not read: replication " + replication + ": field " + fault);
+    }
+    if (!AddWithinLoadedRange(sums, result.counts)) {
+      return fail("the checkpoint does not read: replication " + replication +
+                  ": the counts add up past 2^53, more than any run counts");
     }
     checkpoint.finished.push_back(std::move(result));
   }

@@ -20,11 +20,11 @@
 #include <system_error>
 #include <vector>
 
+#include "batch/replication_report.h"
 #include "batch/run_replications.h"
 #include "cli/checkpoint_pacing.h"
 #include "cli/html_report.h"
 #include "cli/outputs.h"
-#include "cli/replication_report.h"
 #include "cli/signals.h"
 #include "core/whole_file.h"
 
@@ -46,7 +46,9 @@ constexpr std::array<int, 3> kStopSignals{SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void OnStopSignal(int signal) {
   if (signalled.exchange(true)) {
-    // A second signal ends the program at once, as it would without a handler.
+    // A second signal ends the program at once, as it would without a handler, leaving no
+    // half-written output behind (only async-signal-safe calls here).
+    RemoveUnfinishedOutput();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
     return;
@@ -440,51 +442,28 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   // memory.
   const bool to_file = options.report_path && *options.report_path != "-";
   const std::string path = to_file ? *options.report_path : std::string();
-  // A device or a pipe cannot be replaced by a renamed file: it takes the report in place. A
-  // link keeps pointing at the file it names, which the renamed file replaces.
-  const bool in_place = to_file && IsSpecialFile(path);
-  const std::string target = to_file ? OutputTarget(path).string() : std::string();
-  // The temporary has a name of its own, so that no other file (another run's report under
-  // way, or anything else beside the target) is written over or removed.
-  std::string temporary = path;
-  bool temporary_made = true;
-  if (to_file && !in_place) {
-    const int fd = NewTemporaryBeside(target, temporary, error);
-    temporary_made = fd >= 0;
-    if (temporary_made) ::close(fd);
-  }
-  std::ofstream file;
-  if (to_file && temporary_made) file.open(temporary, std::ios::binary | std::ios::trunc);
-  std::ostream& out = to_file ? static_cast<std::ostream&>(file) : streams.out;
-  bool written = !to_file || file.is_open();
-  errno = 0;
-  if (written && options.json) {
-    written = report.WriteJson(out, error);
-  } else if (written) {
+  const auto write_report = [&](std::ostream& out, std::string& failure) {
+    if (options.json) return report.WriteJson(out, failure);
     out << report.Text();
-  }
-  out << std::flush;
-  written = written && static_cast<bool>(out);
-  // The reason a write failed, as the system gave it (a full disk, a closed pipe).
-  int write_errno = written ? 0 : errno;
+    return true;
+  };
   if (to_file) {
-    errno = 0;
-    file.close();
-    if (write_errno == 0 && !file) write_errno = errno;
-    std::error_code ec;
-    if (written && file && !in_place) std::filesystem::rename(temporary, target, ec);
-    if (!written || !file || ec) {
-      if (!in_place && temporary_made) std::filesystem::remove(temporary, ec);
-      if (error.empty() && write_errno != 0) error = std::strerror(write_errno);
+    if (!WriteWholeStreamed(path, write_report, error)) {
       streams.err << "vardello-sim: " << path << ": cannot write the report"
                   << (error.empty() ? std::string() : ": " + error) << '\n';
       status = kExitFailed;
     }
-  } else if (!written) {
-    if (error.empty() && write_errno != 0) error = std::strerror(write_errno);
-    streams.err << "vardello-sim: writing the report failed"
-                << (error.empty() ? std::string() : ": " + error) << '\n';
-    status = kExitFailed;
+  } else {
+    errno = 0;
+    bool written = write_report(streams.out, error);
+    streams.out << std::flush;
+    written = written && static_cast<bool>(streams.out);
+    if (!written) {
+      if (error.empty() && errno != 0) error = std::strerror(errno);
+      streams.err << "vardello-sim: writing the report failed"
+                  << (error.empty() ? std::string() : ": " + error) << '\n';
+      status = kExitFailed;
+    }
   }
   if (options.html_path && report_program) {
     std::ostringstream json_text;

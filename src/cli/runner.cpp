@@ -18,24 +18,22 @@
 
 #include "app/program_state.h"
 #include "app/range_sampler.h"
-#include "app/results.h"
 #include "app/vardello.h"
+#include "app/window_results.h"
 #include "batch/replication_counts.h"
 #include "cli/checkpoint.h"
 #include "cli/checkpoint_pacing.h"
 #include "cli/csv_log.h"
-#include "cli/headless_platform.h"
 #include "cli/html_report.h"
-#include "cli/merge.h"
 #include "cli/outputs.h"
 #include "cli/progress.h"
-#include "cli/replications.h"
 #include "cli/report.h"
 #include "cli/signals.h"
 #include "core/random_source.h"
 #include "core/replay_reader.h"
 #include "evidence/random_evidence.h"
 #include "form/dump.h"
+#include "session/headless_platform.h"
 
 namespace vardello {
 
@@ -313,12 +311,19 @@ void Runner::StartUp() {
   }
   const bool show_progress = options_.progress.value_or(streams_.err_is_terminal);
   if (show_progress) progress_.emplace(streams_.err, streams_.err_is_terminal);
-  // The plain run pays nothing per throw: only the log needs every throw, which takes the
-  // watched road. The progress line reads how far a test is at its refresh points, and at the
-  // event checks in between (a slow cadence may refresh seldom), on either road.
+  // The plain run pays nothing per throw. The log needs every throw: those of the fast road
+  // come in batches, the others one by one. The progress line reads how far a test is at its
+  // refresh points, and at the event checks in between (a slow cadence may refresh seldom), on
+  // either road.
   if (log_.IsOpen()) {
     app.throw_observer = [this](const CountedThrow& counted) {
       log_.Write(test_, counted);
+      if (log_.Failed()) [[unlikely]] {
+        OutputFailed("--log", *options_.log_path, log_.Error());
+      }
+    };
+    app.throw_batch_observer = [this](const ThrowBatch& batch) {
+      log_.Write(test_, batch);
       if (log_.Failed()) [[unlikely]] {
         OutputFailed("--log", *options_.log_path, log_.Error());
       }
@@ -818,30 +823,6 @@ ReplicationResult RunReplication(const SimOptions& options, std::int64_t replica
   job.result.status = status;
   job.result.messages = messages.str();
   return std::move(job.result);
-}
-
-int RunSim(int argc, const char* const* argv, const SimStreams& streams, MpiSession* mpi) {
-  if (argc >= 2 && std::string_view(argv[1]) == "merge") {
-    // Merging reads files and writes one report: the other processes of a job have no part.
-    if (mpi != nullptr && mpi->Rank() != 0) return kExitDone;
-    return RunMerge(argc - 1, argv + 1, streams);
-  }
-  const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
-  const bool writer = mpi == nullptr || mpi->Rank() == 0;
-  if (writer) {
-    streams.out << parsed.out;
-    streams.err << parsed.err;
-  }
-  if (!parsed.options) return parsed.exit_status;
-  if (parsed.options->resume_path && IsReplicationCheckpoint(*parsed.options->resume_path)) {
-    // The rest of a run of replications runs on the first process's threads.
-    if (!writer) return kExitDone;
-    return ResumeReplicated(*parsed.options, streams);
-  }
-  if (parsed.options->Replicated()) return RunReplicatedWith(*parsed.options, streams, mpi);
-  // One program is one process's work: under mpirun the first runs it as it would alone.
-  if (!writer) return kExitDone;
-  return RunSimWith(*parsed.options, streams);
 }
 
 }  // namespace vardello

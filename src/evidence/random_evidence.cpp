@@ -3,6 +3,8 @@
 
 #include "evidence/random_evidence.h"
 
+#include "evidence/repeat_finding.h"
+
 namespace vardello {
 
 std::vector<Finding> CountFindings(const RangeCounts& total,
@@ -26,6 +28,8 @@ std::vector<Finding> CountFindings(const RangeCounts& total,
 std::vector<Finding> RandomFindings(const BatchMeans& batches, const FairReference* reference,
                                     const std::vector<FitCounts>& category_fits) {
   std::vector<Finding> findings = CountFindings(batches.Total(), category_fits);
+  // The repeats close the counts against their chances, before the figures against fair dice.
+  findings.push_back(RepeatFinding(batches.Total()));
   for (Finding& finding : FairDiceFindings(SamplesOf(batches), reference)) {
     findings.push_back(std::move(finding));
   }

@@ -37,7 +37,8 @@ RandomEvidence GatherEvidence(const BatchMeans& batches, int queue_size,
                               const std::vector<FitCounts>& category_fits);
 // The counts against their chances, summed from anywhere: the categories, the cells and the
 // map numbers, then the map numbers of the throws that were not First or Second and their
-// independence from First or Second.
+// independence from First or Second. Not the repeats: they need the order of the throws,
+// which summed counts need not keep.
 std::vector<Finding> CountFindings(const RangeCounts& total,
                                    const std::vector<FitCounts>& category_fits);
 // The findings alone, as a checkpoint keeps them.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <boost/math/distributions/binomial.hpp>
 #include <boost/math/distributions/hypergeometric.hpp>
+#include <boost/random/binomial_distribution.hpp>
 #include <cmath>
 #include <cstdint>
 #include <pcg_random.hpp>
@@ -80,6 +81,57 @@ class CellDrawer {
   bool even_ = false;
 };
 
+// One binomial draw costs about as much as this many single throws: a table of more throws
+// than this times its cells but one is drawn as a chain of binomials, one a cell, each of the
+// throws the cells before it left, with the cell's share of the chance they left (so the last
+// cell takes the rest); a table of fewer throws one throw at a time. Which way a table is
+// drawn follows from its cells and total alone, so the same table is drawn the same way.
+// The binomials are Boost's (inversion below a mean of 11, else transformed
+// rejection), whose steps are all in its header, unlike the standard library's binomial law,
+// whose draws are left to each library: the same Boost gives the same draws.
+inline constexpr std::int64_t kThrowsPerBinomial = 10;
+
+// Draws tables of a group's total by its chances, one way or the other.
+class TableDrawer {
+ public:
+  TableDrawer(const std::vector<double>& chance, std::int64_t total)
+      : cells_(chance), total_(total) {
+    const auto k = static_cast<std::int64_t>(chance.size());
+    by_binomials_ = total > kThrowsPerBinomial * (k - 1);
+    // The chance of each cell given that none of the cells before it took the throw: its
+    // chance over the sum of its own and those after it, summed from the end so that no
+    // difference loses digits.
+    share_.assign(chance.size(), 1);
+    double rest = 0;
+    for (std::size_t i = chance.size(); i-- > 0;) {
+      rest += chance[i];
+      share_[i] = rest > 0 ? std::min(1.0, chance[i] / rest) : 1;
+    }
+  }
+  void Draw(pcg32& random, std::vector<std::int64_t>& counts) const {
+    counts.assign(share_.size(), 0);
+    if (!by_binomials_) {
+      for (std::int64_t t = 0; t < total_; ++t) ++counts[cells_.Draw(random)];
+      return;
+    }
+    std::int64_t left = total_;
+    std::size_t i = 0;
+    for (; i + 1 < share_.size() && share_[i] < 1 && left > 0; ++i) {
+      boost::random::binomial_distribution<std::int64_t, double> law(left, share_[i]);
+      counts[i] = law(random);
+      left -= counts[i];
+    }
+    // The cell that took all it was offered, else the last, holds what is left.
+    counts[i] += left;
+  }
+
+ private:
+  CellDrawer cells_;
+  std::vector<double> share_;
+  std::int64_t total_ = 0;
+  bool by_binomials_ = false;
+};
+
 // Runs `draw` (giving one statistic) until the draws are done, extending them when a tail holds
 // fewer than 10 draws; the p-values count the observed table as one of the draws.
 template <typename Draw>
@@ -137,17 +189,6 @@ double TwoSidedCountTail(const Law& law, double expected, double distance, std::
   return std::min(1.0, tail);
 }
 
-// A Monte Carlo p-value with no draw at or above the statistic is replaced by the bound when
-// the bound is the smaller.
-SmallSampleP WithBound(SmallSampleP result, double bound) {
-  if (result.upper_tail * static_cast<double>(result.draws + 1) <= 1.0 + 1e-9 &&
-      bound < result.upper_tail) {
-    result.method = PMethod::Bound;
-    result.upper_tail = bound;
-  }
-  return result;
-}
-
 // A bound the laws' code cannot compute is no bound: the Monte Carlo p-value stands.
 template <typename Bound>
 double NoThrow(Bound bound) {
@@ -156,6 +197,20 @@ double NoThrow(Bound bound) {
   } catch (const std::exception&) {
     return 1;
   }
+}
+
+// A Monte Carlo p-value with no draw at or above the statistic is replaced by the bound when
+// the bound is the smaller. The bound (a law's tail for every cell) costs more than the draws
+// of a small table, so it is computed only for such a p-value.
+template <typename Bound>
+SmallSampleP WithBound(SmallSampleP result, Bound bound) {
+  if (result.upper_tail * static_cast<double>(result.draws + 1) > 1.0 + 1e-9) return result;
+  const double tail = NoThrow(bound);
+  if (tail < result.upper_tail) {
+    result.method = PMethod::Bound;
+    result.upper_tail = tail;
+  }
+  return result;
 }
 
 }  // namespace
@@ -276,7 +331,7 @@ SmallSampleP PearsonExact(const CountGroup& group) {
 SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64_t draws,
                                std::uint64_t seed) {
   std::vector<Cells> cells;
-  std::vector<CellDrawer> drawers;
+  std::vector<TableDrawer> drawers;
   double observed = 0;
   std::int64_t items = 0;
   for (const CountGroup& group : groups) {
@@ -284,7 +339,7 @@ SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64
     if (c.chance.size() < 2 || c.total == 0) continue;
     observed += Pearson(c.observed, c.chance, c.total);
     items += c.total;
-    drawers.emplace_back(c.chance);
+    drawers.emplace_back(c.chance, c.total);
     cells.push_back(std::move(c));
   }
   // The draws follow from the chances, the totals and the seed alone, not from the counts
@@ -299,8 +354,10 @@ SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64
     std::vector<std::vector<double>> chances;
     pcg32 random;  // where the kept statistics end
     std::vector<double> statistics;
+    std::uint64_t last_used = 0;
   };
   thread_local std::vector<Drawn> drawn_before;
+  thread_local std::uint64_t tests = 0;
   std::vector<std::int64_t> totals;
   std::vector<std::vector<double>> chances;
   for (const Cells& c : cells) {
@@ -311,12 +368,22 @@ SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64
     return d.seed == seed && d.totals == totals && d.chances == chances;
   });
   if (kept == drawn_before.end()) {
-    // A dozen or so kinds of table at a time; a thread that tests ever other ones starts afresh.
-    if (drawn_before.size() >= kKeptTables) drawn_before.clear();
-    drawn_before.push_back({seed, std::move(totals), std::move(chances), pcg32(seed), {}});
-    kept = drawn_before.end() - 1;
+    // A dozen or so kinds of table at a time. The one tested least lately gives way: tables
+    // whose totals vary from test to test (a split of the throws) come and go, while those
+    // tested every time (all the throws in the cells) stay.
+    Drawn fresh{seed, std::move(totals), std::move(chances), pcg32(seed), {}};
+    if (drawn_before.size() < kKeptTables) {
+      drawn_before.push_back(std::move(fresh));
+      kept = drawn_before.end() - 1;
+    } else {
+      kept = std::min_element(
+          drawn_before.begin(), drawn_before.end(),
+          [](const Drawn& a, const Drawn& b) { return a.last_used < b.last_used; });
+      *kept = std::move(fresh);
+    }
   }
   Drawn& before = *kept;
+  before.last_used = ++tests;
   std::size_t next = 0;
   // Past the kept statistics, from where they end.
   pcg32 beyond = before.random;
@@ -327,8 +394,7 @@ SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64
     pcg32& random = keep ? before.random : beyond;
     double statistic = 0;
     for (std::size_t g = 0; g < cells.size(); ++g) {
-      counts.assign(cells[g].chance.size(), 0);
-      for (std::int64_t t = 0; t < cells[g].total; ++t) ++counts[drawers[g].Draw(random)];
+      drawers[g].Draw(random, counts);
       statistic += Pearson(counts, cells[g].chance, cells[g].total);
     }
     if (keep) {
@@ -340,7 +406,7 @@ SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64
   };
   return WithBound(
       MonteCarloTails(observed, draws, AffordableDraws(items, kMonteCarloMostDraws), seed, draw),
-      NoThrow([&] { return PearsonTailBound(groups, observed); }));
+      [&] { return PearsonTailBound(groups, observed); });
 }
 
 SmallSampleP PearsonSmallSample(const std::vector<CountGroup>& groups, std::uint64_t seed) {
@@ -463,7 +529,7 @@ SmallSampleP IndependenceMonteCarlo(const std::vector<std::vector<std::int64_t>>
   };
   return WithBound(
       MonteCarloTails(observed, draws, AffordableDraws(dealt, kMonteCarloMostDraws), seed, draw),
-      NoThrow([&] { return IndependenceTailBound(table, observed); }));
+      [&] { return IndependenceTailBound(table, observed); });
 }
 
 SmallSampleP IndependenceSmallSample(const std::vector<std::vector<std::int64_t>>& table,

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -131,6 +132,82 @@ TEST(CraftedInputsTest, ACheckpointWithAValueTheProgramNeverWritesIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir.File(".log.a1B2c3")));
   EXPECT_FALSE(std::filesystem::exists(dir.File(".good.x9Y8z7")));
   EXPECT_TRUE(std::filesystem::exists(dir.File(".log.not-a-temporary")));
+}
+
+// The checkpoint with the numbers of each replication's row changed by `change` (the values
+// of the line after its name and count: 0 the replication, 3 its status, 6 its throws, 7 to 18
+// the categories, 19 the 216 cells, 235 the map numbers, 271 the range numbers, 309 the gaps,
+// 374 the hits), framed again.
+std::string WithRows(const std::string& checkpoint,
+                     const std::function<void(int row, std::vector<std::string>&)>& change) {
+  const std::size_t first_end = checkpoint.find('\n');
+  const std::size_t length_end = checkpoint.find('\n', first_end + 1);
+  const std::size_t crc_at = checkpoint.rfind("crc32 ");
+  std::string body = checkpoint.substr(length_end + 1, crc_at - length_end - 1);
+  int row = 0;
+  for (std::size_t at = body.find("\nnumbers "); at != std::string::npos;
+       at = body.find("\nnumbers ", at + 1)) {
+    const std::size_t end = body.find('\n', at + 1);
+    std::vector<std::string> words;
+    std::size_t from = at + 1;
+    while (from < end) {
+      const std::size_t space = std::min(body.find(' ', from), end);
+      words.push_back(body.substr(from, space - from));
+      from = space + 1;
+    }
+    std::vector<std::string> values(words.begin() + 2, words.end());
+    change(row++, values);
+    std::string line = words[0] + " " + words[1];
+    for (const std::string& v : values) line += " " + v;
+    body.replace(at + 1, end - at - 1, line);
+  }
+  return FramedCheckpoint(body);
+}
+
+TEST(CraftedInputsTest, ACheckpointOfReplicationsWithRowsTheProgramNeverWritesIsRefused) {
+  ScratchDir dir;
+  ASSERT_EQ(RunSimBinary({"--seed", "2", "--replications", "3", "--checkpoint", dir.File("good"),
+                          "--report", dir.File("report"), "random:300"})
+                .status,
+            0);
+  const std::string good = ReadFile(dir.File("good"));
+  const std::string report = ReadFile(dir.File("report"));
+  const std::string most = std::to_string(std::int64_t{1} << 53);
+  struct Case {
+    const char* what;
+    std::function<void(int, std::vector<std::string>&)> change;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"negative throws", [](int, auto& v) { v[6] = "-1"; }, "throws"},
+      {"a status no program exits with", [](int, auto& v) { v[3] = "300"; }, "status"},
+      {"a Total row count", [](int, auto& v) { v[7 + 5] = "975"; }, "categories"},
+      {"216 cells past the throws", [](int, auto& v) { v[19] = "1000"; }, "cells_216"},
+      {"hits past the throws", [](int, auto& v) { v[374] = "100000"; }, "hits"},
+      {"counts that add up past 2^53",
+       [&most](int, auto& v) {
+         // Each row holds together at 2^53 throws, all of the one cell, map and range number.
+         for (const int family : {19, 235, 271}) v[static_cast<std::size_t>(family)] = most;
+         for (int i = 20; i < 309; ++i) {
+           if (i != 235 && i != 271) v[static_cast<std::size_t>(i)] = "0";
+         }
+         v[6] = most;
+       },
+       "past 2^53"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.Write("crafted", WithRows(good, c.change));
+    const SimResult r = RunSimBinary({"--resume", path});
+    EXPECT_EQ(r.status, 2) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("vardello-sim: " + path + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_TRUE(ReadFile(dir.File("report")) == report) << c.what << ": the report was touched";
+  }
+  // Unchanged, the rows still read: the resume writes the same report again.
+  const SimResult again =
+      RunSimBinary({"--resume", dir.Write("same", WithRows(good, [](int, auto&) {}))});
+  EXPECT_EQ(again.status, 0) << again.err;
 }
 
 // The JSON of a run of three replications, to be altered case by case.

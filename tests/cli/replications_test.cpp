@@ -3,10 +3,13 @@
 
 // Replicated runs of the built vardello-sim: the same outputs for any number of threads, the
 // first replication as the plain run, array jobs merged into one run, flat memory.
+#include "cli/replications.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "cli/sim_process.h"
+#include "core/whole_file.h"
 
 namespace vardello {
 namespace {
@@ -377,6 +381,32 @@ TEST(ReplicationsTest, AnInterruptOfABillionReplicationsEndsAtOnce) {
 // A run killed with SIGKILL once some replications finished, resumed, interrupted, resumed
 // again: it ends with the outputs of the run left alone, whether its report is text on
 // standard output or JSON in a file beside a dump on standard output.
+// A second interrupt ends a replicated run at once, as it would without a handler, also while
+// the report is on its way into the temporary beside it: that temporary goes with it. The
+// report's writer is held there (the two signals come from inside it), in a child process.
+TEST(ReplicationsDeathTest, ASecondInterruptWhileTheReportIsWrittenLeavesNoTemporary) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  ScratchDir dir;
+  const std::string report = dir.File("report.txt");
+  EXPECT_EXIT(
+      {
+        CatchStopSignalsEarly();
+        std::string error;
+        WriteWholeStreamed(
+            report,
+            [](std::ostream& out, std::string&) {
+              out << "half a report" << std::flush;
+              std::raise(SIGINT);
+              std::raise(SIGINT);
+              return true;
+            },
+            error);
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGINT), "");
+  EXPECT_EQ(Folder(dir.path()), (std::map<std::string, std::string>{}));
+}
+
 TEST(ReplicationsTest, AKilledAndInterruptedRunResumesToTheSameBytes) {
   const std::vector<std::string> run = {"--seed", "6",       "--replications", "12",
                                         "--jobs", "2",       "random:400000",  "216",

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Vardello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "cli/text_columns.h"
+#include "evidence/text_columns.h"
 
 #include <array>
 #include <cstdio>

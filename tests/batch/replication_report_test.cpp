@@ -3,7 +3,7 @@
 
 // The report of replications over counts made up for it: what it says of the dice when the
 // sums and the replications disagree.
-#include "cli/replication_report.h"
+#include "batch/replication_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Vardello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/results_file.h"
+#include "gui/window_run_record.h"
 
 #include <utility>
 
-#include "app/results.h"
 #include "app/throw_source.h"
 #include "app/vardello.h"
+#include "app/window_results.h"
 #include "evidence/random_evidence.h"
 #include "session/results_document.h"
 

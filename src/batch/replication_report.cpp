@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Vardello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "cli/replication_report.h"
+#include "batch/replication_report.h"
 
 #include <array>
 #include <charconv>
@@ -11,12 +11,12 @@
 #include <ostream>
 #include <pcg_random.hpp>
 
-#include "app/results.h"
-#include "cli/evidence_report.h"
-#include "cli/text_columns.h"
+#include "app/window_results.h"
 #include "evidence/evidence_json.h"
+#include "evidence/evidence_report.h"
 #include "evidence/fit_section.h"
 #include "evidence/random_evidence.h"
+#include "evidence/text_columns.h"
 #include "evidence/uniformity.h"
 #include "evidence/verdict.h"
 #include "form/form.h"
@@ -531,6 +531,8 @@ bool ReplicationReport::WriteJson(std::ostream& out, std::string& error) const {
   }
   doc["goodness_of_fit"] = std::move(fit_rows);
   json random = EvidenceJson(Evidence(), RangeCountsOf(sums_), {});
+  // A replication's counts keep no repeats (they need the order of the throws): no figure.
+  random["counts"].erase("repeats");
   random["variance_from"] = "replications";
   doc["random_throws"] = std::move(random);
 

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Vardello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "cli/evidence_report.h"
+#include "evidence/evidence_report.h"
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 
-#include "cli/text_columns.h"
+#include "evidence/text_columns.h"
 
 namespace vardello {
 
@@ -141,7 +141,11 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
       out += "Monte Carlo, " + std::to_string(f.draws) + " draws, seed " + std::to_string(f.seed);
     }
     TrimLine(out);
-    if (f.method != PMethod::Asymptotic) {
+    if (f.key == "repeats") {
+      notes.push_back(f.title + ": " + Printf("%.0f", f.value * static_cast<double>(f.throws)) +
+                      ", against " + Printf("%.1f", f.reference * static_cast<double>(f.throws)) +
+                      " expected; p-value exact (binomial)");
+    } else if (f.method != PMethod::Asymptotic) {
       notes.push_back(f.title + ": an expected count is " + Printf("%.3g", f.smallest_expected) +
                       (f.smallest_expected < kSmallExpected
                            ? ", below 5, so the chi-square law is no guide"
@@ -152,7 +156,10 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
       "  categories against 24, 2, 4, 90, 96 of 216; sub-categories within the Pairs (42, 42, 6)\n"
       "  and the Singles (84, 6, 6); cells and map numbers against an even spread. A throw that\n"
       "  is First or Second never enters the pools that decide it, so the map numbers of the\n"
-      "  others are even, and whether a throw is one is independent of its map number.\n";
+      "  others are even, and whether a throw is one is independent of its map number. A\n"
+      "  repeat is a throw whose three dice are those of the throw before, die by die; its\n"
+      "  chance is that of two throws in one cell (the sum of the cells' squared shares, 1/216\n"
+      "  for fair dice), and neighbouring repeats are independent of each other.\n";
   for (const std::string& note : notes) out += "  " + note + "\n";
   out += "\n";
 

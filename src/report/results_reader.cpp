@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Vardello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "report/results.h"
+#include "report/results_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -265,6 +265,23 @@ std::string Fixed(const json& value, const char* format) {
   return buffer;
 }
 
+// "461, against 463.0 expected": the repeats counted and what the run's cells make of their
+// chance (the sum of n (n - 1) over T (T - 1), times T).
+std::string RepeatsSeen(const json& counts) {
+  const json& cells = Field(counts, "cells_216");
+  const json& repeats = Field(counts, "repeats");
+  if (!cells.is_array() || !repeats.is_number()) return "not counted in these results";
+  double throws = 0;
+  double alike = 0;
+  for (const json& n : cells) {
+    const double c = n.is_number() ? n.get<double>() : 0;
+    throws += c;
+    alike += c * (c - 1);
+  }
+  const double expected = throws > 1 ? alike / (throws - 1) : 0;
+  return Text(repeats) + ", against " + Fixed(json(expected), "%.1f") + " expected";
+}
+
 std::string PowerOfTwo(std::int64_t throws) {
   int k = 0;
   while (k < 62 && (std::int64_t{1} << (k + 1)) <= throws) ++k;
@@ -359,6 +376,9 @@ void ReadRandomThrows(const json& doc, Results& results) {
           counts.notes.push_back(title + ": an expected count is below 5 (" +
                                  Fixed(Field(f, "smallest_expected"), "%.3g") +
                                  "), so the chi-square law is no guide.");
+        } else if (Text(Field(f, "name")) == "repeats") {
+          counts.notes.push_back(title + ": " + RepeatsSeen(Field(random, "counts")) +
+                                 "; p-value exact (binomial).");
         } else if (method == "exact") {
           counts.notes.push_back(title + ": an expected count is below 5 (" +
                                  Fixed(Field(f, "smallest_expected"), "%.3g") +
@@ -375,7 +395,10 @@ void ReadRandomThrows(const json& doc, Results& results) {
       "Categories against 24, 2, 4, 90, 96 of 216; sub-categories within the Pairs (42, 42, 6) "
       "and the Singles (84, 6, 6); cells and map numbers against an even spread. A throw that "
       "is First or Second never enters the pools that decide it, so the map numbers of the "
-      "others are even, and whether a throw is one is independent of its map number.");
+      "others are even, and whether a throw is one is independent of its map number. A repeat "
+      "is a throw whose three dice are those of the throw before, die by die; its chance is "
+      "that of two throws in one cell (the sum of the cells' squared shares, 1/216 for fair "
+      "dice), and neighbouring repeats are independent of each other.");
   fair.notes.push_back(
       std::string(replicated ? "+- is one standard error: of the run from the spread between its "
                                "replications, of fair dice from the replications of the reference "
