@@ -402,7 +402,7 @@ Summary ReplicationReport::TheSummary() const {
   run.replications = static_cast<int>(std::min<std::int64_t>(counted_, 1 << 30));
   run.seed = settings_.seed;
   run.seed_from_clock = settings_.seed_from_clock;
-  run.dice_known = false;
+  run.face_weights = settings_.face_weights;
   if (!missing_.empty()) run.shortfall = "cut short";
   return Summarize(evidence, run);
 }
@@ -418,6 +418,11 @@ std::string ReplicationReport::Text() const {
   out += " (on a fresh program in every replication)\n";
   if (settings_.queue_size) out += "queue size typed: " + *settings_.queue_size + "\n";
   out += "update exponent " + std::to_string(settings_.update_exponent) + "\n";
+  if (settings_.face_weights) {
+    out += "loaded dice: every die shows faces 1 to 6 with weights";
+    for (double w : *settings_.face_weights) out += " " + Printf("%g", w);
+    out += "\n";
+  }
   out += "replications " + std::to_string(first_) + "-" + std::to_string(last_) + ": " +
          std::to_string(counted_) + " counted";
   if (!missing_.empty()) out += "; not counted: " + RangesText(missing_);
@@ -506,6 +511,8 @@ bool ReplicationReport::WriteJson(std::ostream& out, std::string& error) const {
   doc["actions"] = settings_.actions;
   doc["queue_size"] = settings_.queue_size ? json(*settings_.queue_size) : json(nullptr);
   doc["update_exponent"] = settings_.update_exponent;
+  doc["loaded"] =
+      settings_.face_weights ? json{{"face_weights", *settings_.face_weights}} : json(nullptr);
   json missing = json::array();
   for (const auto& [a, b] : missing_) missing.push_back({a, b});
   doc["replications"] = {

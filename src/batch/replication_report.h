@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -32,6 +33,7 @@ struct ReplicationSettings {
   std::vector<std::string> actions;
   std::optional<std::string> queue_size;  // the text typed into Queue Size, if any
   int update_exponent = 0;
+  std::optional<std::array<double, 6>> face_weights;  // loaded dice; none for fair ones
   friend bool operator==(const ReplicationSettings&, const ReplicationSettings&) = default;
 };
 

@@ -672,6 +672,12 @@ bool ReadReplications(const json& doc, Results& results, std::string& error) {
   }
   AddSetting(results, "queue size typed", Field(doc, "queue_size"));
   AddSetting(results, "update exponent", Field(doc, "update_exponent"));
+  const json& weights = Field(Field(doc, "loaded"), "face_weights");
+  if (weights.is_array()) {
+    std::string text = "every die shows faces 1 to 6 with weights";
+    for (const json& w : weights) text += " " + Figure(w);
+    results.settings.emplace_back("loaded dice", text);
+  }
   const json& replications = Field(doc, "replications");
   const std::int64_t first = Whole(Field(replications, "first"), 1);
   const std::int64_t last = Whole(Field(replications, "last"), 1);
@@ -699,6 +705,18 @@ bool ReadReplications(const json& doc, Results& results, std::string& error) {
   if (Whole(Field(doc, "update_exponent"), 0) != 0) {
     results.command.insert(results.command.end(),
                            {"--update-exponent", Text(Field(doc, "update_exponent"))});
+  }
+  if (weights.is_array()) {
+    // The faces that weigh other than 1, in the shortest text that reads back the same.
+    std::string loaded;
+    for (std::size_t f = 0; f < weights.size(); ++f) {
+      if (weights[f] == 1.0 && !(f == 0 && std::all_of(weights.begin(), weights.end(),
+                                                       [](const json& w) { return w == 1.0; }))) {
+        continue;
+      }
+      loaded += (loaded.empty() ? "" : ",") + std::to_string(f + 1) + "=" + weights[f].dump();
+    }
+    results.command.insert(results.command.end(), {"--loaded", loaded});
   }
   if (first == 1) {
     results.command.insert(results.command.end(), {"--replications", std::to_string(last)});

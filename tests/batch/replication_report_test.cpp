@@ -33,8 +33,11 @@ ReplicationCounts Replication(std::int64_t shift) {
 // of their p-values shows them, and the dice line says so, naming that test, in the text and
 // in the JSON alike.
 TEST(ReplicationReportTest, TheDiceAreTheWorstOfTheSumsAndOfTheSpreadOfTheReplications) {
-  ReplicationReport report(ReplicationSettings{"test", 1, false, {"random:21600"}, {}, 0}, 1, 40,
-                           false);
+  ReplicationSettings settings;
+  settings.version = "test";
+  settings.seed = 1;
+  settings.actions = {"random:21600"};
+  ReplicationReport report(settings, 1, 40, false);
   for (std::int64_t r = 1; r <= 40; ++r) report.Add(r, Replication(r % 2 == 0 ? 60 : -60));
 
   for (const Finding& f : report.Evidence().findings) {

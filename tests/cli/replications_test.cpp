@@ -190,6 +190,12 @@ TEST(ReplicationsTest, ArrayJobsMergeIntoOneRunAndMismatchesAreRefused) {
       job("actions.json", {"--replication-range", "4-4", "--seed", "8", "--json"}, {"216"});
   const std::string other_queue =
       job("queue.json", {"--replication-range", "4-4", "--queue-size", "700"}, settings);
+  const std::string other_dice =
+      job("loaded.json", {"--replication-range", "4-4", "--loaded", "6=1.5"}, settings);
+  // Written before the replications said whether their dice were loaded.
+  json unsaid = json::parse(ReadFile(b));
+  unsaid.erase("loaded");
+  const std::string old_input = scratch.Write("old.json", unsaid.dump(2));
   const std::string overlapping = job("overlap.json", {"--replication-range", "3-4"}, settings);
   const std::string plain =
       scratch.Write("plain.json", RunSimBinary({"--seed", "8", "--json", "random:100"}).out);
@@ -203,6 +209,8 @@ TEST(ReplicationsTest, ArrayJobsMergeIntoOneRunAndMismatchesAreRefused) {
       {{a, other_seed}, "seed"},
       {{a, other_actions}, "actions"},
       {{a, other_queue}, "queue size"},
+      {{a, other_dice}, "differ in their loaded dice"},
+      {{a, old_input}, "has no field loaded, so whether its dice were loaded is not known"},
       {{a, overlapping}, "overlap"},
       {{a, a}, "overlap"},
       {{a, c}, "missing (4)"},
