@@ -280,6 +280,7 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   for (const Action& action : options.actions) settings.actions.push_back(action.text);
   settings.queue_size = options.queue_size;
   settings.update_exponent = options.update_exponent;
+  settings.face_weights = options.face_weights;
   ReplicationReport report(settings, first, options.replication_last, options.json);
 
   const double per_replication = ThrowsPerReplication(options);
