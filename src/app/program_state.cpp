@@ -3,6 +3,7 @@
 
 #include "app/program_state.h"
 
+#include <cmath>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -192,6 +193,18 @@ struct ProgramStateAccess {
     }
     v.form = static_cast<HitsSlotValue::Form>(form[0]);
     v.integer = form[1];
+    // A box shows a whole number (any, read from what was typed) or a quotient of two reals:
+    // counts, or a number typed into a box (infinite when it was past a double's range) over
+    // a count. Never NaN, never a negative or infinite count below the line, nothing left over
+    // from the other form.
+    if (std::isnan(v.numerator)) return in.Fail("hits_numerator", "out of range");
+    if (!std::isfinite(v.denominator) || v.denominator < 0) {
+      return in.Fail("hits_denominator", "out of range");
+    }
+    const bool quotient = v.form == HitsSlotValue::kPercent || v.form == HitsSlotValue::kGeneral;
+    if (quotient ? v.integer != 0 : v.numerator != 0 || v.denominator != 1) {
+      return in.Fail("hits_slot", "not what a box of the hits panel shows");
+    }
     return true;
   }
 
