@@ -12,11 +12,11 @@
 #include <cstdint>
 
 #include "app/range_sampler.h"
-#include "app/results.h"
 #include "app/vardello.h"
-#include "cli/evidence_report.h"
+#include "app/window_results.h"
 #include "core/random_source.h"
 #include "evidence/batch_means.h"
+#include "evidence/evidence_report.h"
 #include "evidence/random_evidence.h"
 #include "support/fake_platform.h"
 

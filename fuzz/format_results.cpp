@@ -6,7 +6,7 @@
 
 #include "format_inputs.h"
 #include "report/html.h"
-#include "report/results.h"
+#include "report/results_reader.h"
 
 namespace vardello::fuzz {
 

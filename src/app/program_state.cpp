@@ -3,6 +3,7 @@
 
 #include "app/program_state.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -120,16 +121,22 @@ struct ProgramStateAccess {
       for (int c = 1; c <= 3; ++c) sums.push_back(RollQueue::DieSum(q.SumUpTo(n) - oldest, c));
     }
     out.Ints("queue_sums", sums);
+    // Saved counted (the experiment's state is saved through State(), which counts them).
+    out.Int("queue_repeats", q.repeats_);
   }
   static bool Load(StateReader& in, RollQueue& q) {
     std::uint64_t count = 0;
     std::vector<std::int64_t> sums;
     if (!in.UnsignedIn("queue_count", count, kMostLoadedCount)) return false;
     const std::uint64_t kept = std::min<std::uint64_t>(count, RollQueue::kCapacity);
+    std::int64_t repeats = 0;
     if (!in.IntsIn("queue_sums", sums, (kept + 1) * 3, 0,
-                   std::numeric_limits<std::uint32_t>::max())) {
+                   std::numeric_limits<std::uint32_t>::max()) ||
+        !in.IntIn("queue_repeats", repeats, 0, kMostLoadedCount)) {
       return false;
     }
+    q.repeats_ = repeats;
+    q.paired_ = count;
     q.running_ = {};
     q.count_ = count;
     q.newest_ = static_cast<std::size_t>(kept);
@@ -137,13 +144,13 @@ struct ProgramStateAccess {
     for (std::size_t k = 0; k + 2 < sums.size(); k += 3) {
       // A die's sums may be counted from anywhere, and may have wrapped around 32 bits: only
       // their differences count.
-      std::uint64_t lanes = 0;
-      for (int c = 1; c <= 3; ++c) {
-        const auto sum = static_cast<std::uint32_t>(sums[k + static_cast<std::size_t>(c) - 1]) -
-                         static_cast<std::uint32_t>(sums[static_cast<std::size_t>(c) - 1]);
-        lanes += (sum & RollQueue::kLane) << (RollQueue::kLaneBits * (c - 1));
+      std::array<int, 3> die_sums{};
+      for (std::size_t c = 0; c < 3; ++c) {
+        const auto sum =
+            static_cast<std::uint32_t>(sums[k + c]) - static_cast<std::uint32_t>(sums[c]);
+        die_sums[c] = static_cast<int>(sum & RollQueue::kLane);
       }
-      q.SumUpTo(count - kept + k / 3) = lanes;
+      q.SumUpTo(count - kept + k / 3) = RollQueue::InLanes(die_sums[0], die_sums[1], die_sums[2]);
     }
     return true;
   }

@@ -15,15 +15,17 @@
 #include <sstream>
 
 #include "app/program_state.h"
-#include "cli/headless_platform.h"
 #include "core/state_io.h"
+#include "session/headless_platform.h"
 
 namespace vardello {
 
 namespace {
 
 constexpr const char* kMagic = "vardello-sim checkpoint";
-constexpr int kFormatVersion = 2;
+// 3: the counts and the queue keep the throws that repeat the one before; a checkpoint of an
+// earlier format is refused by its first line.
+constexpr int kFormatVersion = 3;
 
 std::string Crc(std::string_view text) {
   boost::crc_32_type crc;

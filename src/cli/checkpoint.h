@@ -10,9 +10,9 @@
 #include "app/vardello.h"
 #include "batch/replication_counts.h"
 #include "cli/options.h"
-#include "cli/random_throws_state.h"
 #include "cli/report.h"
 #include "core/random_source.h"
+#include "session/random_throws_state.h"
 
 namespace vardello {
 

@@ -11,7 +11,7 @@
 
 #include "batch/mpi_session.h"
 #include "cli/replications.h"
-#include "cli/runner.h"
+#include "cli/sim_command.h"
 
 int main(int argc, char** argv) {
   std::unique_ptr<vardello::MpiSession> mpi;

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "cli/runner.h"
+#include "cli/sim_streams.h"
 
 namespace vardello {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "cli/evidence_report.h"
-#include "cli/text_columns.h"
 #include "core/number_text.h"
+#include "evidence/evidence_report.h"
+#include "evidence/text_columns.h"
 
 namespace vardello {
 

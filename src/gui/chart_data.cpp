@@ -5,7 +5,7 @@
 
 #include "evidence/fair_reference.h"
 #include "evidence/range_findings.h"
-#include "gui/results_file.h"
+#include "gui/window_run_record.h"
 
 namespace vardello {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "gui/results_file.h"
+#include "gui/window_run_record.h"
 
 class QAction;
 class QLabel;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "charts/charts.h"
-#include "report/results.h"
+#include "report/results_reader.h"
 
 namespace vardello {
 

@@ -18,7 +18,7 @@
 
 #include "core/whole_file.h"
 #include "report/html.h"
-#include "report/results.h"
+#include "report/results_reader.h"
 
 #ifndef VARDELLO_VERSION
 #define VARDELLO_VERSION "unknown"

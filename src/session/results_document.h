@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/lifetime_counts.h"
-#include "app/results.h"
 #include "app/vardello.h"
+#include "app/window_results.h"
 #include "core/range_counts.h"
 #include "evidence/batch_means.h"
 #include "evidence/checkpoints.h"

@@ -766,7 +766,7 @@ TEST(SimEndToEndTest, HelpListsEveryOptionAndActionAndBadArgumentsGiveTwo) {
   EXPECT_NE(bad.err.find("random:0"), std::string::npos);
 }
 
-TEST(SimEndToEndTest, TheRoadOfTheThrowsIsNamedOnAskingAndOnlyTheLogLeavesTheFastOne) {
+TEST(SimEndToEndTest, TheRoadOfTheThrowsIsNamedOnAskingAndTheLogKeepsTheFastOne) {
   // VARDELLO_ROAD names the road of every test on standard error; "watched" also takes it.
   struct Case {
     const char* road;
@@ -777,10 +777,7 @@ TEST(SimEndToEndTest, TheRoadOfTheThrowsIsNamedOnAskingAndOnlyTheLogLeavesTheFas
   const std::vector<Case> cases = {
       {"show", {}, "test 1 (random:30000) takes the fast road", true},
       {"show", {"--progress"}, "test 1 (random:30000) takes the fast road", true},
-      {"show",
-       {"--log", "/dev/null"},
-       "takes the watched road: an observer needs every throw",
-       false},
+      {"show", {"--log", "/dev/null"}, "test 1 (random:30000) takes the fast road", true},
       {"watched", {}, "takes the watched road: the watched road was asked for", false},
   };
   std::string first_report;

@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "cli/runner.h"
+#include "cli/sim_command.h"
 
 extern char** environ;
 

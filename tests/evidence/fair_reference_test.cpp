@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "cli/runner.h"
+#include "cli/sim_command.h"
 
 namespace vardello {
 namespace {

@@ -27,7 +27,7 @@
 
 #include "app/throw_source.h"
 #include "app/vardello.h"
-#include "cli/runner.h"
+#include "cli/sim_command.h"
 #include "core/random_source.h"
 #include "form/dump.h"
 #include "gui/charts_window.h"

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/runner.h"
+#include "cli/sim_command.h"
 #include "evidence/fair_reference.h"
 #include "format_inputs.h"
 #include "report/html.h"
-#include "report/results.h"
+#include "report/results_reader.h"
 
 namespace vardello {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Vardello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "cli/random_throws_state.h"
+#include "session/random_throws_state.h"
 
 #include <algorithm>
 #include <array>
@@ -34,6 +34,7 @@ void SaveCounts(StateWriter& out, const RangeCounts& c) {
   SaveArray(out, "map_numbers", c.map_numbers);
   SaveArray(out, "cells", c.cells);
   SaveArray(out, "gaps", c.gaps);
+  out.Int("repeats", c.repeats);
 }
 
 bool LoadCounts(StateReader& in, RangeCounts& c) {
@@ -41,7 +42,7 @@ bool LoadCounts(StateReader& in, RangeCounts& c) {
          in.IntIn("hits", c.hits, 0, kMostLoadedCount) &&
          LoadArray(in, "range_numbers", c.range_numbers) &&
          LoadArray(in, "map_numbers", c.map_numbers) && LoadArray(in, "cells", c.cells) &&
-         LoadArray(in, "gaps", c.gaps);
+         LoadArray(in, "gaps", c.gaps) && in.IntIn("repeats", c.repeats, 0, kMostLoadedCount);
 }
 
 void SaveBatches(StateWriter& out, const BatchMeans::State& b) {

@@ -5,12 +5,13 @@
 // queue, the reset, the hit logic and the map lookup of the first throw. The throw itself is
 // ColorTest in range_experiment.h.
 
+#include "rangetest/range_experiment.h"
+
 #include <cstddef>
 #include <limits>
 #include <utility>
 
 #include "core/number_text.h"
-#include "rangetest/range_experiment.h"
 
 namespace vardello {
 
@@ -89,6 +90,8 @@ void RangeExperiment::Initialise() {
     context_.roller.RollDice(fill, n, false);
     if (n <= queue_size) s.Queue.Push(fill);
   }
+  // The fill is no throw of a test: the first throw after it is the first that may repeat.
+  s.Queue.SkipRepeats();
   s.CurrentColor = 1;
   s.ExtendedAreaSize = kSmallestExtendedArea;
   s.Divider = 37;

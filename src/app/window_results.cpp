@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Vardello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/results.h"
+#include "app/window_results.h"
 
 #include <array>
 #include <charconv>
