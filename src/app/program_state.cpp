@@ -259,6 +259,9 @@ struct ProgramStateAccess {
     out.Real("OthersWorstSum", s.OthersWorstSum);
   }
   static bool Load(StateReader& in, RangeTestState& s) {
+    // The Most Worst Pop test's sum of the times the other 37 numbers were worst, under and
+    // over: a sum of counts, not a number of the range.
+    constexpr double kMostOthersWorst = 74.0 * static_cast<double>(kMostLoadedCount);
     // Each number within what the experiment gives it: the queue set up (100 to 5000) or not
     // (0), the colours 0 to 3, the divider 37 (0 before the first test), the start index at
     // most the divider, the area left out of the drift 17 to 51 (0 before the first test).
@@ -314,7 +317,7 @@ struct ProgramStateAccess {
            in.IntIn("RangeMeasure", s.RangeMeasure, 0, 2) &&
            in.IntIn("PopStartIndex", s.PopStartIndex, 0, kMostLoadedIndex) &&
            in.IntIn("PopState", s.PopState, 0, 2) && in.IntIn("LastPopped", s.LastPopped, -1, 37) &&
-           in.RealIn("OthersWorstSum", s.OthersWorstSum, -38, 38);
+           in.RealIn("OthersWorstSum", s.OthersWorstSum, 0, kMostOthersWorst);
   }
 
   static void Save(StateWriter& out, RangeExperiment& r) {

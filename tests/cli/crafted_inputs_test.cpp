@@ -133,6 +133,8 @@ TEST(CraftedInputsTest, ACheckpointWithAValueTheProgramNeverWritesIsRefused) {
   dir.Write(".log.a1B2c3", "");
   dir.Write(".good.x9Y8z7", "half");
   dir.Write(".log.not-a-temporary", "kept");
+  // (With the sum of the Most Worst Pop test at 500, as a long pop test leaves it.)
+  dir.Write("good", WithField(good, "OthersWorstSum", "4647503709213818880"));
   RunningSim again({"--resume", dir.File("good")});
   for (int i = 0; i < 6000 && std::filesystem::exists(dir.File(".good.x9Y8z7")); ++i) {
     if (again.EndsWithin(std::chrono::milliseconds(10))) break;
