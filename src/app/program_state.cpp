@@ -3,6 +3,7 @@
 
 #include "app/program_state.h"
 
+#include <array>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -142,13 +143,13 @@ struct ProgramStateAccess {
     for (std::size_t k = 0; k + 2 < sums.size(); k += 3) {
       // A die's sums may be counted from anywhere, and may have wrapped around 32 bits: only
       // their differences count.
-      std::uint64_t lanes = 0;
-      for (int c = 1; c <= 3; ++c) {
-        const auto sum = static_cast<std::uint32_t>(sums[k + static_cast<std::size_t>(c) - 1]) -
-                         static_cast<std::uint32_t>(sums[static_cast<std::size_t>(c) - 1]);
-        lanes += (sum & RollQueue::kLane) << (RollQueue::kLaneBits * (c - 1));
+      std::array<int, 3> die_sums{};
+      for (std::size_t c = 0; c < 3; ++c) {
+        const auto sum =
+            static_cast<std::uint32_t>(sums[k + c]) - static_cast<std::uint32_t>(sums[c]);
+        die_sums[c] = static_cast<int>(sum & RollQueue::kLane);
       }
-      q.SumUpTo(count - kept + k / 3) = lanes;
+      q.SumUpTo(count - kept + k / 3) = RollQueue::InLanes(die_sums[0], die_sums[1], die_sums[2]);
     }
     return true;
   }

@@ -21,12 +21,15 @@
 #include <vector>
 
 #include "batch/replication_report.h"
+#include "batch/replication_run.h"
 #include "batch/run_replications.h"
 #include "cli/checkpoint_pacing.h"
+#include "cli/csv_log.h"
 #include "cli/html_report.h"
 #include "cli/outputs.h"
 #include "cli/signals.h"
 #include "core/whole_file.h"
+#include "session/session.h"
 
 namespace vardello {
 
@@ -83,9 +86,55 @@ class StopSignals {
   std::array<void (*)(int), 3> previous_{};
 };
 
-std::uint64_t SeedFromClock() {
-  return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch() /
-                                    std::chrono::nanoseconds(1));
+// One replication of a run of many, with its log when it keeps one: a bad action or a log
+// that cannot be opened ends it before it starts, with the reason in its messages.
+ReplicationResult RunReplication(const ReplicationSetup& setup,
+                                 const std::optional<std::string>& log_path,
+                                 std::int64_t replication, bool keep_dump,
+                                 ReplicationControl& control) {
+  std::ostringstream messages;
+  ReplicationResult result;
+  const auto ended = [&](ReplicationResult&& ran) {
+    ran.replication = replication;
+    ran.messages = messages.str();
+    return std::move(ran);
+  };
+  if (std::optional<std::string> fault = BadControlAction(setup.actions)) {
+    messages << "vardello-sim: " << *fault << '\n';
+    result.status = kExitBadArguments;
+    return ended(std::move(result));
+  }
+  CsvLog log;
+  std::string error;
+  if (log_path && !log.Open(*log_path, error)) {
+    messages << "vardello-sim: " << error << '\n';
+    result.status = kExitFailed;
+    return ended(std::move(result));
+  }
+  ReplicationRun run(setup, replication, control, messages);
+  if (log.IsOpen()) {
+    Session& session = run.Of();
+    // Every throw: those of the fast road come in batches, the others one by one.
+    session.Program().throw_observer = [&log, &run, &session](const CountedThrow& counted) {
+      log.Write(session.Test(), counted);
+      if (log.Failed()) [[unlikely]] {
+        run.OutputFailed(log.Error());
+      }
+    };
+    session.Program().throw_batch_observer = [&log, &run, &session](const ThrowBatch& batch) {
+      log.Write(session.Test(), batch);
+      if (log.Failed()) [[unlikely]] {
+        run.OutputFailed(log.Error());
+      }
+    };
+  }
+  result = run.Run(keep_dump);
+  if (!log.Close(error)) {
+    messages << "vardello-sim: " << error << '\n';
+    result.status = kExitFailed;
+    result.finished = false;
+  }
+  return ended(std::move(result));
 }
 
 // Throws one replication counts, from its actions.
@@ -238,16 +287,6 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   // Every rank throws from the seed rank 0 chose.
   if (mpi) seed = mpi->Broadcast(seed);
 
-  SimOptions base = options;
-  base.seed = seed;
-  base.json = false;
-  base.progress = false;
-  base.dump_path.reset();
-  base.log_path.reset();
-  base.report_path.reset();
-  // The run of many keeps the one checkpoint; a replication is only ever run from its start.
-  base.checkpoint_path.reset();
-  base.resume_path.reset();
   const std::int64_t first = options.replication_first;
   const bool dump_every = options.dump_dir.has_value();
   const bool dump_first = options.dump_path.has_value();
@@ -259,11 +298,17 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   plan.jobs = options.jobs ? *options.jobs : AvailableProcessors();
   plan.stop = &stop_requested;
   plan.mpi = mpi;
+  ReplicationSetup setup;
+  setup.seed = seed;
+  setup.settings.face_weights = options.face_weights;
+  setup.settings.update_exponent = options.update_exponent;
+  setup.settings.queue_size = options.queue_size;
+  setup.actions = options.actions;
   plan.work = [&](std::int64_t replication, ReplicationControl& control) {
-    SimOptions own = base;
-    if (options.log_dir) own.log_path = ReplicationFile(*options.log_dir, replication, "csv");
+    std::optional<std::string> log_path;
+    if (options.log_dir) log_path = ReplicationFile(*options.log_dir, replication, "csv");
     ReplicationResult result = RunReplication(
-        own, replication, dump_every || (dump_first && replication == first), control);
+        setup, log_path, replication, dump_every || (dump_first && replication == first), control);
     // The fits of a short replication can cost more than its throws (exact and Monte Carlo
     // p-values): they are made here, beside the others, not one by one where results are
     // counted in order.
