@@ -151,18 +151,11 @@ std::vector<FitSection> CountFits(const ReplicationCounts& counts) {
       GoodnessOfFit({"map_numbers", "map numbers 1-36", "all tests", {even(counts.map_numbers)}}));
   // A map number's throws are First or Second or not: the range numbers 1 to 36 are the
   // others, and the rest of the map number's throws the First or Second ones.
-  for (const Finding& finding : MapNumberFindings(RangeCountsOf(counts))) {
-    if (finding.key == "map_numbers_others") {
-      const std::array<std::int64_t, 36> others = [&counts] {
-        std::array<std::int64_t, 36> out{};
-        for (std::size_t n = 0; n < 36; ++n) out[n] = counts.range_numbers[n];
-        return out;
-      }();
-      fits.push_back(GoodnessOfFit({finding.key, finding.title, "all tests", {even(others)}}));
-    } else {
-      fits.push_back(SectionOf(finding, "all tests"));
-    }
-  }
+  std::array<std::int64_t, 36> others{};
+  for (std::size_t n = 0; n < 36; ++n) others[n] = counts.range_numbers[n];
+  fits.push_back(GoodnessOfFit(
+      {"map_numbers_others", "map numbers, not First or Second", "all tests", {even(others)}}));
+  fits.push_back(SectionOf(HitByMapNumberFinding(RangeCountsOf(counts)), "all tests"));
   return fits;
 }
 

@@ -155,11 +155,16 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
   out +=
       "  categories against 24, 2, 4, 90, 96 of 216; sub-categories within the Pairs (42, 42, 6)\n"
       "  and the Singles (84, 6, 6); cells and map numbers against an even spread. A throw that\n"
-      "  is First or Second never enters the pools that decide it, so the map numbers of the\n"
-      "  others are even, and whether a throw is one is independent of its map number. A\n"
-      "  repeat is a throw whose three dice are those of the throw before, die by die; its\n"
-      "  chance is that of two throws in one cell (the sum of the cells' squared shares, 1/216\n"
-      "  for fair dice), and neighbouring repeats are independent of each other.\n";
+      "  is First or Second never enters the pools that decide it, so the map numbers of the\n";
+  // Summed replications keep no order of their throws, so no repeats.
+  out +=
+      replicated
+          ? "  others are even, and whether a throw is one is independent of its map number.\n"
+          : "  others are even, and whether a throw is one is independent of its map number. A\n"
+            "  repeat is a throw whose three dice are those of the throw before, die by die; its\n"
+            "  chance is that of two throws in one cell (the sum of the cells' squared shares, "
+            "1/216\n"
+            "  for fair dice), and neighbouring repeats are independent of each other.\n";
   for (const std::string& note : notes) out += "  " + note + "\n";
   out += "\n";
 

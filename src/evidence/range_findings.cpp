@@ -310,15 +310,17 @@ std::vector<Finding> MapNumberFindings(const RangeCounts& total) {
   }
   findings.push_back(
       FitFinding("map_numbers_others", "map numbers, not First or Second", {others}));
+  findings.push_back(HitByMapNumberFinding(total));
+  return findings;
+}
 
+Finding HitByMapNumberFinding(const RangeCounts& total) {
   std::vector<std::vector<std::int64_t>> crossed(2);
   for (int number = 1; number <= 36; ++number) {
     crossed[0].push_back(total.MapNumberOfFirstOrSecond(number));
     crossed[1].push_back(total.MapNumberOfOthers(number));
   }
-  findings.push_back(
-      IndependenceFinding("hit_by_map_number", "First or Second x map number", crossed));
-  return findings;
+  return IndependenceFinding("hit_by_map_number", "First or Second x map number", crossed);
 }
 
 std::vector<Finding> FairDiceFindings(const RangeSamples& samples, const FairReference* reference) {

@@ -116,8 +116,10 @@ inline constexpr double kSmallestBatchExpectedGaps = 5;
 // - hit rate, shares of 37 and 38, First among First or Second, and the gap law, against the
 //   fair-dice reference, each with its batch-means variance (none without a reference).
 std::vector<Finding> RangeFindings(const BatchMeans& batches, const FairReference* reference);
-// The two tests of the map numbers alone, over counts summed from anywhere.
+// The two tests of the map numbers alone, over counts summed from anywhere: the map numbers
+// of the throws that were not First or Second, and First or Second x map number.
 std::vector<Finding> MapNumberFindings(const RangeCounts& total);
+Finding HitByMapNumberFinding(const RangeCounts& total);
 // The tests against fair dice, with the variance from the given samples.
 std::vector<Finding> FairDiceFindings(const RangeSamples& samples, const FairReference* reference);
 

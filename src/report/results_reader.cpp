@@ -390,15 +390,19 @@ void ReadRandomThrows(const json& doc, Results& results) {
       counts.rows.push_back(std::move(row));
     }
   }
+  // Summed replications keep no order of their throws, so no repeats.
   counts.notes.insert(
       counts.notes.begin(),
-      "Categories against 24, 2, 4, 90, 96 of 216; sub-categories within the Pairs (42, 42, 6) "
-      "and the Singles (84, 6, 6); cells and map numbers against an even spread. A throw that "
-      "is First or Second never enters the pools that decide it, so the map numbers of the "
-      "others are even, and whether a throw is one is independent of its map number. A repeat "
-      "is a throw whose three dice are those of the throw before, die by die; its chance is "
-      "that of two throws in one cell (the sum of the cells' squared shares, 1/216 for fair "
-      "dice), and neighbouring repeats are independent of each other.");
+      std::string(
+          "Categories against 24, 2, 4, 90, 96 of 216; sub-categories within the Pairs (42, 42, "
+          "6) and the Singles (84, 6, 6); cells and map numbers against an even spread. A throw "
+          "that is First or Second never enters the pools that decide it, so the map numbers of "
+          "the others are even, and whether a throw is one is independent of its map number.") +
+          (replicated ? ""
+                      : " A repeat is a throw whose three dice are those of the throw before, die "
+                        "by die; its chance is that of two throws in one cell (the sum of the "
+                        "cells' squared shares, 1/216 for fair dice), and neighbouring repeats are "
+                        "independent of each other."));
   fair.notes.push_back(
       std::string(replicated ? "+- is one standard error: of the run from the spread between its "
                                "replications, of fair dice from the replications of the reference "
