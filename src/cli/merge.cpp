@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -83,6 +85,7 @@ std::string Difference(const ReplicationSettings& a, const ReplicationSettings& 
   if (a.actions != b.actions) return "actions";
   if (a.queue_size != b.queue_size) return "queue size";
   if (a.update_exponent != b.update_exponent) return "update exponent";
+  if (a.face_weights != b.face_weights) return "loaded dice";
   return "";
 }
 
@@ -124,6 +127,25 @@ std::string ReadSettings(const json& doc, MergeInput& input, std::int64_t& count
     return "update_exponent";
   }
   s.update_exponent = exponent->get<int>();
+  // Loaded dice: null, or six positive weights.
+  const json* loaded = at("loaded");
+  if (loaded == nullptr) return "loaded";
+  if (!loaded->is_null()) {
+    const auto weights = loaded->is_object() ? loaded->find("face_weights") : loaded->end();
+    if (weights == loaded->end() || !weights->is_array() || weights->size() != 6 ||
+        loaded->size() != 1) {
+      return "loaded";
+    }
+    std::array<double, 6> w{};
+    for (std::size_t f = 0; f < 6; ++f) {
+      const json& one = (*weights)[f];
+      if (!one.is_number() || !(one.get<double>() > 0) || !std::isfinite(one.get<double>())) {
+        return "loaded";
+      }
+      w[f] = one.get<double>();
+    }
+    s.face_weights = w;
+  }
   const json* range = at("replications");
   if (range == nullptr || !range->is_object()) return "replications";
   const auto bounded = [&range](const char* key, std::int64_t lo, std::int64_t hi,
@@ -202,6 +224,12 @@ int RunMerge(int argc, const char* const* argv, const SimStreams& streams) {
     input.path = path;
     std::int64_t counted = 0;
     if (const std::string field = ReadSettings(doc, input, counted); !field.empty()) {
+      if (field == "loaded" && !doc.contains("loaded")) {
+        // Written before the replications said whether their dice were loaded: merged with
+        // others, fair and loaded runs could be taken for one.
+        return refuse(path + ": has no field loaded, so whether its dice were loaded is not " +
+                      "known; run its replications again with this vardello-sim");
+      }
       return refuse(path + ": field " + field + " is missing or out of range");
     }
     if (!inputs.empty()) {

@@ -153,8 +153,9 @@ TEST(SmallSample, FairTablesGiveUniformMonteCarloPValues) {
   EXPECT_NEAR(static_cast<double>(small) / 1000, 0.05, 0.03);
 }
 
-// A Monte Carlo p-value is the same whatever was tested before it on the same thread: the
-// draws kept from earlier tests of the same tables are read again, never others.
+// A Monte Carlo p-value is the same whatever was tested before it, on any thread, and with
+// tests of the same tables running at once: the draws kept from earlier tests of the same
+// tables are read again, never others, and those drawn anew are kept once.
 TEST(SmallSample, MonteCarloIsTheSameWhateverRanBefore) {
   const std::vector<CountGroup> tables[] = {
       {{{3, 0, 1}, {1, 1, 1}}},
@@ -169,10 +170,28 @@ TEST(SmallSample, MonteCarloIsTheSameWhateverRanBefore) {
   std::vector<SmallSampleP> in_turn;
   for (const auto& groups : tables) in_turn.push_back(PearsonMonteCarlo(groups, 2000, 7));
   for (std::size_t k = 0; k < std::size(tables); ++k) {
-    SmallSampleP alone;
-    std::thread([&] { alone = PearsonMonteCarlo(tables[k], 2000, 7); }).join();
+    ForgetKeptDraws();
+    const SmallSampleP alone = PearsonMonteCarlo(tables[k], 2000, 7);
     EXPECT_TRUE(same(in_turn[k], alone)) << k;
     EXPECT_TRUE(same(PearsonMonteCarlo(tables[k], 2000, 7), alone)) << k;
+  }
+  // Eight threads at once from nothing kept, each through the tables in its own order.
+  ForgetKeptDraws();
+  std::vector<std::vector<SmallSampleP>> at_once(8, std::vector<SmallSampleP>(std::size(tables)));
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < at_once.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (std::size_t i = 0; i < std::size(tables); ++i) {
+        const std::size_t k = (i + t) % std::size(tables);
+        at_once[t][k] = PearsonMonteCarlo(tables[k], 2000, 7);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t t = 0; t < at_once.size(); ++t) {
+    for (std::size_t k = 0; k < std::size(tables); ++k) {
+      EXPECT_TRUE(same(in_turn[k], at_once[t][k])) << t << " " << k;
+    }
   }
 }
 
