@@ -366,6 +366,15 @@ bool ReplayReader::Next(DiceRoll& roll) {
   }
 }
 
+std::size_t ReplayReader::NextCells(std::int16_t* cells, std::size_t most) {
+  std::size_t got = 0;
+  DiceRoll roll;
+  while (got < most && Next(roll)) {
+    cells[got++] = static_cast<std::int16_t>(CellOfFaces(roll(1), roll(2), roll(3)));
+  }
+  return got;
+}
+
 std::unique_ptr<ReplayFile> ReplayFile::Open(const std::string& path, std::istream& standard_input,
                                              std::string& error) {
   std::unique_ptr<ReplayFile> file(new ReplayFile());
@@ -437,6 +446,11 @@ bool ReplayFile::Next(DiceRoll& roll) {
     reader_->Fail(path_ + ": cannot read: " + (errno != 0 ? std::strerror(errno) : "read error"));
   }
   return false;
+}
+
+std::size_t ReplayFile::NextCells(std::int16_t* cells, std::size_t most) {
+  if (!CheckedAhead()) return 0;  // read as it comes: one throw at a time, through Next
+  return reader_->NextCells(cells, most);
 }
 
 bool ReadAllThrows(std::istream& in, std::string_view name, std::vector<DiceRoll>& throws,

@@ -48,6 +48,8 @@ class ReplayReader {
   // The next throw into dice 1 to 3 of `roll`. False at the end of the stream and at a fault;
   // after a fault Error() says what it was and every later call is false too.
   bool Next(DiceRoll& roll);
+  // Up to `most` next throws as their cells; fewer at the end or a fault.
+  std::size_t NextCells(std::int16_t* cells, std::size_t most);
 
   bool Failed() const { return !error_.empty(); }
   const std::string& Error() const { return error_; }
@@ -104,6 +106,8 @@ class ReplayFile : public ThrowStream {
                                           std::string& error);
 
   bool Next(DiceRoll& roll) override;
+  std::size_t NextCells(std::int16_t* cells, std::size_t most) override;
+  bool ReadAheadFreely() const override { return CheckedAhead(); }
 
   const std::string& Path() const { return path_; }
   // True when the whole file was checked when it was opened.
