@@ -74,6 +74,9 @@ class ReplayReader {
   };
 
   bool Fill();
+  // A log row in its usual form at `row`, its text up to `end` in the buffer, read sixteen
+  // bytes at a time: its line ending with `dice` set, or null (then the usual way decides).
+  const char* WideRow(const char* row, const char* end, std::array<std::int16_t, 3>& dice) const;
   void Take(unsigned char byte);
   // Ends the line: true with `roll` set when it held a throw; false when it was skipped or
   // was a fault (then error_ is set).
@@ -91,6 +94,7 @@ class ReplayReader {
   bool log_rows_ = false;  // past a log's header: every line is a row of the log
   Line line_;
   std::string error_;
+  std::array<std::int16_t, 3> dice_ahead_{};
 };
 
 // A replay file by its path, as the runner and the window open it. A regular file is read
