@@ -115,6 +115,14 @@ void CsvLog::Write(int test, const ThrowBatch& batch) {
   }
 }
 
+void CsvLog::WriteFill(int test, const DiceRoll& dice) {
+  if (failed_) return;
+  if (buffer_.size() - used_ < CsvRowMaker::kRoom && !Flush()) return;
+  char* const at = buffer_.data() + used_;
+  used_ += static_cast<std::size_t>(PutFillRow(at, test, dice) - at);
+  ++rows_;
+}
+
 void CsvLog::Fail(int error) { Fail(std::string(std::strerror(error != 0 ? error : EIO))); }
 
 void CsvLog::Fail(const std::string& reason) {

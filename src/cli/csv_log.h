@@ -43,6 +43,9 @@ class CsvLog {
   void Write(int test, const CountedThrow& counted);
   // The same for each throw of a batch, in order.
   void Write(int test, const ThrowBatch& batch);
+  // The row of a throw the range test's queue fill drew: the dice only, with no throw number
+  // and no counts, since the fill counts nowhere.
+  void WriteFill(int test, const DiceRoll& dice);
 
   // Writes out the buffered rows; false when a write failed (now or before).
   bool Flush();

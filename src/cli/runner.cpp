@@ -3,6 +3,7 @@
 
 #include "cli/runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -123,6 +124,16 @@ class Runner {
   RunFacts facts_;
   std::unique_ptr<ReplayFile> replay_;
   CsvLog log_;
+  // The queue fill's throws drawn in the step of throw fill_throw_, not yet in the log.
+  std::vector<DiceRoll> pending_fill_;
+  std::int32_t fill_throw_ = 0;
+  void WritePendingFill() {
+    for (const DiceRoll& dice : pending_fill_) log_.WriteFill(test_, dice);
+    pending_fill_.clear();
+    if (log_.Failed()) [[unlikely]] {
+      OutputFailed("--log", *options_.log_path, log_.Error());
+    }
+  }
   std::optional<ProgressLine> progress_;
   std::int32_t throw_looked_at_ = 0;  // where the progress line last looked at the clock
   bool show_road_ = false;
@@ -315,15 +326,34 @@ void Runner::StartUp() {
   // come in batches, the others one by one. The progress line reads how far a test is at its
   // refresh points, and at the event checks in between (a slow cadence may refresh seldom), on
   // either road.
+  // The log holds the queue fill's throws too, after the row of the throw whose step drew
+  // them, so that it holds every throw in the order drawn and replays as the run went.
   if (log_.IsOpen()) {
+    app.Range().fill_observer = [this](const DiceRoll& dice) {
+      if (pending_fill_.empty()) fill_throw_ = app_->Settings().RollNumber;
+      pending_fill_.push_back(dice);
+    };
     app.throw_observer = [this](const CountedThrow& counted) {
       log_.Write(test_, counted);
-      if (log_.Failed()) [[unlikely]] {
-        OutputFailed("--log", *options_.log_path, log_.Error());
-      }
+      WritePendingFill();
     };
     app.throw_batch_observer = [this](const ThrowBatch& batch) {
-      log_.Write(test_, batch);
+      const std::int32_t at = fill_throw_ - batch.first_number;
+      if (!pending_fill_.empty() && at >= 0 && static_cast<std::size_t>(at) < batch.size) {
+        // The rows up to the throw that drew the fill, the fill, then the rest.
+        ThrowBatch head = batch;
+        head.size = static_cast<std::size_t>(at) + 1;
+        ThrowBatch tail = batch;
+        tail.first_number += at + 1;
+        tail.cells += head.size;
+        tail.size -= head.size;
+        tail.counted += std::count(head.cells, head.cells + head.size, ThrowBatch::kCounted);
+        log_.Write(test_, head);
+        WritePendingFill();
+        log_.Write(test_, tail);
+      } else {
+        log_.Write(test_, batch);
+      }
       if (log_.Failed()) [[unlikely]] {
         OutputFailed("--log", *options_.log_path, log_.Error());
       }
@@ -455,6 +485,7 @@ bool Runner::WriteCheckpoint(const TestInHand* test) {
 
 void Runner::BeginTest() {
   throw_looked_at_ = 0;
+  pending_fill_.clear();  // a fill cut short by a replay that ran out has no throw to follow
   fast_throws_before_ = app_->ThrowsMadeBy(ThrowRoad::kFast);
   watched_throws_before_ = app_->ThrowsMadeBy(ThrowRoad::kWatched);
   if (show_road_) {

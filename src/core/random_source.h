@@ -33,6 +33,8 @@ class ThrowStream {
   // Whether throws may be read ahead of their use without waiting on anyone (a file checked
   // whole, say, and not a terminal or a pipe).
   virtual bool ReadAheadFreely() const { return false; }
+  // Whether the throws are the rows of a log the runner wrote (known once a throw is read).
+  virtual bool IsLog() const { return false; }
 };
 
 // The uniform source behind every random throw. Three kinds:
@@ -86,6 +88,8 @@ class RandomSource {
   // Replay only: true when no throw is left. A source read as it goes looks one throw ahead.
   bool ReplayAtEnd();
   std::size_t ReplayConsumed() const { return next_throw_; }
+  // Replay only: whether the throws are a log's rows (see ThrowStream::IsLog).
+  bool ReplayingLog() const { return stream_ != nullptr && stream_->IsLog(); }
   // Replay only: whether throws may be read ahead of their use (see ReplayCellsAhead).
   bool ReplayReadsAhead() const { return stream_ == nullptr || stream_->ReadAheadFreely(); }
   // Replay only: the next throws as their cells, read ahead where needed so that at least

@@ -52,6 +52,8 @@ class ReplayReader {
   std::size_t NextCells(std::int16_t* cells, std::size_t most);
 
   bool Failed() const { return !error_.empty(); }
+  // Past the header of a log the runner wrote.
+  bool IsLog() const { return log_rows_; }
   const std::string& Error() const { return error_; }
   // Sets the fault from outside, for a stream whose read error only its owner can see.
   void Fail(std::string error) { error_ = std::move(error); }
@@ -112,6 +114,7 @@ class ReplayFile : public ThrowStream {
   bool Next(DiceRoll& roll) override;
   std::size_t NextCells(std::int16_t* cells, std::size_t most) override;
   bool ReadAheadFreely() const override { return CheckedAhead(); }
+  bool IsLog() const override { return reader_->IsLog(); }
 
   const std::string& Path() const { return path_; }
   // True when the whole file was checked when it was opened.
