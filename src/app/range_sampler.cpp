@@ -29,6 +29,7 @@ RangeCounts RangeSampler::Counters(const RangeTestState& state) {
   for (int n = 1; n <= 36; ++n) counts.map_numbers[n - 1] = state.MapIndexCounts[n];
   for (std::size_t i = 0; i < 216; ++i) counts.cells[i] = state.CellCounts[i][kCellAll];
   for (std::size_t b = 0; b < counts.gaps.size(); ++b) counts.gaps[b] = state.DeltaHistogram[b];
+  counts.repeats = state.Queue.Repeats();
   return counts;
 }
 

@@ -21,80 +21,79 @@ namespace {
 
 // The quiet throws n + 1 to `until` of a Steady experiment, with the dice thrower, the run
 // without an Out and what a miss moves in the experiment held in registers. Out of line, so
-// that the registers are the loop's own. Ends early after a throw that let events run
-// (`events_ran`), or before one it cannot make: then gives that throw's cell (its number is
-// n, its dice in `dice`) for the steady step, and otherwise -1. Keeps `roll_number` at the
+// that the registers are the loop's own. A hit with First or Second alone is finished in a
+// rare branch that keeps them. Ends early after a throw with both, which may let events run
+// (`events_ran`), or before a throw it cannot make: then gives that throw's cell (its number
+// is n, its dice in `dice`) for the steady step, and otherwise -1. Keeps `roll_number` at the
 // throw in hand wherever events may run.
 //
 // The dice come from `dice_source` (a small handle, passed in registers), whose Begin() gives a
-// thrower held in registers for a run of misses (Roll().cell, then Done() to write it back); each
-// throw made is handed to `sink`: a miss by its cell alone (Miss), a hit with what the range test
-// made of it (Hit). A throw left unmade is the caller's, and so is telling the sink of it.
+// thrower held in registers (Roll().cell, then Done() to write it back); each throw made is
+// handed to `sink`: a miss by its cell alone to the Out of its Begin(), held in registers for a
+// run of misses (Miss, then Done()), a hit with what the range test made of it (Hit). A throw
+// left unmade is the caller's, and so is telling the sink of it.
 template <class DiceSource, class Sink>
 [[gnu::noinline]] int ThrowSteadily(DiceSource dice_source, Sink& sink, StatsTable& stats,
                                     RangeExperiment& range, DiceRoll& dice, std::int32_t& n,
                                     const std::int32_t until, std::int32_t& roll_number,
                                     bool& events_ran) {
-  const std::uint64_t events = range.EventsLetRun();
-  // Counted down, so that the loop needs no throw number: it is until - left.
-  std::int32_t left = until - n;
-  for (;;) {
-    // The misses up to the next hit, with the copies in registers.
-    auto thrower = dice_source.Begin();
-    auto out = sink.Begin();
-    CellTally tally(stats);
-    SteadyThrows steady(range);
-    // The throws stop at the last one wanted, or before the one due to move the queue's sums
-    // to the front, which the steady step makes.
-    const std::uint64_t* const start = steady.Where();
-    const std::uint64_t* const stop = steady.Stop(left);
-    SteadyThrows::Outcome outcome = SteadyThrows::kMiss;
-    while (steady.Where() != stop) {
-      const int cell = thrower.Roll().cell;
-      outcome = steady.Throw(cell);
-      if (outcome != SteadyThrows::kMiss) [[unlikely]] {
+  auto thrower = dice_source.Begin();
+  auto out = sink.Begin();
+  CellTally tally(stats);
+  SteadyThrows steady(range);
+  // The throws stop at the last one wanted, or before the one due to move the queue's sums
+  // to the front, which the steady step makes.
+  const std::uint64_t* const start = steady.Where();
+  const std::uint64_t* const stop = steady.Stop(until - n);
+  bool both = false;
+  int cell = -1;
+  while (steady.Where() != stop) {
+    cell = thrower.Roll().cell;
+    if (steady.Throw(cell) != SteadyThrows::kMiss) [[unlikely]] {
+      if (steady.HitMayLetEventsRun()) {
+        both = true;
         break;
       }
+      const std::int32_t k = n + static_cast<std::int32_t>(steady.Where() - start);
+      out.Done();
+      sink.Hit(k, steady.FinishHitInPlace(k));
+      out = sink.Begin();
       tally.Count(cell);
-      out.Miss(cell);
+      continue;
     }
-    int cell = outcome == SteadyThrows::kHit ? steady.HitCell() : -1;
-    const auto made = static_cast<std::int32_t>(steady.Where() - start);
-    left -= made;
-    if (outcome == SteadyThrows::kMiss && left > 0) {
-      // Stopped before the throw that moves the sums: drawn here, made by the steady step.
-      cell = thrower.Roll().cell;
-      outcome = SteadyThrows::kUnmade;
-      --left;
-    }
-    thrower.Done();
-    out.Done();
-    const bool hit = outcome == SteadyThrows::kHit;
-    const std::int32_t misses = made - (hit ? 1 : 0);
-    steady.Done(misses, hit);
-    // The latest miss is the newest throw of the queue, or the one before a hit.
-    const int last_miss = misses > 0 ? steady.CellOfNewest(hit ? 1 : 0) : -1;
-    tally.Done(last_miss);
-    if (!hit) {
-      // An unmade throw is the steady step's, and its number is n.
-      const int last = outcome == SteadyThrows::kUnmade ? cell : last_miss;
-      if (last >= 0) dice = DiceOfCell(last);
-      n = until - left;
-      roll_number = n;
-      return outcome == SteadyThrows::kUnmade ? cell : -1;
-    }
-    // A hit may let events run: everything was written back, and is read again after.
-    const std::int32_t k = until - left;
-    roll_number = k;
-    sink.Hit(k, steady.FinishHit(k));
-    TallyCell(stats, cell);
-    if (range.EventsLetRun() != events) {
-      dice = DiceOfCell(cell);
-      events_ran = true;
-      n = k;
-      return -1;
-    }
+    tally.Count(cell);
+    out.Miss(cell);
   }
+  const auto made = static_cast<std::int32_t>(steady.Where() - start);
+  std::int32_t left = until - n - made;
+  int unmade = -1;
+  if (!both && left > 0) {
+    // Stopped before the throw that moves the sums: drawn here, made by the steady step.
+    unmade = thrower.Roll().cell;
+    --left;
+  }
+  thrower.Done();
+  out.Done();
+  steady.Done(both);
+  // The latest throw counted is the newest of the queue, or the one before a hit in hand.
+  const int last_counted = made > (both ? 1 : 0) ? steady.CellOfNewest(both ? 1 : 0) : -1;
+  tally.Done(last_counted);
+  n = until - left;
+  roll_number = n;
+  if (!both) {
+    // An unmade throw is the steady step's, and its number is n.
+    const int last = unmade >= 0 ? unmade : last_counted;
+    if (last >= 0) dice = DiceOfCell(last);
+    return unmade;
+  }
+  // A hit that may let events run, with everything written back; the events it let run end
+  // the throws here.
+  const std::uint64_t events = range.EventsLetRun();
+  sink.Hit(n, steady.FinishHit(n));
+  TallyCell(stats, cell);
+  dice = DiceOfCell(cell);
+  events_ran = range.EventsLetRun() != events;
+  return -1;
 }
 
 // Replayed dice, from the cells a replay read ahead: `next` is the next, and moves on with

@@ -100,13 +100,14 @@ void AddBatchMeans(ChartInput& input, const ChartBatches& batches) {
 }
 
 std::string FitLegendName(const std::string& key) {
-  static const std::array<std::pair<const char*, const char*>, 11> kNames = {{
+  static const std::array<std::pair<const char*, const char*>, 12> kNames = {{
       {"categories", "categories"},
       {"sub_categories", "sub-categories"},
       {"cells_216", "216 cells"},
       {"map_numbers", "map numbers 1-36"},
       {"map_numbers_others", "map numbers, not First or Second"},
       {"hit_by_map_number", "First or Second x map number"},
+      {"repeats", "repeats of the throw before"},
       {"hit_rate", "hit rate"},
       {"share_37", "share of 37"},
       {"share_38", "share of 38"},

@@ -16,6 +16,7 @@ void EachCount(RangeCounts& a, const RangeCounts& b, Op op) {
   for (std::size_t i = 0; i < a.map_numbers.size(); ++i) op(a.map_numbers[i], b.map_numbers[i]);
   for (std::size_t i = 0; i < a.cells.size(); ++i) op(a.cells[i], b.cells[i]);
   for (std::size_t i = 0; i < a.gaps.size(); ++i) op(a.gaps[i], b.gaps[i]);
+  op(a.repeats, b.repeats);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ struct RangeCounts {
   std::array<std::int64_t, 36> map_numbers{};     // number n at n - 1, every throw
   std::array<std::int64_t, 216> cells{};          // the 216-cell index, every throw
   std::array<std::int64_t, kGapBinCount> gaps{};  // gap d at d - 1; 65 and longer at 64
+  // Throws whose three dice are those of the throw before them, die by die.
+  std::int64_t repeats = 0;
 
   RangeCounts& operator+=(const RangeCounts& other);
   RangeCounts& operator-=(const RangeCounts& other);

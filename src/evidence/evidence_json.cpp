@@ -85,6 +85,7 @@ json CountsJson(const RangeCounts& counts) {
   node["map_numbers"] = counts.map_numbers;
   node["cells_216"] = counts.cells;
   node["gaps"] = counts.gaps;
+  node["repeats"] = counts.repeats;
   return node;
 }
 

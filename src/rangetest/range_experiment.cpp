@@ -91,6 +91,8 @@ void RangeExperiment::Initialise() {
     if (fill_observer) fill_observer(fill);
     if (n <= queue_size) s.Queue.Push(fill);
   }
+  // The fill is no throw of a test: the first throw after it is the first that may repeat.
+  s.Queue.SkipRepeats();
   s.CurrentColor = 1;
   s.ExtendedAreaSize = kSmallestExtendedArea;
   s.Divider = 37;

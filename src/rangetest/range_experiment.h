@@ -60,6 +60,7 @@ class RangeExperiment {
   // added first.
   RangeTestState& State() {
     SettleCounts();
+    state_.Queue.CountRepeats();
     // The caller may write the counts.
     range_total_known_ = false;
     return state_;

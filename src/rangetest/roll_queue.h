@@ -17,23 +17,31 @@ namespace vardello {
 // out. The queue is kept as the stream of throws it has seen with a running sum of its dice,
 // so that moving it on and summing any run of its positions costs the same whatever its size.
 //
-// One running sum holds all three dice, each in a lane of 21 bits (die 1 lowest): a run of at
-// most 5000 throws sums to at most 30000 on each die, well inside a lane, so the difference of
-// two running sums holds the run's three sums, one per lane, even after the counter wrapped.
+// One running sum holds all three dice, each in a lane of 16 bits (die 1 lowest), and die 1
+// once more in the top lane, so that each colour's die has the die of the colour after it in
+// the lane above: a run of at most 5000 throws sums to at most 30000 on each die, inside a
+// lane, so the difference of two running sums holds the run's sums, one per lane, though the
+// lanes of the sums themselves overflow into each other and the counter wraps.
 // The running sums lie in a row, oldest first; when the newest reaches the end of the row, the
 // last kCapacity + 1 sums move to the front (every sixty thousand throws or more), so that a
 // run is read with no wrapping around.
+//
+// The row also holds every throw since it last moved, so the throws that repeat the one
+// before them (all three dice the same, die by die) are counted from it afterwards, in a loop
+// of their own, whenever someone asks and before the row moves: the throw itself pays nothing
+// for them.
 class RollQueue {
  public:
   // The most positions the table's queue ever uses.
   static constexpr int kCapacity = 5000;
-  static constexpr int kLaneBits = 21;
+  static constexpr int kLaneBits = 16;
   static constexpr std::uint64_t kLane = (std::uint64_t{1} << kLaneBits) - 1;
 
   // The three dice of a throw as they count in a running sum.
   static constexpr std::uint64_t InLanes(int first, int second, int third) {
-    return static_cast<std::uint64_t>(first) + (static_cast<std::uint64_t>(second) << kLaneBits) +
-           (static_cast<std::uint64_t>(third) << (2 * kLaneBits));
+    const auto die1 = static_cast<std::uint64_t>(first);
+    return die1 + (static_cast<std::uint64_t>(second) << kLaneBits) +
+           (static_cast<std::uint64_t>(third) << (2 * kLaneBits)) + (die1 << (3 * kLaneBits));
   }
   // The sum of die `color` (1 to 3) in a difference of two running sums; die 0 sums to 0.
   static std::int32_t DieSum(std::uint64_t sums, int color) {
@@ -45,8 +53,10 @@ class RollQueue {
   // anything reads it, so the half megabyte of the row need not be cleared at every start.
   RollQueue() { running_[0] = 0; }
 
-  // Forgets every throw (the reset of the range tests).
+  // Forgets every throw (the reset of the range tests); the repeats counted stay counted.
   void Clear() {
+    CountRepeats();
+    paired_ = 0;
     count_ = 0;
     newest_ = 0;
     running_[0] = 0;
@@ -96,6 +106,31 @@ class RollQueue {
   // Throws pushed since the last Clear.
   std::uint64_t Count() const { return count_; }
 
+  // Throws that repeat the throw before them in the queue, of those pushed since the queue
+  // was made, as far as CountRepeats has counted them.
+  std::int64_t Repeats() const { return repeats_; }
+  // Counts the repeats among the throws pushed since it last counted.
+  void CountRepeats() {
+    // Throw n repeats throw n - 1 when the sums up to n - 2, n - 1 and n step by the same
+    // lanes. The first throw after a Clear has none before it.
+    const std::uint64_t first = std::max<std::uint64_t>(paired_ + 1, 2);
+    if (first > count_) {
+      paired_ = count_;
+      return;
+    }
+    const std::uint64_t* sums = &running_[PlaceOf(first - 2)];
+    const std::size_t pairs = static_cast<std::size_t>(count_ - first + 1);
+    std::int64_t repeats = 0;
+    for (std::size_t k = 0; k < pairs; ++k) {
+      repeats += sums[k + 2] - sums[k + 1] == sums[k + 1] - sums[k] ? 1 : 0;
+    }
+    repeats_ += repeats;
+    paired_ = count_;
+  }
+  // The throws pushed so far are none that the repeats count (the fill of the queue): the
+  // next throw is counted against the newest of them.
+  void SkipRepeats() { paired_ = count_; }
+
   // Room for the sums of a dozen largest queues, so that they move seldom.
   static constexpr std::size_t kRow = 65536;
 
@@ -104,6 +139,8 @@ class RollQueue {
   static_assert(6 * kCapacity < kLane, "a run's sum fits its lane");
 
   void MoveToFront() {
+    // The sums that leave the row take their throws with them.
+    CountRepeats();
     const std::size_t from = newest_ - static_cast<std::size_t>(kCapacity);
     std::copy(running_.begin() + static_cast<std::ptrdiff_t>(from),
               running_.begin() + static_cast<std::ptrdiff_t>(newest_ + 1), running_.begin());
@@ -121,7 +158,9 @@ class RollQueue {
   friend class SteadyThrows;                 // pushes throws with the newest sum in a register
   std::array<std::uint64_t, kRow> running_;  // see the constructor
   std::uint64_t count_ = 0;
-  std::size_t newest_ = 0;  // where the running sum of all count_ throws is in the row
+  std::size_t newest_ = 0;    // where the running sum of all count_ throws is in the row
+  std::int64_t repeats_ = 0;  // see Repeats
+  std::uint64_t paired_ = 0;  // the throws up to this one are in repeats_
 };
 
 }  // namespace vardello

@@ -108,11 +108,12 @@ TEST(RangeEvidence, FairDiceGiveUniformPValuesAndTheirOwnSpread) {
   for (const BatchMeans& run : Fair().runs) {
     for (const Finding& f : RandomFindings(run, reference, CategoryFitCounts(run.Total()))) {
       ASSERT_TRUE(f.tested) << f.key << ": " << f.not_tested;
-      EXPECT_EQ(f.method, PMethod::Asymptotic) << f.key;
+      // The repeats take the binomial's own p-value at every length.
+      EXPECT_EQ(f.method, f.key == "repeats" ? PMethod::Exact : PMethod::Asymptotic) << f.key;
       p_values[f.key].push_back(f.p_value);
     }
   }
-  EXPECT_EQ(p_values.size(), 11u);
+  EXPECT_EQ(p_values.size(), 12u);
   for (const auto& [key, values] : p_values) {
     EXPECT_EQ(values.size(), static_cast<std::size_t>(Replications::kCount));
     EXPECT_GT(KolmogorovSmirnovUniform(values).p_value, 1e-3) << key;
@@ -299,8 +300,9 @@ TEST(RangeEvidence, TheChiSquareLawStandsOnlyWhereItHolds) {
 // Dice whose throw repeats the one before a tenth of the time: every count is as fair as
 // ever, but a repeat makes the pools of the next throw share more, and the gaps between hits
 // change their law. At 2^20 throws the gap law's F is near 10 to 13 (p 1e-6 to 1e-10); its
-// noncentrality grows with the throws, so by 2^22 it must say "suspicious" or worse.
-TEST(RangeEvidence, RepeatedThrowsAreCaughtByTheGapLaw) {
+// noncentrality grows with the throws, so by 2^22 it must say "suspicious" or worse. The
+// repeats themselves count some 420000 against 19400 expected: "failed".
+TEST(RangeEvidence, RepeatedThrowsAreCaughtByTheRepeatsAndTheGapLaw) {
   constexpr std::int32_t kThrows = 1 << 22;
   pcg32 random(2027);
   std::vector<DiceRoll> rolls;
@@ -316,6 +318,9 @@ TEST(RangeEvidence, RepeatedThrowsAreCaughtByTheGapLaw) {
   const Finding& gaps = FindingOf(findings, "gap_law");
   ASSERT_TRUE(gaps.tested) << gaps.not_tested;
   EXPECT_GE(gaps.verdict, Verdict::Suspicious) << "F " << gaps.statistic << " p " << gaps.p_value;
+  const Finding repeats = FindingOf(RandomFindings(run, nullptr, {}), "repeats");
+  EXPECT_EQ(repeats.verdict, Verdict::Failed) << repeats.statistic;
+  EXPECT_NEAR(static_cast<double>(run.Total().repeats) / kThrows, 0.1 + 0.9 / 216, 0.002);
 }
 
 // A random test that ends before its first throw (a replay with nothing left) leaves the

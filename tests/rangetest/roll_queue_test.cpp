@@ -41,6 +41,47 @@ TEST(RollQueueTest, RunsSumAsThePlainQueueDoes) {
   }
 }
 
+// The repeats counted from the row, whenever asked, against a plain count of neighbours alike:
+// over several moves of the row to its front, a Clear (after which the first throw has none
+// before it) and a fill that is skipped.
+TEST(RollQueueTest, RepeatsCountAsThePlainNeighboursDo) {
+  auto queue = std::make_unique<RollQueue>();
+  std::mt19937 random(25);
+  std::uniform_int_distribution<int> die(1, 6);
+  std::uniform_int_distribution<int> chance(0, 99);
+  std::int64_t plain = 0;
+  DiceRoll before;
+  bool has_before = false;
+  const int throws = 3 * static_cast<int>(RollQueue::kRow) + 1234;
+  for (int n = 0; n < throws; ++n) {
+    if (n == throws / 2) {
+      queue->Clear();
+      has_before = false;
+      // A fill of the queue: pushed, but none of its throws counts as a repeat.
+      for (int k = 0; k < 100; ++k) {
+        before = MakeRoll(1, 1, 1 + k % 2);
+        queue->Push(before);
+      }
+      queue->SkipRepeats();
+      has_before = true;
+    }
+    // One throw in ten repeats the one before; the dice alike by chance come on top.
+    DiceRoll d = MakeRoll(die(random), die(random), die(random));
+    if (has_before && chance(random) < 10) d = before;
+    if (has_before && d == before) ++plain;
+    queue->Push(d);
+    before = d;
+    has_before = true;
+    if (chance(random) == 0) {
+      queue->CountRepeats();
+      ASSERT_EQ(queue->Repeats(), plain) << "after throw " << n;
+    }
+  }
+  queue->CountRepeats();
+  EXPECT_EQ(queue->Repeats(), plain);
+  EXPECT_GT(plain, throws / 10);
+}
+
 TEST(RollQueueTest, RunsOutsideTheThrowsHeldSumToNothing) {
   RollQueue queue;
   for (int n = 0; n < 10; ++n) queue.Push(MakeRoll(2, 3, 4));
