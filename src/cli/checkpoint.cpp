@@ -265,6 +265,21 @@ bool ReadCheckedBody(const std::string& path, std::string& body, std::string& er
 
 constexpr const char* kReplicationsRun = "replications";
 
+// What is wrong with the first fields of a checkpoint's body, if anything: the version of the
+// program that wrote it and, for a run of replications, the word that says so.
+std::optional<std::string> HeadFault(StateReader& in, bool replications) {
+  std::string version;
+  std::string run;
+  if (!in.Text("program_version", version) ||
+      (replications && (!in.Text("run", run) || run != kReplicationsRun))) {
+    return "the checkpoint is damaged";
+  }
+  if (version != SimVersion()) {
+    return "a checkpoint of vardello-sim " + version + "; this is " + std::string(SimVersion());
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string FramedCheckpoint(const std::string& body) {
@@ -296,12 +311,7 @@ bool ReadCheckpoint(const std::string& path, CheckpointResume& resume, std::stri
   std::string body;
   if (!ReadCheckedBody(path, body, error)) return false;
   StateReader in(body);
-  std::string version;
-  if (!in.Text("program_version", version)) return fail("the checkpoint is damaged");
-  if (version != SimVersion()) {
-    return fail("a checkpoint of vardello-sim " + version + "; this is " +
-                std::string(SimVersion()));
-  }
+  if (const std::optional<std::string> fault = HeadFault(in, false)) return fail(*fault);
   resume = CheckpointResume{};
   if (!LoadOptions(in, resume.options) || !LoadFacts(in, resume.facts) ||
       !LoadPosition(in, resume.position) || !LoadRandomThrows(in, resume.random_throws)) {
@@ -380,15 +390,7 @@ bool ReadReplicationCheckpoint(const std::string& path, ReplicationCheckpoint& c
   std::string body;
   if (!ReadCheckedBody(path, body, error)) return false;
   StateReader in(body);
-  std::string version;
-  std::string run;
-  if (!in.Text("program_version", version) || !in.Text("run", run) || run != kReplicationsRun) {
-    return fail("the checkpoint is damaged");
-  }
-  if (version != SimVersion()) {
-    return fail("a checkpoint of vardello-sim " + version + "; this is " +
-                std::string(SimVersion()));
-  }
+  if (const std::optional<std::string> fault = HeadFault(in, true)) return fail(*fault);
   checkpoint = ReplicationCheckpoint{};
   SimOptions& o = checkpoint.options;
   bool jobs_given = false;

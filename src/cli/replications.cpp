@@ -27,6 +27,7 @@
 #include "cli/csv_log.h"
 #include "cli/html_report.h"
 #include "cli/outputs.h"
+#include "cli/progress.h"
 #include "cli/signals.h"
 #include "core/whole_file.h"
 #include "session/session.h"
@@ -177,50 +178,6 @@ bool CheckWritable(const std::string& path, std::string& error) {
   return true;
 }
 
-// The progress line of the whole run: throws done of the total, throughput and time left.
-class RunProgress {
- public:
-  // In doubles: many long actions times many replications can pass 2^63 throws.
-  RunProgress(std::ostream& err, bool terminal, double total)
-      : err_(&err), terminal_(terminal), total_(total) {
-    start_ = std::chrono::steady_clock::now();
-    next_ = start_ + std::chrono::milliseconds(500);
-  }
-  void Show(double done) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now < next_) return;
-    next_ = now + std::chrono::milliseconds(250);
-    const double seconds = std::chrono::duration<double>(now - start_).count();
-    const double rate = seconds > 0 ? done / seconds : 0;
-    std::array<char, 160> line{};
-    const double left = rate > 0 ? (total_ - done) / rate : 0;
-    std::snprintf(line.data(), line.size(),
-                  "vardello-sim: %.0f of %.0f throws (%d%%), %.1f M throws/s, %.0f s left", done,
-                  total_, total_ > 0 ? static_cast<int>(100.0 * done / total_) : 0, rate / 1e6,
-                  left);
-    std::string text = line.data();
-    if (terminal_) {
-      if (text.size() < width_) text.append(width_ - text.size(), ' ');
-      width_ = text.size();
-      *err_ << '\r' << text << std::flush;
-    } else {
-      *err_ << text << '\n' << std::flush;
-    }
-  }
-  void Finish() {
-    if (terminal_ && width_ > 0) *err_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
-    width_ = 0;
-  }
-
- private:
-  std::ostream* err_;
-  bool terminal_;
-  double total_;
-  std::chrono::steady_clock::time_point start_;
-  std::chrono::steady_clock::time_point next_;
-  std::size_t width_ = 0;
-};
-
 }  // namespace
 
 void CatchStopSignalsEarly() {
@@ -327,14 +284,14 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   ReplicationReport report(settings, first, options.replication_last, options.json);
 
   const double per_replication = ThrowsPerReplication(options);
-  std::optional<RunProgress> progress;
+  std::optional<ProgressLine> progress;
   if (writer && options.progress.value_or(streams.err_is_terminal)) {
     // A resumed run shows its own throws: those of the replications it has left to run.
     const std::int64_t kept =
         resumed ? static_cast<std::int64_t>(resumed->finished.size()) : std::int64_t{0};
-    progress.emplace(
-        streams.err, streams.err_is_terminal,
-        per_replication * static_cast<double>(options.replication_last - first + 1 - kept));
+    progress.emplace(streams.err, streams.err_is_terminal);
+    progress->BeginRun(per_replication *
+                       static_cast<double>(options.replication_last - first + 1 - kept));
   }
   int status = kExitDone;
   std::int64_t delivered = 0;
@@ -452,8 +409,8 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   }
   const auto tick = [&](std::int64_t in_hand) {
     if (progress) {
-      progress->Show(static_cast<double>(delivered - (plan.first - first)) * per_replication +
-                     static_cast<double>(in_hand));
+      progress->ShowThrows(static_cast<double>(delivered - (plan.first - first)) * per_replication +
+                           static_cast<double>(in_hand));
     }
   };
   if (plan.first <= plan.last) RunReplications(plan, sink, tick);

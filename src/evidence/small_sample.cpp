@@ -494,21 +494,20 @@ SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64
 SmallSampleP PearsonSmallSample(const std::vector<CountGroup>& groups, std::uint64_t seed) {
   std::size_t tested_groups = 0;
   const CountGroup* only = nullptr;
+  double only_tables = 0;
+  std::int64_t items = 0;
   for (const CountGroup& group : groups) {
     const Cells c = TestedCells(group);
+    items += c.total;
     if (c.chance.size() >= 2 && c.total > 0) {
       ++tested_groups;
       only = &group;
+      only_tables = TableCount(c.total, c.chance.size());
     }
   }
-  if (tested_groups == 1) {
-    const Cells c = TestedCells(*only);
-    if (TableCount(c.total, c.chance.size()) <= static_cast<double>(kMostExactTables)) {
-      return PearsonExact(*only);
-    }
+  if (tested_groups == 1 && only_tables <= static_cast<double>(kMostExactTables)) {
+    return PearsonExact(*only);
   }
-  std::int64_t items = 0;
-  for (const CountGroup& group : groups) items += TestedCells(group).total;
   return PearsonMonteCarlo(groups, AffordableDraws(items, kMonteCarloDraws), seed);
 }
 

@@ -57,10 +57,10 @@ std::string Counts(int size, int at, const std::string& value) {
   return text;
 }
 
-void WaitForLogRows(const std::string& path) {
+void WaitForLogRows(const std::string& path, std::uintmax_t bytes = 4096) {
   for (int i = 0; i < 4000; ++i) {
     std::error_code ec;
-    if (std::filesystem::file_size(path, ec) > 4096 && !ec) return;
+    if (std::filesystem::file_size(path, ec) > bytes && !ec) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   FAIL() << path << " did not grow";
@@ -68,14 +68,16 @@ void WaitForLogRows(const std::string& path) {
 
 TEST(CraftedInputsTest, ACheckpointWithAValueTheProgramNeverWritesIsRefused) {
   ScratchDir dir;
+  // Past the first doublings (about 26 bytes of log a throw), so that it holds findings.
   RunningSim sim({"--seed", "1", "--log", dir.File("log"), "--checkpoint", dir.File("good"),
-                  "random:999999990"});
-  WaitForLogRows(dir.File("log"));
+                  "--checkpoints", "random:999999990"});
+  WaitForLogRows(dir.File("log"), 100000);
   sim.Signal(SIGINT);
   ASSERT_EQ(sim.Wait().status, 130);
   const std::string good = ReadFile(dir.File("good"));
   const std::string log = ReadFile(dir.File("log"));
   ASSERT_NE(good.find("\nin_random_test 1\n"), std::string::npos) << "taken outside the test";
+  ASSERT_EQ(good.find("\ncheckpoints 0\n"), std::string::npos) << "taken before a doubling";
   // The bits of a double, as the checkpoint keeps reals.
   const std::string inf = "9218868437227405312";
   const std::string nan = "9221120237041090560";
@@ -104,6 +106,14 @@ TEST(CraftedInputsTest, ACheckpointWithAValueTheProgramNeverWritesIsRefused) {
       {"deviation", nan},
       {"random_tests", "2 5 3"},
       {"actions_run", "4000000000"},
+      {"p_value", nan},
+      {"upper_tail", "4611686018427387904"},  // 2
+      {"df", inf},
+      {"standard_error", "13830554455654793216"},  // -1
+      {"statistic", nan},
+      {"hits_slot", "2 2 5"},  // a count beside a quotient
+      {"hits_numerator", nan},
+      {"hits_denominator", inf},
   };
   for (const Case& c : cases) {
     const std::string path = dir.Write("crafted", WithField(good, c.name, c.value));
@@ -123,6 +133,8 @@ TEST(CraftedInputsTest, ACheckpointWithAValueTheProgramNeverWritesIsRefused) {
   dir.Write(".log.a1B2c3", "");
   dir.Write(".good.x9Y8z7", "half");
   dir.Write(".log.not-a-temporary", "kept");
+  // (With the sum of the Most Worst Pop test at 500, as a long pop test leaves it.)
+  dir.Write("good", WithField(good, "OthersWorstSum", "4647503709213818880"));
   RunningSim again({"--resume", dir.File("good")});
   for (int i = 0; i < 6000 && std::filesystem::exists(dir.File(".good.x9Y8z7")); ++i) {
     if (again.EndsWithin(std::chrono::milliseconds(10))) break;
@@ -309,7 +321,12 @@ TEST(CraftedInputsTest, ChangedFilesOfEachFormatAreReadOrRefused) {
     const std::string body = text.substr(from, text.rfind("crc32 ") - from);
     for (int i = 0; i < 80; ++i) fuzz::CheckpointInput(fuzz::Mutated(body, random));
   }
-  const std::string run = ReplicatedRun().dump(1);
+  // Replications long enough that every fit of a merge that reads is asymptotic: the changes
+  // test the reader, not the Monte Carlo p-values of small counts.
+  const SimResult replicated =
+      RunSimBinary({"--seed", "4", "--replications", "3", "--json", "random:30000"});
+  ASSERT_EQ(replicated.status, 0) << replicated.err;
+  const std::string run = json::parse(replicated.out).dump(1);
   for (int i = 0; i < 150; ++i) fuzz::MergeInput(fuzz::Mutated(run, random));
 }
 

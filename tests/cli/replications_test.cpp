@@ -163,7 +163,7 @@ TEST(ReplicationsTest, ReplicationOneIsThePlainSeededRun) {
 
 TEST(ReplicationsTest, ArrayJobsMergeIntoOneRunAndMismatchesAreRefused) {
   ScratchDir scratch;
-  const std::vector<std::string> settings = With({"--seed", "8", "--json"}, kActions);
+  const std::vector<std::string> settings = With({"--seed", "2", "--json"}, kActions);
   const auto job = [&](const std::string& name, const std::vector<std::string>& more,
                        const std::vector<std::string>& base) {
     const SimResult r = RunSimBinary(With(more, base));
@@ -174,7 +174,7 @@ TEST(ReplicationsTest, ArrayJobsMergeIntoOneRunAndMismatchesAreRefused) {
   const std::string b = job("b.json", {"--replication-range", "4-4", "--jobs", "1"}, settings);
   const std::string c = job("c.json", {"--replication-range", "5-8", "--jobs", "3"}, settings);
   const SimResult whole_json = RunSimBinary(With({"--replications", "8"}, settings));
-  const SimResult whole_text = RunSimBinary(With({"--seed", "8", "--replications", "8"}, kActions));
+  const SimResult whole_text = RunSimBinary(With({"--seed", "2", "--replications", "8"}, kActions));
 
   // In any order of the files.
   const SimResult merged_json = RunSimBinary({"merge", "--json", c, a, b});
@@ -187,7 +187,7 @@ TEST(ReplicationsTest, ArrayJobsMergeIntoOneRunAndMismatchesAreRefused) {
   const std::string other_seed =
       job("seed.json", {"--replication-range", "4-4", "--seed", "9", "--json"}, kActions);
   const std::string other_actions =
-      job("actions.json", {"--replication-range", "4-4", "--seed", "8", "--json"}, {"216"});
+      job("actions.json", {"--replication-range", "4-4", "--seed", "2", "--json"}, {"random:2500"});
   const std::string other_queue =
       job("queue.json", {"--replication-range", "4-4", "--queue-size", "700"}, settings);
   const std::string other_dice =
@@ -198,7 +198,7 @@ TEST(ReplicationsTest, ArrayJobsMergeIntoOneRunAndMismatchesAreRefused) {
   const std::string old_input = scratch.Write("old.json", unsaid.dump(2));
   const std::string overlapping = job("overlap.json", {"--replication-range", "3-4"}, settings);
   const std::string plain =
-      scratch.Write("plain.json", RunSimBinary({"--seed", "8", "--json", "random:100"}).out);
+      scratch.Write("plain.json", RunSimBinary({"--seed", "2", "--json", "random:100"}).out);
   const std::string broken = scratch.Write("broken.json", "{\"program\": \"vardello-sim\", ");
 
   struct Refusal {

@@ -826,7 +826,7 @@ using testing::SimResult;
 // Checkpoints at every doubling of the random throws, across tests and only of random ones;
 // each with every test, and a verdict per test across them.
 TEST(SimEndToEndTest, CheckpointsFollowTheRandomThrowsAtEveryDoubling) {
-  const SimResult r = RunSimBinary({"--seed", "3", "--json", "--checkpoints", "--loaded", "6=1.5",
+  const SimResult r = RunSimBinary({"--seed", "2", "--json", "--checkpoints", "--loaded", "6=1.5",
                                     "random:3000", "216", "random:2000"});
   ASSERT_EQ(r.status, 0) << r.err;
   const json report = json::parse(r.out);
