@@ -88,6 +88,7 @@ void RangeExperiment::Initialise() {
   DiceRoll fill;
   for (std::int32_t n = 1; n <= RollQueue::kCapacity; ++n) {
     context_.roller.RollDice(fill, n, false);
+    if (fill_observer) fill_observer(fill);
     if (n <= queue_size) s.Queue.Push(fill);
   }
   // The fill is no throw of a test: the first throw after it is the first that may repeat.
