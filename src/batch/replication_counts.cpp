@@ -29,6 +29,7 @@ void ForEachNumber(Counts& counts, Visit visit) {
   visit(counts.first);
   visit(counts.second);
   visit(counts.both);
+  visit(counts.repeats);
 }
 
 constexpr std::size_t kHeaderNumbers = 6;
@@ -46,6 +47,7 @@ void ReplicationCounts::Add(const ReplicationCounts& other) {
   first += other.first;
   second += other.second;
   both += other.both;
+  repeats += other.repeats;
 }
 
 ReplicationCounts CountsOf(Vardello& app) {
@@ -61,6 +63,7 @@ ReplicationCounts CountsOf(Vardello& app) {
   }
   for (std::size_t g = 0; g < counts.gaps.size(); ++g) counts.gaps[g] = state.DeltaHistogram[g];
   counts.hits = state.HitCount;
+  counts.repeats = state.Queue.Repeats();
   // First, Second and Both are kept by the window only as the numbers in their boxes: a whole
   // number as a rule, or whatever text was typed into the box, read as the window reads it.
   MainForm& form = app.Form();

@@ -16,6 +16,7 @@
 #include "evidence/evidence_report.h"
 #include "evidence/fit_section.h"
 #include "evidence/random_evidence.h"
+#include "evidence/repeat_finding.h"
 #include "evidence/text_columns.h"
 #include "evidence/uniformity.h"
 #include "evidence/verdict.h"
@@ -84,7 +85,8 @@ json CountsJson(const ReplicationCounts& counts) {
               {"hits", counts.hits},
               {"first", counts.first},
               {"second", counts.second},
-              {"both", counts.both}};
+              {"both", counts.both},
+              {"repeats", counts.repeats}};
 }
 
 std::string RangesText(const std::vector<std::pair<std::int64_t, std::int64_t>>& ranges) {
@@ -189,6 +191,7 @@ std::string RowJson(std::int64_t replication, const ReplicationCounts& counts,
   field("first", counts.first);
   field("second", counts.second);
   field("both", counts.both);
+  field("repeats", counts.repeats);
   // The replication's own p-values, the figures the uniformity tests look at.
   out += ",\"p_values\":{";
   for (std::size_t f = 0; f < fits.size(); ++f) {
@@ -283,6 +286,7 @@ Summary ReplicationReport::TheSummary() const {
   total.map_numbers = sums_.map_numbers;
   total.cells = sums_.cells_216;
   total.gaps = sums_.gaps;
+  total.repeats = sums_.repeats;
   for (const FitCounts& fit : CategoryFitCounts(total)) {
     std::vector<CountGroup> groups;
     for (const FitGroup& group : fit.groups) groups.push_back({group.observed, group.weights});
@@ -293,6 +297,8 @@ Summary ReplicationReport::TheSummary() const {
   CountGroup maps{{total.map_numbers.begin(), total.map_numbers.end()},
                   std::vector<double>(36, 1.0)};
   evidence.findings.push_back(FitFinding("map_numbers", "map numbers 1-36", {maps}));
+  // The repeats of all replications summed: none pairs a throw with another replication's.
+  evidence.findings.push_back(RepeatFinding(total));
 
   // The figures against fair dice, each replication one sample of it: the spread between
   // them is the variance, with no assumption of independent throws.
@@ -406,6 +412,23 @@ std::string ReplicationReport::Text() const {
 
   out += "Goodness of fit of the sums (chi-square)\n";
   out += FitTable(fits, 14);
+  {
+    RangeCounts summed;
+    summed.cells = sums_.cells_216;
+    summed.repeats = sums_.repeats;
+    const Finding repeats = RepeatFinding(summed);
+    out += "  " + repeats.title + ": " + std::to_string(sums_.repeats);
+    if (repeats.tested) {
+      out += ", against " +
+             Printf("%.1f", repeats.reference * static_cast<double>(repeats.throws)) +
+             " expected;\n    chi-square " + Printf("%.4f", repeats.statistic) + ", 1 df, p " +
+             Printf("%.4g", repeats.p_value) +
+             " (exact, binomial): " + std::string(VerdictName(repeats.verdict));
+    } else {
+      out += ", not tested: " + repeats.not_tested;
+    }
+    out += "\n";
+  }
   out += "\n";
 
   out += "Across the replications: each fit's p-values against an even spread on 0 to 1\n";

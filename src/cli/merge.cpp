@@ -70,7 +70,7 @@ bool ReadCounts(const json& row, ReplicationCounts& counts) {
          ReadArray(row, "range_numbers", counts.range_numbers) &&
          ReadArray(row, "gaps", counts.gaps) && ReadNumber(row, "hits", counts.hits) &&
          ReadNumber(row, "first", counts.first) && ReadNumber(row, "second", counts.second) &&
-         ReadNumber(row, "both", counts.both);
+         ReadNumber(row, "both", counts.both) && ReadNumber(row, "repeats", counts.repeats);
 }
 
 // Every count of a row with the name of its family, and whether the program lets it be below 0.
@@ -86,6 +86,7 @@ void ForEachCount(const ReplicationCounts& c, Visit visit) {
   visit("first", c.first, true);
   visit("second", c.second, true);
   visit("both", c.both, true);
+  visit("repeats", c.repeats, false);
 }
 
 template <std::size_t N>
@@ -114,6 +115,7 @@ std::string RowFault(const ReplicationCounts& c) {
   if (Sum(c.map_numbers) != c.throws) return "map_numbers do not add up to its throws";
   if (Sum(c.cells_216) != c.throws) return "cells_216 do not add up to its throws";
   if (c.hits > c.throws) return "hits above its throws";
+  if (c.repeats > c.throws) return "repeats above its throws";
   if (Sum(c.gaps) > c.hits) return "gaps above its hits";
   const std::int64_t last_test = Sum(c.categories, 0, 5);
   if (c.categories[5] != 0) return "categories: a count in the Total row";
