@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/dice.h"
+#include "rangetest/repeat_count.h"
 
 namespace vardello {
 
@@ -108,20 +109,15 @@ class RollQueue {
   std::int64_t Repeats() const { return repeats_; }
   // Counts the repeats among the throws pushed since it last counted.
   void CountRepeats() {
-    // Throw n repeats throw n - 1 when the sums up to n - 2, n - 1 and n step by the same
-    // lanes. The first throw after a Clear has none before it.
+    // Throw n against throw n - 1, from the sums up to n - 2, n - 1 and n; the first throw
+    // after a Clear has none before it.
     const std::uint64_t first = std::max<std::uint64_t>(paired_ + 1, 2);
     if (first > count_) {
       paired_ = count_;
       return;
     }
-    const std::uint64_t* sums = &running_[PlaceOf(first - 2)];
-    const std::size_t pairs = static_cast<std::size_t>(count_ - first + 1);
-    std::int64_t repeats = 0;
-    for (std::size_t k = 0; k < pairs; ++k) {
-      repeats += sums[k + 2] - sums[k + 1] == sums[k + 1] - sums[k] ? 1 : 0;
-    }
-    repeats_ += repeats;
+    repeats_ += CountRepeatsInRow(&running_[PlaceOf(first - 2)],
+                                  static_cast<std::size_t>(count_ - first + 1));
     paired_ = count_;
   }
   // The throws pushed so far are none that the repeats count (the fill of the queue): the
