@@ -27,10 +27,10 @@
 #include <vector>
 
 #include "app/vardello.h"
-#include "cli/headless_platform.h"
 #include "core/random_source.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
+#include "session/headless_platform.h"
 
 namespace vardello {
 namespace {

@@ -19,20 +19,29 @@ namespace vardello::fuzz {
 
 namespace {
 
-// A file of this process for the readers that take a path, made once.
-const std::string& ScratchFile(int which) {
-  static std::array<std::string, 2> paths = [] {
-    std::array<std::string, 2> made;
-    for (std::string& path : made) {
+// Files of this process for the readers that take a path, made once and removed when the
+// process ends.
+struct ScratchFiles {
+  std::array<std::string, 2> paths;
+  ScratchFiles() {
+    for (std::string& path : paths) {
       std::string name = "/tmp/vardello-fuzz-XXXXXX";
       const int fd = mkstemp(name.data());
       if (fd < 0) std::abort();
       close(fd);
       path = name;
     }
-    return made;
-  }();
-  return paths[static_cast<std::size_t>(which)];
+  }
+  ~ScratchFiles() {
+    for (const std::string& path : paths) unlink(path.c_str());
+  }
+  ScratchFiles(const ScratchFiles&) = delete;
+  ScratchFiles& operator=(const ScratchFiles&) = delete;
+};
+
+const std::string& ScratchFile(int which) {
+  static const ScratchFiles files;
+  return files.paths[static_cast<std::size_t>(which)];
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {

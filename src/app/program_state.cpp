@@ -3,6 +3,8 @@
 
 #include "app/program_state.h"
 
+#include <array>
+#include <cmath>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -142,13 +144,13 @@ struct ProgramStateAccess {
     for (std::size_t k = 0; k + 2 < sums.size(); k += 3) {
       // A die's sums may be counted from anywhere, and may have wrapped around 32 bits: only
       // their differences count.
-      std::uint64_t lanes = 0;
-      for (int c = 1; c <= 3; ++c) {
-        const auto sum = static_cast<std::uint32_t>(sums[k + static_cast<std::size_t>(c) - 1]) -
-                         static_cast<std::uint32_t>(sums[static_cast<std::size_t>(c) - 1]);
-        lanes += (sum & RollQueue::kLane) << (RollQueue::kLaneBits * (c - 1));
+      std::array<int, 3> die_sums{};
+      for (std::size_t c = 0; c < 3; ++c) {
+        const auto sum =
+            static_cast<std::uint32_t>(sums[k + c]) - static_cast<std::uint32_t>(sums[c]);
+        die_sums[c] = static_cast<int>(sum & RollQueue::kLane);
       }
-      q.SumUpTo(count - kept + k / 3) = lanes;
+      q.SumUpTo(count - kept + k / 3) = RollQueue::InLanes(die_sums[0], die_sums[1], die_sums[2]);
     }
     return true;
   }
@@ -198,6 +200,18 @@ struct ProgramStateAccess {
     }
     v.form = static_cast<HitsSlotValue::Form>(form[0]);
     v.integer = form[1];
+    // A box shows a whole number (any, read from what was typed) or a quotient of two reals:
+    // counts, or a number typed into a box (infinite when it was past a double's range) over
+    // a count. Never NaN, never a negative or infinite count below the line, nothing left over
+    // from the other form.
+    if (std::isnan(v.numerator)) return in.Fail("hits_numerator", "out of range");
+    if (!std::isfinite(v.denominator) || v.denominator < 0) {
+      return in.Fail("hits_denominator", "out of range");
+    }
+    const bool quotient = v.form == HitsSlotValue::kPercent || v.form == HitsSlotValue::kGeneral;
+    if (quotient ? v.integer != 0 : v.numerator != 0 || v.denominator != 1) {
+      return in.Fail("hits_slot", "not what a box of the hits panel shows");
+    }
     return true;
   }
 
@@ -245,6 +259,9 @@ struct ProgramStateAccess {
     out.Real("OthersWorstSum", s.OthersWorstSum);
   }
   static bool Load(StateReader& in, RangeTestState& s) {
+    // The Most Worst Pop test's sum of the times the other 37 numbers were worst, under and
+    // over: a sum of counts, not a number of the range.
+    constexpr double kMostOthersWorst = 74.0 * static_cast<double>(kMostLoadedCount);
     // Each number within what the experiment gives it: the queue set up (100 to 5000) or not
     // (0), the colours 0 to 3, the divider 37 (0 before the first test), the start index at
     // most the divider, the area left out of the drift 17 to 51 (0 before the first test).
@@ -300,7 +317,7 @@ struct ProgramStateAccess {
            in.IntIn("RangeMeasure", s.RangeMeasure, 0, 2) &&
            in.IntIn("PopStartIndex", s.PopStartIndex, 0, kMostLoadedIndex) &&
            in.IntIn("PopState", s.PopState, 0, 2) && in.IntIn("LastPopped", s.LastPopped, -1, 37) &&
-           in.RealIn("OthersWorstSum", s.OthersWorstSum, -38, 38);
+           in.RealIn("OthersWorstSum", s.OthersWorstSum, 0, kMostOthersWorst);
   }
 
   static void Save(StateWriter& out, RangeExperiment& r) {

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -45,6 +47,24 @@ struct CountedThrow {
   Classification category;
   RangeThrowResult range;
 };
+
+// The throws of a stretch of the fast road, in the order made, for an observer that takes them
+// in batches. Throw k of the batch has the number first_number + k. A miss of a Steady range
+// experiment is its cell alone, since every such miss reads the same from its cell (its dice,
+// their category, the map number as the range number, no First, Second or hit); any other
+// throw is kCounted there and whole in `counted`, in order.
+struct ThrowBatch {
+  static constexpr std::int16_t kCounted = -1;
+  std::int32_t first_number = 0;
+  const std::int16_t* cells = nullptr;
+  std::size_t size = 0;
+  const CountedThrow* counted = nullptr;
+  // The map number of each of the 216 cells, as the misses count it.
+  const std::array<std::int16_t, 216>* map_numbers = nullptr;
+};
+
+// A miss of a Steady range experiment, whole: what a batch's cell stands for.
+CountedThrow CountedMiss(std::int32_t throw_number, int cell, std::int16_t map_number);
 
 // The two roads a throw of a full-speed test can take. On the fast road the throws between two
 // refresh points are made in a loop of their own (the steady throw kernel), which counts them
@@ -157,6 +177,10 @@ class Vardello {
   // the watched road, where each throw costs several times what it costs on the fast one.
   // Something that only shows how far a test is should listen to the refresh points instead.
   std::function<void(const CountedThrow&)> throw_observer;
+  // Set beside throw_observer, it keeps the fast road: the throws made there come to it in
+  // batches, after each stretch and before anything else is let run, and only the throws of
+  // the watched road go to throw_observer. Together the two see every throw once, in order.
+  std::function<void(const ThrowBatch&)> throw_batch_observer;
   // Called after the counted throw whose number is `sample_at` (0: never); the observer sets
   // the next one. The batch means of the random throws read the counters there. Costs one
   // comparison per throw.
@@ -206,8 +230,13 @@ class Vardello {
   // Full-speed throws until the next refresh is due; see run_loop.cpp.
   bool QuietThrowsAhead(std::int32_t throw_number) const;
   bool ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int16_t& category);
+  void DeliverBatch(std::int32_t first_number, std::size_t size);
   std::vector<std::pair<int, std::function<void(const RefreshPoint&)>>> refresh_listeners_;
   int next_listener_id_ = 0;
+  // The batch of fast throws being made for throw_batch_observer (see fast_road.cpp).
+  std::vector<std::int16_t> batch_cells_;
+  std::vector<CountedThrow> batch_counted_;
+  std::array<std::int16_t, 216> batch_map_numbers_{};
   std::int64_t fast_throws_ = 0;
   std::int64_t watched_throws_ = 0;
   // Quiet throws left before the events are let run again.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <vector>
 
 #include "app/cadence.h"
 #include "app/vardello.h"
@@ -20,78 +21,79 @@ namespace {
 
 // The quiet throws n + 1 to `until` of a Steady experiment, with the dice thrower, the run
 // without an Out and what a miss moves in the experiment held in registers. Out of line, so
-// that the registers are the loop's own. Ends early after a throw that let events run
-// (`events_ran`), or before one it cannot make: then gives that throw's cell (its number is
-// n, its dice in `dice`) for the steady step, and otherwise -1. Keeps `roll_number` at the
+// that the registers are the loop's own. A hit with First or Second alone is finished in a
+// rare branch that keeps them. Ends early after a throw with both, which may let events run
+// (`events_ran`), or before a throw it cannot make: then gives that throw's cell (its number
+// is n, its dice in `dice`) for the steady step, and otherwise -1. Keeps `roll_number` at the
 // throw in hand wherever events may run.
 //
 // The dice come from `dice_source` (a small handle, passed in registers), whose Begin() gives a
-// thrower held in registers for a run of misses (Roll().cell, then Done() to write it back); each
-// throw made is handed to `sink`: a miss by its cell alone (Miss), a hit with what the range test
-// made of it (Hit). A throw left unmade is the caller's, and so is telling the sink of it.
+// thrower held in registers (Roll().cell, then Done() to write it back); each throw made is
+// handed to `sink`: a miss by its cell alone to the Out of its Begin(), held in registers for a
+// run of misses (Miss, then Done()), a hit with what the range test made of it (Hit). A throw
+// left unmade is the caller's, and so is telling the sink of it.
 template <class DiceSource, class Sink>
 [[gnu::noinline]] int ThrowSteadily(DiceSource dice_source, Sink& sink, StatsTable& stats,
                                     RangeExperiment& range, DiceRoll& dice, std::int32_t& n,
                                     const std::int32_t until, std::int32_t& roll_number,
                                     bool& events_ran) {
-  const std::uint64_t events = range.EventsLetRun();
-  // Counted down, so that the loop needs no throw number: it is until - left.
-  std::int32_t left = until - n;
-  for (;;) {
-    // The misses up to the next hit, with the copies in registers.
-    auto thrower = dice_source.Begin();
-    CellTally tally(stats);
-    SteadyThrows steady(range);
-    // The throws stop at the last one wanted, or before the one due to move the queue's sums
-    // to the front, which the steady step makes.
-    const std::uint64_t* const start = steady.Where();
-    const std::uint64_t* const stop = steady.Stop(left);
-    SteadyThrows::Outcome outcome = SteadyThrows::kMiss;
-    while (steady.Where() != stop) {
-      const int cell = thrower.Roll().cell;
-      outcome = steady.Throw(cell);
-      if (outcome != SteadyThrows::kMiss) [[unlikely]] {
+  auto thrower = dice_source.Begin();
+  auto out = sink.Begin();
+  CellTally tally(stats);
+  SteadyThrows steady(range);
+  // The throws stop at the last one wanted, or before the one due to move the queue's sums
+  // to the front, which the steady step makes.
+  const std::uint64_t* const start = steady.Where();
+  const std::uint64_t* const stop = steady.Stop(until - n);
+  bool both = false;
+  int cell = -1;
+  while (steady.Where() != stop) {
+    cell = thrower.Roll().cell;
+    if (steady.Throw(cell) != SteadyThrows::kMiss) [[unlikely]] {
+      if (steady.HitMayLetEventsRun()) {
+        both = true;
         break;
       }
+      const std::int32_t k = n + static_cast<std::int32_t>(steady.Where() - start);
+      out.Done();
+      sink.Hit(k, steady.FinishHitInPlace(k));
+      out = sink.Begin();
       tally.Count(cell);
-      sink.Miss(cell);
+      continue;
     }
-    int cell = outcome == SteadyThrows::kHit ? steady.HitCell() : -1;
-    const auto made = static_cast<std::int32_t>(steady.Where() - start);
-    left -= made;
-    if (outcome == SteadyThrows::kMiss && left > 0) {
-      // Stopped before the throw that moves the sums: drawn here, made by the steady step.
-      cell = thrower.Roll().cell;
-      outcome = SteadyThrows::kUnmade;
-      --left;
-    }
-    thrower.Done();
-    const bool hit = outcome == SteadyThrows::kHit;
-    const std::int32_t misses = made - (hit ? 1 : 0);
-    steady.Done(misses, hit);
-    // The latest miss is the newest throw of the queue, or the one before a hit.
-    const int last_miss = misses > 0 ? steady.CellOfNewest(hit ? 1 : 0) : -1;
-    tally.Done(last_miss);
-    if (!hit) {
-      // An unmade throw is the steady step's, and its number is n.
-      const int last = outcome == SteadyThrows::kUnmade ? cell : last_miss;
-      if (last >= 0) dice = DiceOfCell(last);
-      n = until - left;
-      roll_number = n;
-      return outcome == SteadyThrows::kUnmade ? cell : -1;
-    }
-    // A hit may let events run: everything was written back, and is read again after.
-    const std::int32_t k = until - left;
-    roll_number = k;
-    sink.Hit(k, steady.FinishHit(k));
-    TallyCell(stats, cell);
-    if (range.EventsLetRun() != events) {
-      dice = DiceOfCell(cell);
-      events_ran = true;
-      n = k;
-      return -1;
-    }
+    tally.Count(cell);
+    out.Miss(cell);
   }
+  const auto made = static_cast<std::int32_t>(steady.Where() - start);
+  std::int32_t left = until - n - made;
+  int unmade = -1;
+  if (!both && left > 0) {
+    // Stopped before the throw that moves the sums: drawn here, made by the steady step.
+    unmade = thrower.Roll().cell;
+    --left;
+  }
+  thrower.Done();
+  out.Done();
+  steady.Done(both);
+  // The latest throw counted is the newest of the queue, or the one before a hit in hand.
+  const int last_counted = made > (both ? 1 : 0) ? steady.CellOfNewest(both ? 1 : 0) : -1;
+  tally.Done(last_counted);
+  n = until - left;
+  roll_number = n;
+  if (!both) {
+    // An unmade throw is the steady step's, and its number is n.
+    const int last = unmade >= 0 ? unmade : last_counted;
+    if (last >= 0) dice = DiceOfCell(last);
+    return unmade;
+  }
+  // A hit that may let events run, with everything written back; the events it let run end
+  // the throws here.
+  const std::uint64_t events = range.EventsLetRun();
+  sink.Hit(n, steady.FinishHit(n));
+  TallyCell(stats, cell);
+  dice = DiceOfCell(cell);
+  events_ran = range.EventsLetRun() != events;
+  return -1;
 }
 
 // The generator's fair dice, drawn as RollRandomly draws them.
@@ -102,9 +104,38 @@ struct GeneratorDice {
 
 // A sink that keeps nothing: the plain run's throws are counted and forgotten.
 struct NoThrowSink {
-  void Miss(int /*cell*/) {}
+  struct Out {
+    void Miss(int /*cell*/) {}
+    void Done() {}
+  };
+  Out Begin() { return {}; }
   void Hit(std::int32_t /*throw_number*/, const RangeThrowResult& /*range*/) {}
 };
+
+// Keeps each throw for the batch observer, a miss by its cell (see ThrowBatch); the misses'
+// end of the batch is kept in a register while they are made.
+struct BatchSink {
+  std::int16_t* at;
+  std::vector<CountedThrow>* counted;
+
+  struct Out {
+    BatchSink* sink;
+    std::int16_t* at;
+    [[gnu::always_inline]] void Miss(int cell) { *at++ = static_cast<std::int16_t>(cell); }
+    void Done() { sink->at = at; }
+  };
+  Out Begin() { return Out{this, at}; }
+  void Hit(std::int32_t throw_number, const RangeThrowResult& range) {
+    Count(CountedThrow{throw_number, DiceOfCell(range.cell), ClassifyCell(range.cell), range});
+  }
+  void Count(const CountedThrow& throw_made) {
+    *at++ = ThrowBatch::kCounted;
+    counted->push_back(throw_made);
+  }
+};
+
+// The throws a batch holds at most: its cells stay in the nearer caches.
+constexpr std::int32_t kBatchThrows = 1 << 14;
 
 }  // namespace
 
@@ -135,11 +166,20 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
   if (sample_at > throw_number) quiet_end = std::min<std::int64_t>(quiet_end, sample_at - 1);
   const auto last = static_cast<std::int32_t>(quiet_end);
   const int stride = std::max(platform_->ThrowsPerEventCheck(), 1);
+  const bool batching = static_cast<bool>(throw_batch_observer);
+  if (batching) batch_cells_.resize(kBatchThrows);
+  BatchSink batch{batch_cells_.data(), &batch_counted_};
   std::int32_t n = throw_number;
   while (n < last) {
-    // The throws up to the next event check (or the last quiet one).
+    // The throws up to the next event check (or the last quiet one), and no more than a batch
+    // holds.
     const std::int32_t begin = n;
     std::int32_t until = std::min<std::int32_t>(last, n + std::max(throws_until_events_, 1));
+    if (batching) {
+      until = std::min(until, n + kBatchThrows);
+      batch.at = batch_cells_.data();
+      batch_counted_.clear();
+    }
     const std::uint64_t range_events = range_.EventsLetRun();
     bool events_in_throw = false;
     // Counts throw n, of real dice in `dice` with the given cell; false when the experiment
@@ -153,6 +193,7 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
         range = range_.ColorTestOfCell(dice, cell, n);
       }
       TallyCell(stats_, cell);
+      if (batching) batch.Count(CountedThrow{n, dice, ClassifyCell(cell), range});
       if ((range.first || range.second || !steady) && range_.EventsLetRun() != range_events)
           [[unlikely]] {
         events_in_throw = true;
@@ -186,18 +227,35 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
       while (n < until && one_throw(std::true_type{}, std::true_type{})) {
       }
     } else {
+      if (batching) {
+        // The misses count by the map as it stands before any events run in the stretch; the
+        // throws after those events end it.
+        ThreeDiceMap& map = range_.Map();
+        for (std::size_t cell = 0; cell < batch_map_numbers_.size(); ++cell) {
+          batch_map_numbers_[cell] = static_cast<std::int16_t>(map.MapIndexOfCell(cell) + 1);
+        }
+      }
       bool go_on = true;
       while (go_on && n < until) {
         GeneratorDice generator{roller_.Source()};
-        NoThrowSink no_sink;
-        const int unmade = ThrowSteadily(generator, no_sink, stats_, range_, dice, n, until,
-                                         s.RollNumber, events_in_throw);
+        int unmade = -1;
+        if (batching) {
+          unmade = ThrowSteadily(generator, batch, stats_, range_, dice, n, until, s.RollNumber,
+                                 events_in_throw);
+        } else {
+          NoThrowSink no_sink;
+          unmade = ThrowSteadily(generator, no_sink, stats_, range_, dice, n, until, s.RollNumber,
+                                 events_in_throw);
+        }
         go_on = !events_in_throw && (unmade < 0 || count_throw(std::true_type{}, unmade));
       }
     }
+    if (batching) DeliverBatch(begin, static_cast<std::size_t>(batch.at - batch_cells_.data()));
     category = ClassifyCell(CellOfRealDice(dice)).primary;
     throws_until_events_ -= n - begin;
-    if (!events_in_throw && throws_until_events_ > 0) continue;  // no event check due yet
+    // No event check due yet; a batch observer may have stopped the test, which ends with
+    // the batch in hand.
+    if (!events_in_throw && throws_until_events_ > 0 && !s.StopRequested) continue;
     throws_until_events_ = stride;
     cadence_.throw_number = n;
     platform_->DoEvents();
@@ -210,6 +268,29 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
   cadence_.throw_number = n;
   throw_number = n;
   return false;
+}
+
+// Hands the batch of fast throws numbered `first_number` + 1 on to its observer.
+void Vardello::DeliverBatch(std::int32_t first_number, std::size_t size) {
+  if (size == 0) return;
+  ThrowBatch out;
+  out.first_number = first_number + 1;
+  out.cells = batch_cells_.data();
+  out.size = size;
+  out.counted = batch_counted_.data();
+  out.map_numbers = &batch_map_numbers_;
+  throw_batch_observer(out);
+}
+
+CountedThrow CountedMiss(std::int32_t throw_number, int cell, std::int16_t map_number) {
+  CountedThrow miss;
+  miss.throw_number = throw_number;
+  miss.dice = DiceOfCell(cell);
+  miss.category = ClassifyCell(cell);
+  miss.range.cell = static_cast<std::int16_t>(cell);
+  miss.range.map_number = map_number;
+  miss.range.range_number = map_number;
+  return miss;
 }
 
 }  // namespace vardello

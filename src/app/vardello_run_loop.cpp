@@ -157,7 +157,9 @@ void Vardello::RunThrows(TestInHand test) {
 RoadChoice Vardello::ChooseRoad() const {
   if (wanted_road == ThrowRoad::kWatched)
     return {ThrowRoad::kWatched, "the watched road was asked for"};
-  if (throw_observer) return {ThrowRoad::kWatched, "an observer needs every throw"};
+  if (throw_observer && !throw_batch_observer) {
+    return {ThrowRoad::kWatched, "an observer needs every throw"};
+  }
   // The fast loop draws fair dice from the generator itself (or takes them from the 216).
   if (random_->Replaying()) return {ThrowRoad::kWatched, "the throws are replayed"};
   if (random_->Loaded() && !settings_.SequentialMode) {

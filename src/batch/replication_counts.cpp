@@ -4,8 +4,10 @@
 #include "batch/replication_counts.h"
 
 #include <cstddef>
+#include <string>
 
 #include "core/number_text.h"
+#include "core/state_io.h"
 
 namespace vardello {
 
@@ -33,6 +35,30 @@ void ForEachNumber(Counts& counts, Visit visit) {
 }
 
 constexpr std::size_t kHeaderNumbers = 6;
+
+// Every count of a row with the name of its family, and whether the program lets it be below 0.
+template <typename Visit>
+void ForEachCount(const ReplicationCounts& c, Visit visit) {
+  visit("throws", c.throws, false);
+  for (std::int64_t v : c.categories) visit("categories", v, false);
+  for (std::int64_t v : c.cells_216) visit("cells_216", v, false);
+  for (std::int64_t v : c.map_numbers) visit("map_numbers", v, false);
+  for (std::int64_t v : c.range_numbers) visit("range_numbers", v, false);
+  for (std::int64_t v : c.gaps) visit("gaps", v, false);
+  visit("hits", c.hits, false);
+  visit("first", c.first, true);
+  visit("second", c.second, true);
+  visit("both", c.both, true);
+  visit("repeats", c.repeats, false);
+}
+
+template <std::size_t N>
+std::int64_t Sum(const std::array<std::int64_t, N>& values, std::size_t from = 0,
+                 std::size_t to = N) {
+  std::int64_t sum = 0;
+  for (std::size_t i = from; i < to; ++i) sum += values[i];
+  return sum;
+}
 
 }  // namespace
 
@@ -110,6 +136,40 @@ bool UnpackResult(const std::vector<std::int64_t>& numbers, const std::string& t
   std::size_t next = kHeaderNumbers;
   ForEachNumber(result.counts, [&](std::int64_t& v) { v = numbers[next++]; });
   return true;
+}
+
+std::string CountsFault(const ReplicationCounts& c) {
+  std::string fault;
+  ForEachCount(c, [&fault](const char* family, std::int64_t v, bool may_be_negative) {
+    if (fault.empty() &&
+        (v > kMostLoadedCount || (v < 0 && !may_be_negative) || v < -kMostLoadedCount)) {
+      fault = std::string(family) + " out of range";
+    }
+  });
+  if (!fault.empty()) return fault;
+  if (Sum(c.range_numbers) != c.throws) return "range_numbers do not add up to its throws";
+  if (Sum(c.map_numbers) != c.throws) return "map_numbers do not add up to its throws";
+  if (Sum(c.cells_216) != c.throws) return "cells_216 do not add up to its throws";
+  if (c.hits > c.throws) return "hits above its throws";
+  if (c.repeats > c.throws) return "repeats above its throws";
+  if (Sum(c.gaps) > c.hits) return "gaps above its hits";
+  const std::int64_t last_test = Sum(c.categories, 0, 5);
+  if (c.categories[5] != 0) return "categories: a count in the Total row";
+  for (std::int64_t v : c.categories) {
+    if (v > last_test) return "categories above the throws of the last test";
+  }
+  return "";
+}
+
+bool AddWithinLoadedRange(ReplicationCounts& sums, const ReplicationCounts& row) {
+  ReplicationCounts next = sums;
+  next.Add(row);
+  bool within = true;
+  ForEachCount(next, [&within](const char*, std::int64_t v, bool) {
+    within = within && v <= kMostLoadedCount && v >= -kMostLoadedCount;
+  });
+  if (within) sums = next;
+  return within;
 }
 
 }  // namespace vardello

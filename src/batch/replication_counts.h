@@ -35,6 +35,17 @@ struct ReplicationCounts {
   friend bool operator==(const ReplicationCounts&, const ReplicationCounts&) = default;
 };
 
+// What is wrong with the counts of one replication read back from a file (a checkpoint, a
+// merge's input), held to what one replication counts: every count from 0 to 2^53 (First,
+// Second and Both are what was typed into their boxes, so they may be below 0); the range
+// numbers, map numbers and 216 cells each adding up to its throws; no more gaps than hits nor
+// hits than throws; no count in the Total row, and none of the last test's categories above
+// the throws of its five rows. Names the field; empty when the counts hold together.
+std::string CountsFault(const ReplicationCounts& counts);
+// Adds the counts `row` read back into `sums` unless a sum would pass 2^53 (or below -2^53):
+// a report then adds a few hundred sums at most, which stays within 64 bits. False when not.
+bool AddWithinLoadedRange(ReplicationCounts& sums, const ReplicationCounts& row);
+
 // The counts of a program after its actions.
 ReplicationCounts CountsOf(Vardello& app);
 

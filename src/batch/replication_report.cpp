@@ -28,6 +28,9 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+// The column of a fit's name: "map numbers, not First or Second (all tests)" and a gap.
+constexpr std::size_t kFitNameWidth = 46;
+
 // The scoreboard row of the Total: the program keeps no count in it.
 constexpr std::size_t kTotalRow = 6;
 
@@ -103,6 +106,37 @@ bool ShownInText(const ShareKey& key) {
   return key.family == "categories" || key.family == "range_numbers" || key.family == "hits";
 }
 
+// The summed or a replication's counts as the range experiment's tests take them.
+RangeCounts RangeCountsOf(const ReplicationCounts& counts) {
+  RangeCounts range;
+  range.throws = counts.throws;
+  range.hits = counts.hits;
+  range.range_numbers = counts.range_numbers;
+  range.map_numbers = counts.map_numbers;
+  range.cells = counts.cells_216;
+  range.gaps = counts.gaps;
+  range.repeats = counts.repeats;
+  return range;
+}
+
+// A test of independence as a fit section, so that its p-values go with the fits'.
+FitSection SectionOf(const Finding& finding, std::string scope) {
+  FitSection section;
+  section.key = finding.key;
+  section.title = finding.title;
+  section.scope = std::move(scope);
+  section.total = finding.throws;
+  section.skipped = !finding.tested;
+  if (finding.tested) {
+    section.statistic = finding.statistic;
+    section.degrees_of_freedom = static_cast<int>(finding.degrees_of_freedom);
+    section.p_value = finding.upper_tail;
+    section.lower_tail = finding.lower_tail;
+    section.method = finding.method;
+  }
+  return section;
+}
+
 }  // namespace
 
 std::vector<FitSection> CountFits(const ReplicationCounts& counts) {
@@ -118,6 +152,13 @@ std::vector<FitSection> CountFits(const ReplicationCounts& counts) {
   fits.push_back(GoodnessOfFit({"cells_216", "216 cells", "all tests", {even(counts.cells_216)}}));
   fits.push_back(
       GoodnessOfFit({"map_numbers", "map numbers 1-36", "all tests", {even(counts.map_numbers)}}));
+  // A map number's throws are First or Second or not: the range numbers 1 to 36 are the
+  // others, and the rest of the map number's throws the First or Second ones.
+  std::array<std::int64_t, 36> others{};
+  for (std::size_t n = 0; n < 36; ++n) others[n] = counts.range_numbers[n];
+  fits.push_back(GoodnessOfFit(
+      {"map_numbers_others", "map numbers, not First or Second", "all tests", {even(others)}}));
+  fits.push_back(SectionOf(HitByMapNumberFinding(RangeCountsOf(counts)), "all tests"));
   return fits;
 }
 
@@ -256,6 +297,7 @@ void ReplicationReport::Add(std::int64_t replication, const ReplicationCounts& c
       p_values_[f].push_back(RandomizedPValue(fits[f], within() * (1.0 / 4294967296.0)));
     }
   }
+  samples_.push_back(SampleOf(RangeCountsOf(counts)));
   const std::vector<double> shares = SharesOf(counts);
   for (std::size_t s = 0; s < shares.size(); ++s) {
     if (!std::isnan(shares[s])) shares_[s].Add(shares[s]);
@@ -267,7 +309,7 @@ void ReplicationReport::Add(std::int64_t replication, const ReplicationCounts& c
   }
 }
 
-Summary ReplicationReport::TheSummary() const {
+RandomEvidence ReplicationReport::Evidence() const {
   RandomEvidence evidence;
   evidence.throws = sums_.throws;
   // The shipped reference holds for the default queue size; a typed one is looked up.
@@ -279,84 +321,79 @@ Summary ReplicationReport::TheSummary() const {
     evidence.queue_size = plain ? std::stoi(typed) : 0;
   }
   evidence.reference = ShippedFairReference(evidence.queue_size);
-  RangeCounts total;
-  total.throws = sums_.throws;
-  total.hits = sums_.hits;
-  total.range_numbers = sums_.range_numbers;
-  total.map_numbers = sums_.map_numbers;
-  total.cells = sums_.cells_216;
-  total.gaps = sums_.gaps;
-  total.repeats = sums_.repeats;
-  for (const FitCounts& fit : CategoryFitCounts(total)) {
-    std::vector<CountGroup> groups;
-    for (const FitGroup& group : fit.groups) groups.push_back({group.observed, group.weights});
-    evidence.findings.push_back(FitFinding(fit.key, fit.title, groups));
-  }
-  CountGroup cells{{total.cells.begin(), total.cells.end()}, std::vector<double>(216, 1.0)};
-  evidence.findings.push_back(FitFinding("cells_216", "216 cells", {cells}));
-  CountGroup maps{{total.map_numbers.begin(), total.map_numbers.end()},
-                  std::vector<double>(36, 1.0)};
-  evidence.findings.push_back(FitFinding("map_numbers", "map numbers 1-36", {maps}));
+  evidence.replications = counted_;
+  evidence.batches = static_cast<int>(std::min<std::int64_t>(counted_, 1 << 30));
+  evidence.batch_size = counted_ > 0 ? sums_.throws / counted_ : 0;
+  const RangeCounts total = RangeCountsOf(sums_);
+  evidence.findings = CountFindings(total, CategoryFitCounts(total));
   // The repeats of all replications summed: none pairs a throw with another replication's.
   evidence.findings.push_back(RepeatFinding(total));
 
-  // The figures against fair dice, each replication one sample of it: the spread between
+  // The figures against fair dice, each replication one sample of them: the spread between
   // them is the variance, with no assumption of independent throws.
-  const std::size_t range_at = 11 + 216 + 36;
-  const std::size_t hits_at = range_at + 38 + 65;
-  const struct {
-    const char* key;
-    const char* title;
-    std::size_t share;
-    ReferenceValue FairReference::*value;
-  } figures[] = {{"hit_rate", "hit rate", hits_at, &FairReference::hit_rate},
-                 {"share_37", "share of 37", range_at + 36, &FairReference::share_37},
-                 {"share_38", "share of 38", range_at + 37, &FairReference::share_38}};
-  for (const auto& figure : figures) {
-    const RunningMean& mean = shares_[figure.share];
-    RatioEstimate estimate;
-    estimate.value = mean.Mean();
-    estimate.batches = static_cast<int>(std::min<std::int64_t>(mean.Count(), 1 << 30));
-    estimate.standard_error =
-        mean.Count() > 1 ? std::sqrt(mean.Variance() / static_cast<double>(mean.Count())) : 0.0;
-    estimate.binomial_error =
-        sums_.throws > 0
-            ? std::sqrt(estimate.value * (1 - estimate.value) / static_cast<double>(sums_.throws))
-            : 0.0;
-    estimate.batch_expected =
-        counted_ > 0 ? estimate.value * static_cast<double>(sums_.throws) / counted_ : 0.0;
-    Finding finding;
-    if (evidence.reference != nullptr) {
-      const ReferenceValue& fair_value = evidence.reference->*figure.value;
-      // What fair dice would give: a replication's expected count, and the error of a run of
-      // all these throws scaled from the reference's own.
-      FairExpectation fair;
-      fair.batch_expected =
-          counted_ > 0 ? fair_value.value * static_cast<double>(sums_.throws) / counted_ : 0.0;
-      if (sums_.throws > 0) {
-        fair.run_error =
-            fair_value.standard_error * std::sqrt(static_cast<double>(evidence.reference->throws) /
-                                                  static_cast<double>(sums_.throws));
+  RangeSamples samples;
+  samples.total = SampleOf(total);
+  samples.list = samples_;
+  samples.size =
+      counted_ > 0 ? static_cast<double>(sums_.throws) / static_cast<double>(counted_) : 0.0;
+  for (Finding& finding : FairDiceFindings(samples, evidence.reference)) {
+    // The batches of a single run are the replications here.
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"batches", "replications"},
+          std::pair<std::string, std::string>{"a batch", "a replication"}}) {
+      for (std::size_t at = finding.not_tested.find(from); at != std::string::npos;
+           at = finding.not_tested.find(from, at + to.size())) {
+        finding.not_tested.replace(at, from.size(), to);
       }
-      finding = ReferenceFinding(figure.key, figure.title, estimate, fair_value, fair);
-      // The batches of a single run are the replications here.
-      for (const auto& [from, to] :
-           {std::pair<std::string, std::string>{"batches", "replications"},
-            std::pair<std::string, std::string>{"a batch", "a replication"}}) {
-        for (std::size_t at = finding.not_tested.find(from); at != std::string::npos;
-             at = finding.not_tested.find(from, at + to.size())) {
-          finding.not_tested.replace(at, from.size(), to);
-        }
-      }
-    } else {
-      finding.key = figure.key;
-      finding.title = figure.title;
-      finding.against_fair_dice = true;
-      finding.value = estimate.value;
-      finding.standard_error = estimate.standard_error;
-      finding.not_tested = "no fair-dice reference for this queue size";
     }
+    evidence.findings.push_back(std::move(finding));
+  }
+  evidence.gap_classes = DescribeGapClasses(samples, evidence.reference);
+
+  // The range numbers as their shares in the replications vary.
+  const std::size_t range_at = 11 + 216 + 36;
+  for (std::size_t n = 0; n < 38; ++n) {
+    RangeNumberRow row;
+    row.number = static_cast<int>(n + 1);
+    row.count = sums_.range_numbers[n];
+    if (sums_.throws > 0) {
+      row.share = static_cast<double>(row.count) / static_cast<double>(sums_.throws);
+      const RunningMean& mean = shares_[range_at + n];
+      if (mean.Count() > 1) {
+        row.standard_error = std::sqrt(mean.Variance() / static_cast<double>(mean.Count()));
+        const double binomial = row.share * (1 - row.share) / static_cast<double>(sums_.throws);
+        if (binomial > 0) row.design_effect = row.standard_error * row.standard_error / binomial;
+      }
+    }
+    row.deviation = row.share - 1.0 / 38;
+    evidence.range_numbers.push_back(row);
+  }
+  return evidence;
+}
+
+Summary ReplicationReport::TheSummary() const {
+  RandomEvidence evidence = Evidence();
+  // The dice are judged by the summed counts and by how each fit's p-values spread over the
+  // replications, the worst of both: a fault that comes and goes between replications can
+  // cancel out in the sums and still show in the spread.
+  const std::vector<FitSection> fits = CountFits(sums_);
+  for (std::size_t f = 0; f < fits.size(); ++f) {
+    const UniformityTest test =
+        KolmogorovSmirnovUniform(f < p_values_.size() ? p_values_[f] : std::vector<double>());
+    Finding finding;
+    finding.key = fits[f].key + "_across_replications";
+    finding.title =
+        "the p-values of " + fits[f].title + " (" + fits[f].scope + ") across the replications";
     finding.throws = sums_.throws;
+    if (test.count < 2) {
+      finding.not_tested = "too few replications";
+    } else {
+      finding.tested = true;
+      finding.statistic_name = "D";
+      finding.statistic = test.statistic;
+      finding.p_value = test.p_value;
+      finding.verdict = VerdictOf(test.p_value);
+    }
     evidence.findings.push_back(std::move(finding));
   }
   SummaryRun run;
@@ -364,7 +401,7 @@ Summary ReplicationReport::TheSummary() const {
   run.replications = static_cast<int>(std::min<std::int64_t>(counted_, 1 << 30));
   run.seed = settings_.seed;
   run.seed_from_clock = settings_.seed_from_clock;
-  run.dice_known = false;
+  run.face_weights = settings_.face_weights;
   if (!missing_.empty()) run.shortfall = "cut short";
   return Summarize(evidence, run);
 }
@@ -380,6 +417,11 @@ std::string ReplicationReport::Text() const {
   out += " (on a fresh program in every replication)\n";
   if (settings_.queue_size) out += "queue size typed: " + *settings_.queue_size + "\n";
   out += "update exponent " + std::to_string(settings_.update_exponent) + "\n";
+  if (settings_.face_weights) {
+    out += "loaded dice: every die shows faces 1 to 6 with weights";
+    for (double w : *settings_.face_weights) out += " " + Printf("%g", w);
+    out += "\n";
+  }
   out += "replications " + std::to_string(first_) + "-" + std::to_string(last_) + ": " +
          std::to_string(counted_) + " counted";
   if (!missing_.empty()) out += "; not counted: " + RangesText(missing_);
@@ -411,34 +453,18 @@ std::string ReplicationReport::Text() const {
          "\n\n";
 
   out += "Goodness of fit of the sums (chi-square)\n";
-  out += FitTable(fits, 14);
-  {
-    RangeCounts summed;
-    summed.cells = sums_.cells_216;
-    summed.repeats = sums_.repeats;
-    const Finding repeats = RepeatFinding(summed);
-    out += "  " + repeats.title + ": " + std::to_string(sums_.repeats);
-    if (repeats.tested) {
-      out += ", against " +
-             Printf("%.1f", repeats.reference * static_cast<double>(repeats.throws)) +
-             " expected;\n    chi-square " + Printf("%.4f", repeats.statistic) + ", 1 df, p " +
-             Printf("%.4g", repeats.p_value) +
-             " (exact, binomial): " + std::string(VerdictName(repeats.verdict));
-    } else {
-      out += ", not tested: " + repeats.not_tested;
-    }
-    out += "\n";
-  }
+  out += FitTable(fits, 14, kFitNameWidth);
   out += "\n";
+  out += EvidenceText(Evidence(), {}) + "\n";
 
   out += "Across the replications: each fit's p-values against an even spread on 0 to 1\n";
   out += "(Kolmogorov-Smirnov)\n";
-  out += "  " + Pad("Counts", 32, false) + Pad("Fits", 10, true) + Pad("D", 10, true) +
+  out += "  " + Pad("Counts", kFitNameWidth, false) + Pad("Fits", 10, true) + Pad("D", 10, true) +
          Pad("p-value", 11, true) + "  Verdict\n";
   for (std::size_t f = 0; f < fits.size(); ++f) {
     const UniformityTest test =
         KolmogorovSmirnovUniform(f < p_values_.size() ? p_values_[f] : std::vector<double>());
-    out += "  " + Pad(fits[f].title + " (" + fits[f].scope + ")", 32, false) +
+    out += "  " + Pad(fits[f].title + " (" + fits[f].scope + ")", kFitNameWidth, false) +
            Pad(std::to_string(test.count), 10, true);
     if (test.count < 2) {
       out += "  too few\n";
@@ -484,6 +510,8 @@ bool ReplicationReport::WriteJson(std::ostream& out, std::string& error) const {
   doc["actions"] = settings_.actions;
   doc["queue_size"] = settings_.queue_size ? json(*settings_.queue_size) : json(nullptr);
   doc["update_exponent"] = settings_.update_exponent;
+  doc["loaded"] =
+      settings_.face_weights ? json{{"face_weights", *settings_.face_weights}} : json(nullptr);
   json missing = json::array();
   for (const auto& [a, b] : missing_) missing.push_back({a, b});
   doc["replications"] = {
@@ -508,6 +536,9 @@ bool ReplicationReport::WriteJson(std::ostream& out, std::string& error) const {
          {"verdict", enough ? json(VerdictName(VerdictOf(test.p_value))) : json(nullptr)}});
   }
   doc["goodness_of_fit"] = std::move(fit_rows);
+  json random = EvidenceJson(Evidence(), RangeCountsOf(sums_), {});
+  random["variance_from"] = "replications";
+  doc["random_throws"] = std::move(random);
 
   json shares = json::object();
   const std::vector<ShareKey>& keys = ShareKeys();

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -13,6 +14,8 @@
 
 #include "batch/replication_counts.h"
 #include "evidence/fit_section.h"
+#include "evidence/random_evidence.h"
+#include "evidence/range_findings.h"
 #include "evidence/running_mean.h"
 #include "evidence/summary.h"
 
@@ -30,6 +33,7 @@ struct ReplicationSettings {
   std::vector<std::string> actions;
   std::optional<std::string> queue_size;  // the text typed into Queue Size, if any
   int update_exponent = 0;
+  std::optional<std::array<double, 6>> face_weights;  // loaded dice; none for fair ones
   friend bool operator==(const ReplicationSettings&, const ReplicationSettings&) = default;
 };
 
@@ -37,7 +41,9 @@ struct ReplicationSettings {
 // order. Whatever the replications were run on (threads, MPI ranks, separate array jobs
 // merged later), the same counts in the same order give the same report, byte for byte.
 // Memory stays the same for any number of replications but for the p-values that the
-// uniformity tests need; the per-replication rows of the JSON wait in a temporary file.
+// uniformity tests need and the few counts a replication gives the tests against fair dice
+// (its throws, hits, 37s, 38s and gap classes); the per-replication rows of the JSON wait in
+// a temporary file.
 class ReplicationReport {
  public:
   ReplicationReport(ReplicationSettings settings, std::int64_t first, std::int64_t last,
@@ -66,6 +72,9 @@ class ReplicationReport {
   // counts, the mechanism by the figures of the range experiment against fair dice with the
   // variance across the replications, the mapping, and what was run.
   Summary TheSummary() const;
+  // Every test of the summed counts as a single run's report makes them, the errors of the
+  // tests against fair dice from the spread between the replications.
+  RandomEvidence Evidence() const;
 
   std::string Text() const;
   // The JSON document, rows last; false (with `error`) when the rows could not be kept.
@@ -81,6 +90,7 @@ class ReplicationReport {
   std::string interrupted_by_;                                  // empty: not interrupted
   std::vector<std::vector<double>> p_values_;                   // per fit, in CountFits order
   std::vector<RunningMean> shares_;                             // in SharesOf() order
+  std::vector<RangeSample> samples_;  // per counted replication, for the tests' variances
   std::FILE* rows_ = nullptr;
   bool rows_failed_ = false;
   bool keep_rows_;

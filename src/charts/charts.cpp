@@ -303,7 +303,7 @@ void SizeTexts(QChart* chart) {
 // so that no two labels run together. Laid out again whenever the plot changes its width.
 void LabelNumbers(QChart* chart, QCategoryAxis* x, std::size_t count) {
   auto every = std::make_shared<int>(0);
-  const auto relabel = [chart, x, count, every](double width) {
+  const auto relabel = [x, count, every](double width) {
     const QFontMetricsF metrics(x->labelsFont());
     const double room = width / static_cast<double>(std::max<std::size_t>(count, 1));
     const double label = metrics.horizontalAdvance("88") + 8;

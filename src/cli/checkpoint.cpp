@@ -15,8 +15,8 @@
 #include <sstream>
 
 #include "app/program_state.h"
-#include "cli/headless_platform.h"
 #include "core/state_io.h"
+#include "session/headless_platform.h"
 
 namespace vardello {
 
@@ -265,6 +265,21 @@ bool ReadCheckedBody(const std::string& path, std::string& body, std::string& er
 
 constexpr const char* kReplicationsRun = "replications";
 
+// What is wrong with the first fields of a checkpoint's body, if anything: the version of the
+// program that wrote it and, for a run of replications, the word that says so.
+std::optional<std::string> HeadFault(StateReader& in, bool replications) {
+  std::string version;
+  std::string run;
+  if (!in.Text("program_version", version) ||
+      (replications && (!in.Text("run", run) || run != kReplicationsRun))) {
+    return "the checkpoint is damaged";
+  }
+  if (version != SimVersion()) {
+    return "a checkpoint of vardello-sim " + version + "; this is " + std::string(SimVersion());
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string FramedCheckpoint(const std::string& body) {
@@ -296,12 +311,7 @@ bool ReadCheckpoint(const std::string& path, CheckpointResume& resume, std::stri
   std::string body;
   if (!ReadCheckedBody(path, body, error)) return false;
   StateReader in(body);
-  std::string version;
-  if (!in.Text("program_version", version)) return fail("the checkpoint is damaged");
-  if (version != SimVersion()) {
-    return fail("a checkpoint of vardello-sim " + version + "; this is " +
-                std::string(SimVersion()));
-  }
+  if (const std::optional<std::string> fault = HeadFault(in, false)) return fail(*fault);
   resume = CheckpointResume{};
   if (!LoadOptions(in, resume.options) || !LoadFacts(in, resume.facts) ||
       !LoadPosition(in, resume.position) || !LoadRandomThrows(in, resume.random_throws)) {
@@ -380,15 +390,7 @@ bool ReadReplicationCheckpoint(const std::string& path, ReplicationCheckpoint& c
   std::string body;
   if (!ReadCheckedBody(path, body, error)) return false;
   StateReader in(body);
-  std::string version;
-  std::string run;
-  if (!in.Text("program_version", version) || !in.Text("run", run) || run != kReplicationsRun) {
-    return fail("the checkpoint is damaged");
-  }
-  if (version != SimVersion()) {
-    return fail("a checkpoint of vardello-sim " + version + "; this is " +
-                std::string(SimVersion()));
-  }
+  if (const std::optional<std::string> fault = HeadFault(in, true)) return fail(*fault);
   checkpoint = ReplicationCheckpoint{};
   SimOptions& o = checkpoint.options;
   bool jobs_given = false;
@@ -409,6 +411,8 @@ bool ReadReplicationCheckpoint(const std::string& path, ReplicationCheckpoint& c
       finished < 0 || finished > o.replication_last - o.replication_first + 1) {
     return fail("the checkpoint does not read: its replications are out of range");
   }
+  // The rows are held to what one replication counts, as a merge holds its inputs' rows.
+  ReplicationCounts sums;
   for (std::int64_t i = 0; i < finished; ++i) {
     std::vector<std::int64_t> numbers;
     std::string texts;
@@ -416,10 +420,23 @@ bool ReadReplicationCheckpoint(const std::string& path, ReplicationCheckpoint& c
     if (!in.Ints("numbers", numbers) || !in.Text("texts", texts)) {
       return fail("the checkpoint does not read: " + in.Error());
     }
+    const std::string replication = std::to_string(o.replication_first + i);
     if (!UnpackResult(numbers, texts, result) || result.replication != o.replication_first + i ||
         !result.run || !result.finished) {
-      return fail("the checkpoint does not read: replication " +
-                  std::to_string(o.replication_first + i) + " is not a finished result");
+      return fail("the checkpoint does not read: replication " + replication +
+                  " is not a finished result");
+    }
+    // An exit status, which a replication that ran to its end gives as 0 or a failure's.
+    if (result.status < 0 || result.status > 255) {
+      return fail("the checkpoint does not read: replication " + replication +
+                  ": field status out of range");
+    }
+    if (const std::string fault = CountsFault(result.counts); !fault.empty()) {
+      return fail("the checkpoint does not read: replication " + replication + ": field " + fault);
+    }
+    if (!AddWithinLoadedRange(sums, result.counts)) {
+      return fail("the checkpoint does not read: replication " + replication +
+                  ": the counts add up past 2^53, more than any run counts");
     }
     checkpoint.finished.push_back(std::move(result));
   }

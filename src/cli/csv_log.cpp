@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -96,6 +97,22 @@ void CsvLog::Write(int test, const CountedThrow& counted) {
   char* const at = buffer_.data() + used_;
   used_ += static_cast<std::size_t>(rows_maker_.Put(at, test, counted) - at);
   ++rows_;
+}
+
+void CsvLog::Write(int test, const ThrowBatch& batch) {
+  const CountedThrow* counted = batch.counted;
+  std::size_t k = 0;
+  while (k < batch.size && !failed_) {
+    if (buffer_.size() - used_ < CsvRowMaker::kRoom && !Flush()) return;
+    // As many rows as surely fit, without a look at the room before each.
+    const std::size_t fit = (buffer_.size() - used_) / CsvRowMaker::kRoom;
+    const std::size_t end = std::min(batch.size, k + fit);
+    rows_ += end - k;
+    char* const begin = buffer_.data() + used_;
+    char* const at = rows_maker_.PutBatch(begin, test, batch, k, end, counted);
+    k = end;
+    used_ += static_cast<std::size_t>(at - begin);
+  }
 }
 
 void CsvLog::Fail(int error) { Fail(std::string(std::strerror(error != 0 ? error : EIO))); }

@@ -41,6 +41,8 @@ class CsvLog {
   // `test` is 1 for the first test action, 2 for the second, ... Does nothing once a write
   // has failed.
   void Write(int test, const CountedThrow& counted);
+  // The same for each throw of a batch, in order.
+  void Write(int test, const ThrowBatch& batch);
 
   // Writes out the buffered rows; false when a write failed (now or before).
   bool Flush();

@@ -70,38 +70,83 @@ std::string PlainCsvRow(int test, const CountedThrow& counted) {
   return std::string(row, out);
 }
 
-char* CsvRowMaker::PutNumber(char* out, std::int32_t number) {
-  if (number_ >= 0 && number == number_ + 1) {
-    // One up: the last digits that were 9 turn 0, the one before them goes up by one.
-    std::size_t at = number_length_;
-    while (at > 0 && number_text_[at - 1] == '9') number_text_[--at] = '0';
-    if (at > 0) {
-      ++number_text_[at - 1];
-    } else {
-      std::memmove(number_text_.data() + 1, number_text_.data(), number_length_);
-      number_text_[0] = '1';
-      ++number_length_;
-    }
-  } else {
-    number_length_ =
-        static_cast<std::uint8_t>(PutInteger(number_text_.data(), number) - number_text_.data());
-  }
+void CsvRowMaker::SetHead(int test, std::int32_t number) {
+  test_ = test;
   number_ = number;
-  std::memcpy(out, number_text_.data(), number_text_.size());
-  return out + number_length_;
+  char* const begin = head_.data();
+  char* out = PutInteger(begin, test);
+  *out++ = ',';
+  const std::uint32_t magnitude =
+      number < 0 ? 0u - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
+  if (number < 0) *out++ = '-';
+  if (magnitude >= 10) out = PutInteger(out, magnitude / 10);
+  head_length_ = static_cast<std::uint8_t>(out - begin);
+  last_digit_ = static_cast<std::uint8_t>(magnitude % 10);
+}
+
+void CsvRowMaker::MakeMiss(int cell, std::int16_t map_number) {
+  MissText& miss = misses_[static_cast<std::size_t>(cell)];
+  const CountedThrow counted = CountedMiss(0, cell, map_number);
+  char* const begin = miss.text.data();
+  char* out = PutFlagsAndEnd(PutMiddle(begin, counted), counted);
+  miss.length = static_cast<std::uint8_t>(out - begin);
+  miss.map_number = map_number;
+}
+
+char* CsvRowMaker::PutBatch(char* out, int test, const ThrowBatch& batch, std::size_t from,
+                            std::size_t to, const CountedThrow*& counted) {
+  // The loop's state in locals: a row's bytes may alias anything, members included.
+  const std::int16_t* const cells = batch.cells;
+  const std::array<std::int16_t, 216>& map_numbers = *batch.map_numbers;
+  std::int32_t number = batch.first_number + static_cast<std::int32_t>(from);
+  bool head_ready = false;  // head_ and `digit` hold number - 1
+  std::uint8_t digit = 0;
+  std::uint8_t length = 0;
+  for (std::size_t k = from; k < to; ++k, ++number) {
+    const int cell = cells[k];
+    if (cell == ThrowBatch::kCounted) [[unlikely]] {
+      if (head_ready) {
+        number_ = number - 1;
+        last_digit_ = digit;
+      }
+      out = Put(out, test, *counted++);
+      head_ready = false;
+      continue;
+    }
+    if (head_ready && digit < 9) [[likely]] {
+      ++digit;
+    } else {
+      // The first miss after a whole throw, or a carry: the head made anew.
+      if (head_ready) {
+        number_ = number - 1;
+        last_digit_ = digit;
+      }
+      MoveHead(test, number);
+      digit = last_digit_;
+      length = head_length_;
+      head_ready = true;
+    }
+    std::memcpy(out, head_.data(), head_.size());
+    out += length;
+    out[0] = static_cast<char>('0' + digit);
+    out[1] = ',';
+    out += 2;
+    const MissText* miss = &misses_[static_cast<std::size_t>(cell)];
+    const std::int16_t map_number = map_numbers[static_cast<std::size_t>(cell)];
+    if (miss->map_number != map_number) [[unlikely]]
+      MakeMiss(cell, map_number);
+    std::memcpy(out, miss->text.data(), miss->text.size());
+    out += miss->length;
+  }
+  if (head_ready) {
+    number_ = number - 1;
+    last_digit_ = digit;
+  }
+  return out;
 }
 
 char* CsvRowMaker::Put(char* out, int test, const CountedThrow& counted) {
-  if (test != test_) {
-    test_ = test;
-    test_length_ =
-        static_cast<std::uint8_t>(PutInteger(test_text_.data(), test) - test_text_.data());
-    test_text_[test_length_++] = ',';
-  }
-  std::memcpy(out, test_text_.data(), test_text_.size());
-  out += test_length_;
-  out = PutNumber(out, counted.throw_number);
-  *out++ = ',';
+  out = PutTestAndNumber(out, test, counted.throw_number);
 
   const int d1 = counted.dice(1);
   const int d2 = counted.dice(2);

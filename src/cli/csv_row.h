@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "app/vardello.h"
@@ -29,6 +30,12 @@ class CsvRowMaker {
   // Writes the row (its line ending included) at `out`, which has kRoom bytes of room, and
   // returns its end.
   char* Put(char* out, int test, const CountedThrow& counted);
+  // The rows of throws `from` to `to` (not included) of a batch, as Put makes them; `counted`
+  // is the batch's next whole throw, and moves on past those used. A miss's row is made from
+  // the text of its cell's row, kept for the cell's map number; `out` needs kRoom bytes of
+  // room for each row.
+  char* PutBatch(char* out, int test, const ThrowBatch& batch, std::size_t from, std::size_t to,
+                 const CountedThrow*& counted);
 
  private:
   struct Middle {
@@ -37,16 +44,45 @@ class CsvRowMaker {
     std::array<char, 48> text{};
   };
 
-  char* PutNumber(char* out, std::int32_t number);
+  // The text of a miss's row after the throw number: dice to range number, then "0,0,0\n".
+  struct MissText {
+    std::int16_t map_number = -1;  // -1: not made yet
+    std::uint8_t length = 0;
+    std::array<char, 32> text{};
+  };
+
+  // "TEST,NUMBER," with the number one up from the last row's (the fast case) or anew. Only
+  // the last digit moves in nine rows of ten, so the start of the row before it is copied
+  // from a text that changes once in ten rows.
+  char* PutTestAndNumber(char* out, int test, std::int32_t number) {
+    MoveHead(test, number);
+    std::memcpy(out, head_.data(), head_.size());
+    out += head_length_;
+    out[0] = static_cast<char>('0' + last_digit_);
+    out[1] = ',';
+    return out + 2;
+  }
+  // head_ and last_digit_ for the row of `number` in `test`.
+  void MoveHead(int test, std::int32_t number) {
+    if (number_ >= 0 && number == number_ + 1 && last_digit_ < 9 && test == test_) [[likely]] {
+      ++last_digit_;
+      number_ = number;
+    } else {
+      SetHead(test, number);
+    }
+  }
+  void SetHead(int test, std::int32_t number);
+  void MakeMiss(int cell, std::int16_t map_number);
 
   int test_ = -1;
-  std::uint8_t test_length_ = 0;
-  std::array<char, 16> test_text_{};
   std::int32_t number_ = -1;
-  std::uint8_t number_length_ = 0;
-  std::array<char, 16> number_text_{};
+  // "TEST," and the throw number but its last digit, which is last_digit_.
+  std::array<char, 32> head_{};
+  std::uint8_t head_length_ = 0;
+  std::uint8_t last_digit_ = 0;
   // By feed or not, then by the 216-cell index.
   std::array<std::array<Middle, 216>, 2> middles_{};
+  std::array<MissText, 216> misses_{};
 };
 
 }  // namespace vardello

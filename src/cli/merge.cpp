@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -73,58 +75,6 @@ bool ReadCounts(const json& row, ReplicationCounts& counts) {
          ReadNumber(row, "both", counts.both) && ReadNumber(row, "repeats", counts.repeats);
 }
 
-// Every count of a row with the name of its family, and whether the program lets it be below 0.
-template <typename Visit>
-void ForEachCount(const ReplicationCounts& c, Visit visit) {
-  visit("throws", c.throws, false);
-  for (std::int64_t v : c.categories) visit("categories", v, false);
-  for (std::int64_t v : c.cells_216) visit("cells_216", v, false);
-  for (std::int64_t v : c.map_numbers) visit("map_numbers", v, false);
-  for (std::int64_t v : c.range_numbers) visit("range_numbers", v, false);
-  for (std::int64_t v : c.gaps) visit("gaps", v, false);
-  visit("hits", c.hits, false);
-  visit("first", c.first, true);
-  visit("second", c.second, true);
-  visit("both", c.both, true);
-  visit("repeats", c.repeats, false);
-}
-
-template <std::size_t N>
-std::int64_t Sum(const std::array<std::int64_t, N>& values, std::size_t from = 0,
-                 std::size_t to = N) {
-  std::int64_t sum = 0;
-  for (std::size_t i = from; i < to; ++i) sum += values[i];
-  return sum;
-}
-
-// What is wrong with a row's counts, held to what one replication counts: every count from 0
-// to 2^53 (First, Second and Both are what was typed into their boxes, so they may be below 0);
-// the range numbers, map numbers and 216 cells each adding up to its throws; no more gaps than
-// hits nor hits than throws; no count in the Total row, and none of the last test's
-// categories above the throws of its five rows. Empty when the row holds together.
-std::string RowFault(const ReplicationCounts& c) {
-  std::string fault;
-  ForEachCount(c, [&fault](const char* family, std::int64_t v, bool may_be_negative) {
-    if (fault.empty() &&
-        (v > kMostLoadedCount || (v < 0 && !may_be_negative) || v < -kMostLoadedCount)) {
-      fault = std::string(family) + " out of range";
-    }
-  });
-  if (!fault.empty()) return fault;
-  if (Sum(c.range_numbers) != c.throws) return "range_numbers do not add up to its throws";
-  if (Sum(c.map_numbers) != c.throws) return "map_numbers do not add up to its throws";
-  if (Sum(c.cells_216) != c.throws) return "cells_216 do not add up to its throws";
-  if (c.hits > c.throws) return "hits above its throws";
-  if (c.repeats > c.throws) return "repeats above its throws";
-  if (Sum(c.gaps) > c.hits) return "gaps above its hits";
-  const std::int64_t last_test = Sum(c.categories, 0, 5);
-  if (c.categories[5] != 0) return "categories: a count in the Total row";
-  for (std::int64_t v : c.categories) {
-    if (v > last_test) return "categories above the throws of the last test";
-  }
-  return "";
-}
-
 // Which setting two runs differ in, or empty when they agree.
 std::string Difference(const ReplicationSettings& a, const ReplicationSettings& b) {
   if (a.version != b.version) return "program version (" + a.version + " and " + b.version + ")";
@@ -135,20 +85,8 @@ std::string Difference(const ReplicationSettings& a, const ReplicationSettings& 
   if (a.actions != b.actions) return "actions";
   if (a.queue_size != b.queue_size) return "queue size";
   if (a.update_exponent != b.update_exponent) return "update exponent";
+  if (a.face_weights != b.face_weights) return "loaded dice";
   return "";
-}
-
-// Adds a row into the sums unless a sum would pass 2^53 (or below -2^53): the report then adds
-// a few hundred sums at most, which stays within 64 bits.
-bool AddWithin(ReplicationCounts& sums, const ReplicationCounts& row) {
-  ReplicationCounts next = sums;
-  next.Add(row);
-  bool within = true;
-  ForEachCount(next, [&within](const char*, std::int64_t v, bool) {
-    within = within && v <= kMostLoadedCount && v >= -kMostLoadedCount;
-  });
-  if (within) sums = next;
-  return within;
 }
 
 // Reads the settings of a run and its replication range, each held to what the program writes:
@@ -189,6 +127,25 @@ std::string ReadSettings(const json& doc, MergeInput& input, std::int64_t& count
     return "update_exponent";
   }
   s.update_exponent = exponent->get<int>();
+  // Loaded dice: null, or six positive weights.
+  const json* loaded = at("loaded");
+  if (loaded == nullptr) return "loaded";
+  if (!loaded->is_null()) {
+    const auto weights = loaded->is_object() ? loaded->find("face_weights") : loaded->end();
+    if (weights == loaded->end() || !weights->is_array() || weights->size() != 6 ||
+        loaded->size() != 1) {
+      return "loaded";
+    }
+    std::array<double, 6> w{};
+    for (std::size_t f = 0; f < 6; ++f) {
+      const json& one = (*weights)[f];
+      if (!one.is_number() || !(one.get<double>() > 0) || !std::isfinite(one.get<double>())) {
+        return "loaded";
+      }
+      w[f] = one.get<double>();
+    }
+    s.face_weights = w;
+  }
   const json* range = at("replications");
   if (range == nullptr || !range->is_object()) return "replications";
   const auto bounded = [&range](const char* key, std::int64_t lo, std::int64_t hi,
@@ -267,6 +224,12 @@ int RunMerge(int argc, const char* const* argv, const SimStreams& streams) {
     input.path = path;
     std::int64_t counted = 0;
     if (const std::string field = ReadSettings(doc, input, counted); !field.empty()) {
+      if (field == "loaded" && !doc.contains("loaded")) {
+        // Written before the replications said whether their dice were loaded: merged with
+        // others, fair and loaded runs could be taken for one.
+        return refuse(path + ": has no field loaded, so whether its dice were loaded is not " +
+                      "known; run its replications again with this vardello-sim");
+      }
       return refuse(path + ": field " + field + " is missing or out of range");
     }
     if (!inputs.empty()) {
@@ -285,7 +248,7 @@ int RunMerge(int argc, const char* const* argv, const SimStreams& streams) {
           replication < input.first || replication > input.last) {
         return refuse(path + ": a row is malformed");
       }
-      if (const std::string fault = RowFault(counts); !fault.empty()) {
+      if (const std::string fault = CountsFault(counts); !fault.empty()) {
         return refuse(path + ": the row of replication " + std::to_string(replication) +
                       ": field " + fault);
       }
@@ -298,7 +261,7 @@ int RunMerge(int argc, const char* const* argv, const SimStreams& streams) {
                       inputs[at->second.second].path + " and " + path +
                       ": runs that overlap do not merge");
       }
-      if (!AddWithin(sums, counts)) {
+      if (!AddWithinLoadedRange(sums, counts)) {
         return refuse(path + ": the counts add up past 2^53, more than any run counts");
       }
     }

@@ -78,12 +78,15 @@ DUMP: one CONTROL.PROPERTY=VALUE line per property, sorted in byte order.
 REPLICATIONS: --replications R runs the actions R times, each time on a fresh program (as
   a new window) with its own random stream of seed S; replication 1 is the plain run with
   --seed S. The report opens with the summary of the replications (the dice by the summed
-  counts, the mechanism against fair dice with the spread between the replications as its
+  counts and by the spread of each test's p-values across the replications, the worst of
+  both; the mechanism against fair dice with the spread between the replications as its
   variance) and --html writes their page. It gives the counts summed over the
-  replications with their fits, and how the replications vary: the p-values of each fit
-  of a replication's own counts (categories, sub-categories, 216 cells, map numbers 1-36)
-  with a Kolmogorov-Smirnov test of their uniformity and its verdict, and each share's mean
-  with its standard error and 95% interval. The outputs
+  replications with their fits, every test of the random throws as a single run's report
+  has them, and how the replications vary: the p-values of each fit of a replication's
+  own counts (categories, sub-categories, 216 cells, map numbers 1-36, the map numbers of
+  the throws not First or Second, First or Second x map number) with a Kolmogorov-Smirnov
+  test of their uniformity and its verdict, and each share's mean with its standard error
+  and 95% interval. The outputs
   are the same for any --jobs and any number of MPI processes (mpirun -n P vardello-sim
   ...). --replication-range A-B runs replications A to B only, for the jobs of an array;
   'vardello-sim merge FILE.json ...' joins their --json outputs into the report of one run

@@ -11,25 +11,9 @@
 #include <vector>
 
 #include "evidence/verdict.h"
+#include "session/action.h"
 
 namespace vardello {
-
-// What one action of the command line presses in the window.
-enum class ActionKind { Random, Sequence216, Feed, Reset, Pop, Press, Type };
-
-struct Action {
-  ActionKind kind = ActionKind::Random;
-  std::int32_t count = 0;  // RepeatCount of a random or feed test; 0 for the others
-  std::string text;        // as written on the command line, for messages and the report
-  // press: and type: name a control of the main window, and type: the text it types.
-  std::string control;
-  int index = -1;  // the member of a control array; -1 for a single control
-  std::string typed;
-  bool IsTest() const {
-    return kind == ActionKind::Random || kind == ActionKind::Sequence216 ||
-           kind == ActionKind::Feed;
-  }
-};
 
 inline constexpr std::int32_t kDefaultTestCount = 10000;
 inline constexpr std::int32_t kMaxTestCount = 999999990;

@@ -21,12 +21,16 @@
 #include <vector>
 
 #include "batch/replication_report.h"
+#include "batch/replication_run.h"
 #include "batch/run_replications.h"
 #include "cli/checkpoint_pacing.h"
+#include "cli/csv_log.h"
 #include "cli/html_report.h"
 #include "cli/outputs.h"
+#include "cli/progress.h"
 #include "cli/signals.h"
 #include "core/whole_file.h"
+#include "session/session.h"
 
 namespace vardello {
 
@@ -46,7 +50,9 @@ constexpr std::array<int, 3> kStopSignals{SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void OnStopSignal(int signal) {
   if (signalled.exchange(true)) {
-    // A second signal ends the program at once, as it would without a handler.
+    // A second signal ends the program at once, as it would without a handler, leaving no
+    // half-written output behind (only async-signal-safe calls here).
+    RemoveUnfinishedOutput();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
     return;
@@ -81,9 +87,55 @@ class StopSignals {
   std::array<void (*)(int), 3> previous_{};
 };
 
-std::uint64_t SeedFromClock() {
-  return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch() /
-                                    std::chrono::nanoseconds(1));
+// One replication of a run of many, with its log when it keeps one: a bad action or a log
+// that cannot be opened ends it before it starts, with the reason in its messages.
+ReplicationResult RunReplication(const ReplicationSetup& setup,
+                                 const std::optional<std::string>& log_path,
+                                 std::int64_t replication, bool keep_dump,
+                                 ReplicationControl& control) {
+  std::ostringstream messages;
+  ReplicationResult result;
+  const auto ended = [&](ReplicationResult&& ran) {
+    ran.replication = replication;
+    ran.messages = messages.str();
+    return std::move(ran);
+  };
+  if (std::optional<std::string> fault = BadControlAction(setup.actions)) {
+    messages << "vardello-sim: " << *fault << '\n';
+    result.status = kExitBadArguments;
+    return ended(std::move(result));
+  }
+  CsvLog log;
+  std::string error;
+  if (log_path && !log.Open(*log_path, error)) {
+    messages << "vardello-sim: " << error << '\n';
+    result.status = kExitFailed;
+    return ended(std::move(result));
+  }
+  ReplicationRun run(setup, replication, control, messages);
+  if (log.IsOpen()) {
+    Session& session = run.Of();
+    // Every throw: those of the fast road come in batches, the others one by one.
+    session.Program().throw_observer = [&log, &run, &session](const CountedThrow& counted) {
+      log.Write(session.Test(), counted);
+      if (log.Failed()) [[unlikely]] {
+        run.OutputFailed(log.Error());
+      }
+    };
+    session.Program().throw_batch_observer = [&log, &run, &session](const ThrowBatch& batch) {
+      log.Write(session.Test(), batch);
+      if (log.Failed()) [[unlikely]] {
+        run.OutputFailed(log.Error());
+      }
+    };
+  }
+  result = run.Run(keep_dump);
+  if (!log.Close(error)) {
+    messages << "vardello-sim: " << error << '\n';
+    result.status = kExitFailed;
+    result.finished = false;
+  }
+  return ended(std::move(result));
 }
 
 // Throws one replication counts, from its actions.
@@ -125,50 +177,6 @@ bool CheckWritable(const std::string& path, std::string& error) {
   if (!existed) std::filesystem::remove(path, ec);
   return true;
 }
-
-// The progress line of the whole run: throws done of the total, throughput and time left.
-class RunProgress {
- public:
-  // In doubles: many long actions times many replications can pass 2^63 throws.
-  RunProgress(std::ostream& err, bool terminal, double total)
-      : err_(&err), terminal_(terminal), total_(total) {
-    start_ = std::chrono::steady_clock::now();
-    next_ = start_ + std::chrono::milliseconds(500);
-  }
-  void Show(double done) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now < next_) return;
-    next_ = now + std::chrono::milliseconds(250);
-    const double seconds = std::chrono::duration<double>(now - start_).count();
-    const double rate = seconds > 0 ? done / seconds : 0;
-    std::array<char, 160> line{};
-    const double left = rate > 0 ? (total_ - done) / rate : 0;
-    std::snprintf(line.data(), line.size(),
-                  "vardello-sim: %.0f of %.0f throws (%d%%), %.1f M throws/s, %.0f s left", done,
-                  total_, total_ > 0 ? static_cast<int>(100.0 * done / total_) : 0, rate / 1e6,
-                  left);
-    std::string text = line.data();
-    if (terminal_) {
-      if (text.size() < width_) text.append(width_ - text.size(), ' ');
-      width_ = text.size();
-      *err_ << '\r' << text << std::flush;
-    } else {
-      *err_ << text << '\n' << std::flush;
-    }
-  }
-  void Finish() {
-    if (terminal_ && width_ > 0) *err_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
-    width_ = 0;
-  }
-
- private:
-  std::ostream* err_;
-  bool terminal_;
-  double total_;
-  std::chrono::steady_clock::time_point start_;
-  std::chrono::steady_clock::time_point next_;
-  std::size_t width_ = 0;
-};
 
 }  // namespace
 
@@ -236,16 +244,6 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   // Every rank throws from the seed rank 0 chose.
   if (mpi) seed = mpi->Broadcast(seed);
 
-  SimOptions base = options;
-  base.seed = seed;
-  base.json = false;
-  base.progress = false;
-  base.dump_path.reset();
-  base.log_path.reset();
-  base.report_path.reset();
-  // The run of many keeps the one checkpoint; a replication is only ever run from its start.
-  base.checkpoint_path.reset();
-  base.resume_path.reset();
   const std::int64_t first = options.replication_first;
   const bool dump_every = options.dump_dir.has_value();
   const bool dump_first = options.dump_path.has_value();
@@ -257,11 +255,17 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   plan.jobs = options.jobs ? *options.jobs : AvailableProcessors();
   plan.stop = &stop_requested;
   plan.mpi = mpi;
+  ReplicationSetup setup;
+  setup.seed = seed;
+  setup.settings.face_weights = options.face_weights;
+  setup.settings.update_exponent = options.update_exponent;
+  setup.settings.queue_size = options.queue_size;
+  setup.actions = options.actions;
   plan.work = [&](std::int64_t replication, ReplicationControl& control) {
-    SimOptions own = base;
-    if (options.log_dir) own.log_path = ReplicationFile(*options.log_dir, replication, "csv");
+    std::optional<std::string> log_path;
+    if (options.log_dir) log_path = ReplicationFile(*options.log_dir, replication, "csv");
     ReplicationResult result = RunReplication(
-        own, replication, dump_every || (dump_first && replication == first), control);
+        setup, log_path, replication, dump_every || (dump_first && replication == first), control);
     // The fits of a short replication can cost more than its throws (exact and Monte Carlo
     // p-values): they are made here, beside the others, not one by one where results are
     // counted in order.
@@ -276,17 +280,18 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   for (const Action& action : options.actions) settings.actions.push_back(action.text);
   settings.queue_size = options.queue_size;
   settings.update_exponent = options.update_exponent;
+  settings.face_weights = options.face_weights;
   ReplicationReport report(settings, first, options.replication_last, options.json);
 
   const double per_replication = ThrowsPerReplication(options);
-  std::optional<RunProgress> progress;
+  std::optional<ProgressLine> progress;
   if (writer && options.progress.value_or(streams.err_is_terminal)) {
     // A resumed run shows its own throws: those of the replications it has left to run.
     const std::int64_t kept =
         resumed ? static_cast<std::int64_t>(resumed->finished.size()) : std::int64_t{0};
-    progress.emplace(
-        streams.err, streams.err_is_terminal,
-        per_replication * static_cast<double>(options.replication_last - first + 1 - kept));
+    progress.emplace(streams.err, streams.err_is_terminal);
+    progress->BeginRun(per_replication *
+                       static_cast<double>(options.replication_last - first + 1 - kept));
   }
   int status = kExitDone;
   std::int64_t delivered = 0;
@@ -404,8 +409,8 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   }
   const auto tick = [&](std::int64_t in_hand) {
     if (progress) {
-      progress->Show(static_cast<double>(delivered - (plan.first - first)) * per_replication +
-                     static_cast<double>(in_hand));
+      progress->ShowThrows(static_cast<double>(delivered - (plan.first - first)) * per_replication +
+                           static_cast<double>(in_hand));
     }
   };
   if (plan.first <= plan.last) RunReplications(plan, sink, tick);
@@ -440,51 +445,28 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   // memory.
   const bool to_file = options.report_path && *options.report_path != "-";
   const std::string path = to_file ? *options.report_path : std::string();
-  // A device or a pipe cannot be replaced by a renamed file: it takes the report in place. A
-  // link keeps pointing at the file it names, which the renamed file replaces.
-  const bool in_place = to_file && IsSpecialFile(path);
-  const std::string target = to_file ? OutputTarget(path).string() : std::string();
-  // The temporary has a name of its own, so that no other file (another run's report under
-  // way, or anything else beside the target) is written over or removed.
-  std::string temporary = path;
-  bool temporary_made = true;
-  if (to_file && !in_place) {
-    const int fd = NewTemporaryBeside(target, temporary, error);
-    temporary_made = fd >= 0;
-    if (temporary_made) ::close(fd);
-  }
-  std::ofstream file;
-  if (to_file && temporary_made) file.open(temporary, std::ios::binary | std::ios::trunc);
-  std::ostream& out = to_file ? static_cast<std::ostream&>(file) : streams.out;
-  bool written = !to_file || file.is_open();
-  errno = 0;
-  if (written && options.json) {
-    written = report.WriteJson(out, error);
-  } else if (written) {
+  const auto write_report = [&](std::ostream& out, std::string& failure) {
+    if (options.json) return report.WriteJson(out, failure);
     out << report.Text();
-  }
-  out << std::flush;
-  written = written && static_cast<bool>(out);
-  // The reason a write failed, as the system gave it (a full disk, a closed pipe).
-  int write_errno = written ? 0 : errno;
+    return true;
+  };
   if (to_file) {
-    errno = 0;
-    file.close();
-    if (write_errno == 0 && !file) write_errno = errno;
-    std::error_code ec;
-    if (written && file && !in_place) std::filesystem::rename(temporary, target, ec);
-    if (!written || !file || ec) {
-      if (!in_place && temporary_made) std::filesystem::remove(temporary, ec);
-      if (error.empty() && write_errno != 0) error = std::strerror(write_errno);
+    if (!WriteWholeStreamed(path, write_report, error)) {
       streams.err << "vardello-sim: " << path << ": cannot write the report"
                   << (error.empty() ? std::string() : ": " + error) << '\n';
       status = kExitFailed;
     }
-  } else if (!written) {
-    if (error.empty() && write_errno != 0) error = std::strerror(write_errno);
-    streams.err << "vardello-sim: writing the report failed"
-                << (error.empty() ? std::string() : ": " + error) << '\n';
-    status = kExitFailed;
+  } else {
+    errno = 0;
+    bool written = write_report(streams.out, error);
+    streams.out << std::flush;
+    written = written && static_cast<bool>(streams.out);
+    if (!written) {
+      if (error.empty() && errno != 0) error = std::strerror(errno);
+      streams.err << "vardello-sim: writing the report failed"
+                  << (error.empty() ? std::string() : ": " + error) << '\n';
+      status = kExitFailed;
+    }
   }
   if (options.html_path && report_program) {
     std::ostringstream json_text;

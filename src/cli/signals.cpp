@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "cli/csv_log.h"
-#include "cli/headless_platform.h"
 #include "cli/outputs.h"
 #include "core/wake.h"
+#include "session/headless_platform.h"
 
 namespace vardello {
 

@@ -149,6 +149,14 @@ bool StateReader::RealIn(std::string_view name, double& value, double lo, double
   return true;
 }
 
+bool StateReader::RealBetween(std::string_view name, double& value, double lo, double hi) {
+  double v = 0;
+  if (!Real(name, v)) return false;
+  if (std::isnan(v) || v < lo || v > hi) return Fail(name, "out of range");
+  value = v;
+  return true;
+}
+
 bool StateReader::IntsIn(std::string_view name, std::vector<std::int64_t>& values,
                          std::size_t count, std::int64_t lo, std::int64_t hi) {
   if (!Ints(name, values)) return false;

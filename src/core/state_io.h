@@ -76,6 +76,8 @@ class StateReader {
   bool UnsignedIn(std::string_view name, std::uint64_t& value, std::uint64_t hi);
   // A finite real in [lo, hi].
   bool RealIn(std::string_view name, double& value, double lo, double hi);
+  // A real in [lo, hi], infinities included where the bounds are: never NaN.
+  bool RealBetween(std::string_view name, double& value, double lo, double hi);
   // Exactly `count` whole numbers, each in [lo, hi].
   bool IntsIn(std::string_view name, std::vector<std::int64_t>& values, std::size_t count,
               std::int64_t lo, std::int64_t hi);

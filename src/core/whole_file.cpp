@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 
 namespace vardello {
 
@@ -20,9 +21,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The temporary file under way, for the signal handler: a fixed buffer, published by a flag.
-std::array<char, 4096> unfinished_path{};
-std::atomic<bool> unfinished{false};
+// The temporaries under way, for the signal handler: fixed buffers, each published by its
+// state. A slot is taken (kFree to kTaken), filled, then published (kNoted); the handler reads
+// only published ones. More at once than the slots (outputs are written one at a time) go
+// unnoted, as does a path longer than a buffer.
+enum SlotState : int { kFree, kTaken, kNoted };
+struct UnfinishedSlot {
+  std::atomic<int> state{kFree};
+  std::array<char, 4096> path{};
+};
+std::array<UnfinishedSlot, 8> unfinished{};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void Note(const std::string& temporary) {
+  if (temporary.size() >= UnfinishedSlot{}.path.size()) return;
+  for (UnfinishedSlot& slot : unfinished) {
+    int expected = kFree;
+    if (slot.state.compare_exchange_strong(expected, kTaken)) {
+      std::memcpy(slot.path.data(), temporary.c_str(), temporary.size() + 1);
+      slot.state.store(kNoted);
+      return;
+    }
+  }
+}
 
 std::string Reason(int error) { return std::strerror(error != 0 ? error : EIO); }
 
@@ -110,19 +131,7 @@ bool WriteWhole(const std::string& path, std::string_view text, std::string& err
   }
 
   std::string temporary;
-  // The temporary is made and noted for removal with the interrupts held back: a second
-  // interrupt in between would end the program and leave it behind, empty.
-  sigset_t interrupts;
-  sigset_t before;
-  sigemptyset(&interrupts);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signal);
-  pthread_sigmask(SIG_BLOCK, &interrupts, &before);
-  const int fd = NewTemporaryBeside(target, temporary, error);
-  if (fd >= 0 && temporary.size() < unfinished_path.size()) {
-    std::memcpy(unfinished_path.data(), temporary.c_str(), temporary.size() + 1);
-    unfinished.store(true);
-  }
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  const int fd = NewNotedTemporaryBeside(target, temporary, error);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
   int saved = errno;
@@ -135,7 +144,7 @@ bool WriteWhole(const std::string& path, std::string_view text, std::string& err
     saved = errno;
   }
   if (!ok) ::unlink(temporary.c_str());
-  unfinished.store(false);
+  ForgetTemporary(temporary);
   if (!ok) {
     error = Reason(saved);
     return false;
@@ -149,8 +158,77 @@ bool WriteWhole(const std::string& path, std::string_view text, std::string& err
   return true;
 }
 
+int NewNotedTemporaryBeside(const fs::path& target, std::string& temporary, std::string& error) {
+  // A second interrupt between the file and its note would end the program and leave the
+  // file behind, empty.
+  sigset_t interrupts;
+  sigset_t before;
+  sigemptyset(&interrupts);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signal);
+  pthread_sigmask(SIG_BLOCK, &interrupts, &before);
+  const int fd = NewTemporaryBeside(target, temporary, error);
+  if (fd >= 0) Note(temporary);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return fd;
+}
+
+void ForgetTemporary(const std::string& temporary) {
+  for (UnfinishedSlot& slot : unfinished) {
+    if (slot.state.load() == kNoted && temporary == slot.path.data()) {
+      slot.state.store(kFree);
+      return;
+    }
+  }
+}
+
+bool WriteWholeStreamed(const std::string& path,
+                        const std::function<bool(std::ostream& out, std::string& error)>& write,
+                        std::string& error) {
+  // A device or a pipe cannot be replaced by a renamed file: it takes the text in place. A
+  // link keeps pointing at the file it names, which the renamed file replaces.
+  const bool in_place = IsSpecialFile(path);
+  const fs::path target = OutputTarget(path);
+  // The temporary has a name of its own, so that no other file (another run's output under
+  // way, or anything else beside the target) is written over or removed.
+  std::string temporary = path;
+  if (!in_place) {
+    const int fd = NewNotedTemporaryBeside(target, temporary, error);
+    if (fd < 0) return false;
+    ::close(fd);
+  }
+  std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+  bool written = file.is_open();
+  errno = 0;
+  written = written && write(file, error);
+  file << std::flush;
+  written = written && static_cast<bool>(file);
+  // The reason a write failed, as the system gave it (a full disk, a closed pipe).
+  int write_errno = written ? 0 : errno;
+  errno = 0;
+  file.close();
+  if (write_errno == 0 && !file) write_errno = errno;
+  std::error_code ec;
+  if (written && file && !in_place) fs::rename(temporary, target, ec);
+  const bool ok = written && file && !ec;
+  if (!ok && error.empty()) {
+    if (write_errno != 0) {
+      error = std::strerror(write_errno);
+    } else if (ec) {
+      error = ec.message();
+    }
+  }
+  if (!in_place) {
+    std::error_code ignored;
+    if (!ok) fs::remove(temporary, ignored);
+    ForgetTemporary(temporary);
+  }
+  return ok;
+}
+
 void RemoveUnfinishedOutput() {
-  if (unfinished.load()) ::unlink(unfinished_path.data());
+  for (UnfinishedSlot& slot : unfinished) {
+    if (slot.state.load() == kNoted) ::unlink(slot.path.data());
+  }
 }
 
 }  // namespace vardello

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -27,14 +29,29 @@ bool IsSpecialFile(const std::string& path);
 int NewTemporaryBeside(const std::filesystem::path& target, std::string& temporary,
                        std::string& error);
 
+// NewTemporaryBeside, made with the interrupts held back and noted at once, so that a second
+// interrupt (RemoveUnfinishedOutput) removes it: no interrupt of this thread comes between the
+// file and its note. ForgetTemporary ends the note once it is renamed or removed.
+int NewNotedTemporaryBeside(const std::filesystem::path& target, std::string& temporary,
+                            std::string& error);
+void ForgetTemporary(const std::string& temporary);
+
 // Writes `text` to `path` whole or not at all: into a temporary file in the same folder, synced,
 // then renamed over `path` (over the file a symbolic link names, keeping the link). Something
 // that is no regular file (a device, a pipe) cannot be replaced and is written in place. False
 // with `error` set to the reason.
 bool WriteWhole(const std::string& path, std::string_view text, std::string& error);
 
-// The temporary file WriteWhole is writing, if any, so that a second interrupt can remove it.
-// Safe to call from a signal handler.
+// As WriteWhole, for a text written bit by bit rather than held whole: `write` puts it into
+// `out` and gives false, with `error` set, when it cannot. Not synced: a text a run ends with,
+// which a resume writes again.
+bool WriteWholeStreamed(const std::string& path,
+                        const std::function<bool(std::ostream& out, std::string& error)>& write,
+                        std::string& error);
+
+// Removes the noted temporaries (those WriteWhole, WriteWholeStreamed and
+// NewNotedTemporaryBeside are writing), so that a second interrupt leaves none behind.
+// Async-signal-safe: a signal handler calls it.
 void RemoveUnfinishedOutput();
 
 }  // namespace vardello

@@ -57,23 +57,28 @@ double RatioEstimate::DesignEffect() const {
 
 RatioEstimate EstimateRatio(const BatchMeans& batches, const CountOf& numerator,
                             const CountOf& denominator) {
+  std::vector<RatioSample> samples;
+  samples.reserve(batches.Batches().size());
+  for (const RangeCounts& batch : batches.Batches()) {
+    samples.push_back({numerator(batch), denominator(batch)});
+  }
+  return EstimateRatio(numerator(batches.Total()), denominator(batches.Total()), samples);
+}
+
+RatioEstimate EstimateRatio(double top, double bottom, const std::vector<RatioSample>& list) {
   RatioEstimate estimate;
-  const double top = numerator(batches.Total());
-  const double bottom = denominator(batches.Total());
-  estimate.batches = static_cast<int>(batches.Batches().size());
+  estimate.batches = static_cast<int>(list.size());
   if (bottom <= 0) return estimate;
   estimate.value = top / bottom;
   estimate.binomial_error = std::sqrt(estimate.value * (1 - estimate.value) / bottom);
-  const std::vector<RangeCounts>& list = batches.Batches();
-  estimate.batches = static_cast<int>(list.size());
   if (list.size() < 2) return estimate;
   double mean_bottom = 0;
   std::vector<double> residuals;
   residuals.reserve(list.size());
-  for (const RangeCounts& batch : list) {
-    const double y = denominator(batch);
+  for (const RatioSample& sample : list) {
+    const double y = sample.denominator;
     mean_bottom += y;
-    residuals.push_back(numerator(batch) - estimate.value * y);
+    residuals.push_back(sample.numerator - estimate.value * y);
   }
   const double m = static_cast<double>(list.size());
   mean_bottom /= m;

@@ -86,4 +86,14 @@ using CountOf = std::function<double(const RangeCounts&)>;
 RatioEstimate EstimateRatio(const BatchMeans& batches, const CountOf& numerator,
                             const CountOf& denominator);
 
+// One sample's numerator and denominator, as a ratio's spread is taken from them.
+struct RatioSample {
+  double numerator = 0;
+  double denominator = 0;
+};
+// The same over any samples of equal length (the batches of one run, the replications of
+// many): the totals' numerator and denominator, and every sample's.
+RatioEstimate EstimateRatio(double numerator, double denominator,
+                            const std::vector<RatioSample>& samples);
+
 }  // namespace vardello

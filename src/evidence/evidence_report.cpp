@@ -101,8 +101,12 @@ std::string SummaryText(const Summary& summary) {
 
 std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>& random_tests) {
   std::string out;
+  // Replications take their errors from the spread between them, a run from its batch means.
+  const bool replicated = evidence.replications > 0;
   out += "Random throws: " + std::to_string(evidence.throws) + " throws";
-  if (random_tests.empty()) {
+  if (replicated) {
+    out += " summed over " + std::to_string(evidence.replications) + " replications\n";
+  } else if (random_tests.empty()) {
     out += " (no random test was run)\n";
   } else {
     out += " of test" + std::string(random_tests.size() > 1 ? "s " : " ") + TestList(random_tests) +
@@ -151,17 +155,25 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
   out +=
       "  categories against 24, 2, 4, 90, 96 of 216; sub-categories within the Pairs (42, 42, 6)\n"
       "  and the Singles (84, 6, 6); cells and map numbers against an even spread. A throw that\n"
-      "  is First or Second never enters the pools that decide it, so the map numbers of the\n"
-      "  others are even, and whether a throw is one is independent of its map number. A\n"
-      "  repeat is a throw whose three dice are those of the throw before, die by die; its\n"
-      "  chance is that of two throws in one cell (the sum of the cells' squared shares, 1/216\n"
-      "  for fair dice), and neighbouring repeats are independent of each other.\n";
+      "  is First or Second never enters the pools that decide it, so the map numbers of the\n";
+  // Summed replications keep no order of their throws, so no repeats.
+  out +=
+      replicated
+          ? "  others are even, and whether a throw is one is independent of its map number.\n"
+          : "  others are even, and whether a throw is one is independent of its map number. A\n"
+            "  repeat is a throw whose three dice are those of the throw before, die by die; its\n"
+            "  chance is that of two throws in one cell (the sum of the cells' squared shares, "
+            "1/216\n"
+            "  for fair dice), and neighbouring repeats are independent of each other.\n";
   for (const std::string& note : notes) out += "  " + note + "\n";
   out += "\n";
 
   out += "Against fair dice (queue size " + std::to_string(evidence.queue_size) +
-         "; batch means: " + std::to_string(evidence.batches) + " batches of " +
-         std::to_string(evidence.batch_size) + " throws)\n";
+         (replicated ? "; the spread between " + std::to_string(evidence.replications) +
+                           " replications of " + std::to_string(evidence.batch_size) + " throws"
+                     : "; batch means: " + std::to_string(evidence.batches) + " batches of " +
+                           std::to_string(evidence.batch_size) + " throws") +
+         ")\n";
   if (evidence.reference == nullptr) {
     out += "  no fair-dice reference for this queue size: the values below are not tested\n";
   }
@@ -195,20 +207,31 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
     TrimLine(out);
   }
   out +=
-      "  +- is one standard error: of the run from its batch means, of fair dice from the\n"
-      "  replications of the reference run. Design: the batch-means variance over the binomial\n"
-      "  one. t is (value - fair) over both errors combined; the gap law is Hotelling's T^2 of\n"
-      "  its ten classes of gaps, read as F. A figure is tested from " +
-      std::to_string(kLeastBatches) +
-      " batches on, where fair dice\n"
-      "  give a batch " +
-      Printf("%.0f", kSmallestBatchExpected) +
-      " or more of what it counts (the gap law: " + Printf("%.0f", kSmallestBatchExpectedGaps) +
-      " of each class).\n";
+      replicated
+          ? "  +- is one standard error: of the run from the spread between its replications,\n"
+            "  of fair dice from the replications of the reference run. Design: that variance\n"
+            "  over the binomial one. t is (value - fair) over both errors combined; the gap law\n"
+            "  is Hotelling's T^2 of its ten classes of gaps, read as F. A figure is tested from\n"
+            "  " +
+                std::to_string(kLeastBatches) +
+                " replications on, where fair dice give a replication "
+          : "  +- is one standard error: of the run from its batch means, of fair dice from the\n"
+            "  replications of the reference run. Design: the batch-means variance over the "
+            "binomial\n"
+            "  one. t is (value - fair) over both errors combined; the gap law is Hotelling's "
+            "T^2 of\n"
+            "  its ten classes of gaps, read as F. A figure is tested from " +
+                std::to_string(kLeastBatches) +
+                " batches on, where fair dice\n"
+                "  give a batch ";
+  out += Printf("%.0f", kSmallestBatchExpected) +
+         (replicated ? " or more of what it\n  counts (the gap law: "
+                     : " or more of what it counts (the gap law: ") +
+         Printf("%.0f", kSmallestBatchExpectedGaps) + " of each class).\n";
   for (const Finding& f : evidence.findings) {
     if (IsReferenceTest(f) && f.tested && f.statistic_name == "z") {
-      out += "  " + f.title +
-             ": every batch holds the same, which fair dice all but never give; its error is\n"
+      out += "  " + f.title + ": every " + (replicated ? "replication" : "batch") +
+             " holds the same, which fair dice all but never give; its error is\n"
              "    that of fair dice for this many throws, and z is read on the normal law\n";
     }
   }
@@ -245,7 +268,9 @@ std::string EvidenceText(const RandomEvidence& evidence, const std::vector<int>&
            Pad(row.design_effect > 0 ? Printf("%.2f", row.design_effect) : "", 8, true);
     TrimLine(out);
   }
-  out += "  Deviation from an even 1/38; +- one batch-means standard error.\n";
+  out += replicated
+             ? "  Deviation from an even 1/38; +- one standard error from the replications.\n"
+             : "  Deviation from an even 1/38; +- one batch-means standard error.\n";
   return out;
 }
 

@@ -3,15 +3,12 @@
 
 #include "evidence/random_evidence.h"
 
-#include <algorithm>
-
 #include "evidence/repeat_finding.h"
 
 namespace vardello {
 
-std::vector<Finding> RandomFindings(const BatchMeans& batches, const FairReference* reference,
-                                    const std::vector<FitCounts>& category_fits) {
-  const RangeCounts& total = batches.Total();
+std::vector<Finding> CountFindings(const RangeCounts& total,
+                                   const std::vector<FitCounts>& category_fits) {
   std::vector<Finding> findings;
   for (const FitCounts& fit : category_fits) {
     std::vector<CountGroup> groups;
@@ -24,13 +21,18 @@ std::vector<Finding> RandomFindings(const BatchMeans& batches, const FairReferen
   CountGroup maps{{total.map_numbers.begin(), total.map_numbers.end()},
                   std::vector<double>(36, 1.0)};
   findings.push_back(FitFinding("map_numbers", "map numbers 1-36", {maps}));
+  for (Finding& finding : MapNumberFindings(total)) findings.push_back(std::move(finding));
+  return findings;
+}
 
+std::vector<Finding> RandomFindings(const BatchMeans& batches, const FairReference* reference,
+                                    const std::vector<FitCounts>& category_fits) {
+  std::vector<Finding> findings = CountFindings(batches.Total(), category_fits);
   // The repeats close the counts against their chances, before the figures against fair dice.
-  std::vector<Finding> range = RangeFindings(batches, reference);
-  const auto against_fair = std::find_if(range.begin(), range.end(),
-                                         [](const Finding& f) { return f.against_fair_dice; });
-  range.insert(against_fair, RepeatFinding(total));
-  for (Finding& finding : range) findings.push_back(std::move(finding));
+  findings.push_back(RepeatFinding(batches.Total()));
+  for (Finding& finding : FairDiceFindings(SamplesOf(batches), reference)) {
+    findings.push_back(std::move(finding));
+  }
   return findings;
 }
 

@@ -23,6 +23,9 @@ struct RandomEvidence {
   const FairReference* reference = nullptr;  // none for this queue size
   int batches = 0;
   std::int64_t batch_size = 0;
+  // Above 0: the errors are the spread between this many replications (each of batch_size
+  // throws on average), not the batch means of one run.
+  std::int64_t replications = 0;
   std::vector<Finding> findings;
   std::vector<RangeNumberRow> range_numbers;
   std::vector<GapClassRow> gap_classes;
@@ -32,6 +35,12 @@ struct RandomEvidence {
 // program classifies them (CategoryFitCounts of the program), tested first.
 RandomEvidence GatherEvidence(const BatchMeans& batches, int queue_size,
                               const std::vector<FitCounts>& category_fits);
+// The counts against their chances, summed from anywhere: the categories, the cells and the
+// map numbers, then the map numbers of the throws that were not First or Second and their
+// independence from First or Second. Not the repeats: they need the order of the throws,
+// which summed counts need not keep.
+std::vector<Finding> CountFindings(const RangeCounts& total,
+                                   const std::vector<FitCounts>& category_fits);
 // The findings alone, as a checkpoint keeps them.
 std::vector<Finding> RandomFindings(const BatchMeans& batches, const FairReference* reference,
                                     const std::vector<FitCounts>& category_fits);

@@ -167,14 +167,41 @@ bool SolvePositiveDefinite(std::vector<double> a, std::vector<double>& b, std::s
 
 }  // namespace
 
-Finding GapLawFinding(const BatchMeans& batches, const FairReference& reference) {
+std::int64_t RangeSample::Gaps() const {
+  std::int64_t total = 0;
+  for (std::int64_t g : gap_classes) total += g;
+  return total;
+}
+
+RangeSample SampleOf(const RangeCounts& counts) {
+  RangeSample sample;
+  sample.throws = counts.throws;
+  sample.hits = counts.hits;
+  sample.range_37 = counts.range_numbers[36];
+  sample.range_38 = counts.range_numbers[37];
+  for (int c = 0; c < kGapClassCount; ++c) {
+    sample.gap_classes[static_cast<std::size_t>(c)] = GapClassCount(counts, c);
+  }
+  return sample;
+}
+
+RangeSamples SamplesOf(const BatchMeans& batches) {
+  RangeSamples samples;
+  samples.total = SampleOf(batches.Total());
+  samples.list.reserve(batches.Batches().size());
+  for (const RangeCounts& batch : batches.Batches()) samples.list.push_back(SampleOf(batch));
+  samples.size = static_cast<double>(batches.BatchSize());
+  return samples;
+}
+
+Finding GapLawFinding(const RangeSamples& samples, const FairReference& reference) {
   Finding finding;
   finding.key = "gap_law";
   finding.title = "gap law";
   finding.against_fair_dice = true;
-  const RangeCounts& total = batches.Total();
+  const RangeSample& total = samples.total;
   finding.throws = total.throws;
-  const std::vector<RangeCounts>& list = batches.Batches();
+  const std::vector<RangeSample>& list = samples.list;
   const auto m = static_cast<int>(list.size());
   finding.batches = m;
   // The last class is the rest of the others: k free classes.
@@ -187,10 +214,9 @@ Finding GapLawFinding(const BatchMeans& batches, const FairReference& reference)
   }
   // What fair dice give a batch of the rarest class, so that a mechanism making no gaps is
   // tested; a run with no gaps at all has no shares to compare and fails outright.
-  double fair_smallest = static_cast<double>(batches.BatchSize()) * reference.hit_rate.value;
+  double fair_smallest = samples.size * reference.hit_rate.value;
   for (const ReferenceValue& ref : reference.gap_classes) {
-    fair_smallest = std::min(fair_smallest, ref.value * static_cast<double>(batches.BatchSize()) *
-                                                reference.hit_rate.value);
+    fair_smallest = std::min(fair_smallest, ref.value * samples.size * reference.hit_rate.value);
   }
   if (fair_smallest < kSmallestBatchExpectedGaps) {
     finding.not_tested = "fair dice give a batch too few gaps in the rarest class";
@@ -209,17 +235,21 @@ Finding GapLawFinding(const BatchMeans& batches, const FairReference& reference)
     return finding;
   }
   std::vector<double> share(k);
-  for (int c = 0; c < k; ++c) share[static_cast<std::size_t>(c)] = GapClassCount(total, c) / gaps;
+  for (int c = 0; c < k; ++c) {
+    share[static_cast<std::size_t>(c)] =
+        static_cast<double>(total.gap_classes[static_cast<std::size_t>(c)]) / gaps;
+  }
   // Residuals z_bc = G_bc - share_c G_b of every batch, and their covariance.
   std::vector<std::vector<double>> z(static_cast<std::size_t>(m), std::vector<double>(k));
   double mean_gaps = 0;
   for (int b = 0; b < m; ++b) {
-    const RangeCounts& batch = list[static_cast<std::size_t>(b)];
+    const RangeSample& batch = list[static_cast<std::size_t>(b)];
     const double g = static_cast<double>(batch.Gaps());
     mean_gaps += g;
     for (int c = 0; c < k; ++c) {
       z[static_cast<std::size_t>(b)][static_cast<std::size_t>(c)] =
-          GapClassCount(batch, c) - share[static_cast<std::size_t>(c)] * g;
+          static_cast<double>(batch.gap_classes[static_cast<std::size_t>(c)]) -
+          share[static_cast<std::size_t>(c)] * g;
     }
   }
   mean_gaps /= m;
@@ -271,10 +301,8 @@ Finding GapLawFinding(const BatchMeans& batches, const FairReference& reference)
   return finding;
 }
 
-std::vector<Finding> RangeFindings(const BatchMeans& batches, const FairReference* reference) {
+std::vector<Finding> MapNumberFindings(const RangeCounts& total) {
   std::vector<Finding> findings;
-  const RangeCounts& total = batches.Total();
-
   CountGroup others;
   for (int number = 1; number <= 36; ++number) {
     others.observed.push_back(total.MapNumberOfOthers(number));
@@ -282,31 +310,35 @@ std::vector<Finding> RangeFindings(const BatchMeans& batches, const FairReferenc
   }
   findings.push_back(
       FitFinding("map_numbers_others", "map numbers, not First or Second", {others}));
+  findings.push_back(HitByMapNumberFinding(total));
+  return findings;
+}
 
+Finding HitByMapNumberFinding(const RangeCounts& total) {
   std::vector<std::vector<std::int64_t>> crossed(2);
   for (int number = 1; number <= 36; ++number) {
     crossed[0].push_back(total.MapNumberOfFirstOrSecond(number));
     crossed[1].push_back(total.MapNumberOfOthers(number));
   }
-  findings.push_back(
-      IndependenceFinding("hit_by_map_number", "First or Second x map number", crossed));
+  return IndependenceFinding("hit_by_map_number", "First or Second x map number", crossed);
+}
 
-  const auto throws = [](const RangeCounts& c) { return static_cast<double>(c.throws); };
-  const auto hits = [](const RangeCounts& c) { return static_cast<double>(c.hits); };
-  const auto range_37 = [](const RangeCounts& c) {
-    return static_cast<double>(c.range_numbers[36]);
-  };
-  const auto range_38 = [](const RangeCounts& c) {
-    return static_cast<double>(c.range_numbers[37]);
-  };
-  const auto first_or_second = [](const RangeCounts& c) {
-    return static_cast<double>(c.FirstOrSecond());
+std::vector<Finding> FairDiceFindings(const RangeSamples& samples, const FairReference* reference) {
+  std::vector<Finding> findings;
+  const RangeSample& total = samples.total;
+  using SampleCount = double (*)(const RangeSample&);
+  const SampleCount throws = [](const RangeSample& c) { return static_cast<double>(c.throws); };
+  const SampleCount hits = [](const RangeSample& c) { return static_cast<double>(c.hits); };
+  const SampleCount range_37 = [](const RangeSample& c) { return static_cast<double>(c.range_37); };
+  const SampleCount range_38 = [](const RangeSample& c) { return static_cast<double>(c.range_38); };
+  const SampleCount first_or_second = [](const RangeSample& c) {
+    return static_cast<double>(c.range_37 + c.range_38);
   };
   const struct {
     const char* key;
     const char* title;
-    CountOf numerator;
-    CountOf denominator;
+    SampleCount numerator;
+    SampleCount denominator;
     ReferenceValue FairReference::*value;
     bool per_first_or_second;  // the denominator: the First or Second throws, else all throws
   } ratios[] = {
@@ -317,7 +349,13 @@ std::vector<Finding> RangeFindings(const BatchMeans& batches, const FairReferenc
        &FairReference::first_share, true},
   };
   for (const auto& ratio : ratios) {
-    const RatioEstimate estimate = EstimateRatio(batches, ratio.numerator, ratio.denominator);
+    std::vector<RatioSample> list;
+    list.reserve(samples.list.size());
+    for (const RangeSample& sample : samples.list) {
+      list.push_back({ratio.numerator(sample), ratio.denominator(sample)});
+    }
+    const RatioEstimate estimate =
+        EstimateRatio(ratio.numerator(total), ratio.denominator(total), list);
     if (reference == nullptr) {
       Finding finding;
       finding.key = ratio.key;
@@ -337,8 +375,7 @@ std::vector<Finding> RangeFindings(const BatchMeans& batches, const FairReferenc
     const double denominator_rate =
         ratio.per_first_or_second ? reference->share_37.value + reference->share_38.value : 1.0;
     FairExpectation fair;
-    fair.batch_expected =
-        fair_value.value * denominator_rate * static_cast<double>(batches.BatchSize());
+    fair.batch_expected = fair_value.value * denominator_rate * samples.size;
     if (total.throws > 0) {
       fair.run_error =
           fair_value.standard_error *
@@ -370,7 +407,15 @@ std::vector<Finding> RangeFindings(const BatchMeans& batches, const FairReferenc
     finding.not_tested = "no fair-dice reference for this queue size";
     findings.push_back(std::move(finding));
   } else {
-    findings.push_back(GapLawFinding(batches, *reference));
+    findings.push_back(GapLawFinding(samples, *reference));
+  }
+  return findings;
+}
+
+std::vector<Finding> RangeFindings(const BatchMeans& batches, const FairReference* reference) {
+  std::vector<Finding> findings = MapNumberFindings(batches.Total());
+  for (Finding& finding : FairDiceFindings(SamplesOf(batches), reference)) {
+    findings.push_back(std::move(finding));
   }
   return findings;
 }
@@ -398,20 +443,29 @@ std::vector<RangeNumberRow> DescribeRangeNumbers(const BatchMeans& batches) {
 
 std::vector<GapClassRow> DescribeGapClasses(const BatchMeans& batches,
                                             const FairReference* reference) {
+  return DescribeGapClasses(SamplesOf(batches), reference);
+}
+
+std::vector<GapClassRow> DescribeGapClasses(const RangeSamples& samples,
+                                            const FairReference* reference) {
   std::vector<GapClassRow> rows;
-  for (int c = 0; c < kGapClassCount; ++c) {
-    const RatioEstimate estimate = EstimateRatio(
-        batches,
-        [c](const RangeCounts& counts) { return static_cast<double>(GapClassCount(counts, c)); },
-        [](const RangeCounts& counts) { return static_cast<double>(counts.Gaps()); });
+  for (std::size_t c = 0; c < static_cast<std::size_t>(kGapClassCount); ++c) {
+    std::vector<RatioSample> list;
+    list.reserve(samples.list.size());
+    for (const RangeSample& sample : samples.list) {
+      list.push_back(
+          {static_cast<double>(sample.gap_classes[c]), static_cast<double>(sample.Gaps())});
+    }
+    const RatioEstimate estimate = EstimateRatio(static_cast<double>(samples.total.gap_classes[c]),
+                                                 static_cast<double>(samples.total.Gaps()), list);
     GapClassRow row;
-    row.gaps = GapClassName(c);
-    row.count = GapClassCount(batches.Total(), c);
+    row.gaps = GapClassName(static_cast<int>(c));
+    row.count = samples.total.gap_classes[c];
     row.share = estimate.value;
     row.standard_error = estimate.standard_error;
     if (reference != nullptr) {
-      row.reference = reference->gap_classes[static_cast<std::size_t>(c)].value;
-      row.reference_error = reference->gap_classes[static_cast<std::size_t>(c)].standard_error;
+      row.reference = reference->gap_classes[c].value;
+      row.reference_error = reference->gap_classes[c].standard_error;
     }
     rows.push_back(row);
   }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -75,9 +76,30 @@ struct FairExpectation {
 // give at 32 batches and more), se is fair dice's error for a run of this length instead.
 Finding ReferenceFinding(std::string key, std::string title, const RatioEstimate& estimate,
                          const ReferenceValue& reference, const FairExpectation& fair);
-// The gap classes against the fair-dice gap law: Hotelling's T^2 over the batch-means
-// covariance of the class shares, read as F(k, m - k) for k free classes and m batches.
-Finding GapLawFinding(const BatchMeans& batches, const FairReference& reference);
+// What the tests against fair dice need of a stretch of throws: one batch of a run, one
+// replication of many, or the whole of either.
+struct RangeSample {
+  std::int64_t throws = 0;
+  std::int64_t hits = 0;
+  std::int64_t range_37 = 0;
+  std::int64_t range_38 = 0;
+  std::array<std::int64_t, kGapClassCount> gap_classes{};
+  std::int64_t Gaps() const;
+};
+RangeSample SampleOf(const RangeCounts& counts);
+
+// The samples a variance is taken from, of `size` throws each (on average), beside the whole.
+// A run's are its batches; many runs' are their replications.
+struct RangeSamples {
+  RangeSample total;
+  std::vector<RangeSample> list;
+  double size = 0;
+};
+RangeSamples SamplesOf(const BatchMeans& batches);
+
+// The gap classes against the fair-dice gap law: Hotelling's T^2 over the samples' covariance
+// of the class shares, read as F(k, m - k) for k free classes and m samples.
+Finding GapLawFinding(const RangeSamples& samples, const FairReference& reference);
 
 // A batch must expect this many on average of what a ratio counts, as fair dice give it, for
 // the t law of its batch means to hold: the counts of a batch are skewed and come in clusters,
@@ -94,6 +116,12 @@ inline constexpr double kSmallestBatchExpectedGaps = 5;
 // - hit rate, shares of 37 and 38, First among First or Second, and the gap law, against the
 //   fair-dice reference, each with its batch-means variance (none without a reference).
 std::vector<Finding> RangeFindings(const BatchMeans& batches, const FairReference* reference);
+// The two tests of the map numbers alone, over counts summed from anywhere: the map numbers
+// of the throws that were not First or Second, and First or Second x map number.
+std::vector<Finding> MapNumberFindings(const RangeCounts& total);
+Finding HitByMapNumberFinding(const RangeCounts& total);
+// The tests against fair dice, with the variance from the given samples.
+std::vector<Finding> FairDiceFindings(const RangeSamples& samples, const FairReference* reference);
 
 // The 1-to-38 table as a description: no p-value, since 37 and 38 are not multinomial cells.
 struct RangeNumberRow {
@@ -116,6 +144,8 @@ struct GapClassRow {
   double reference_error = 0;
 };
 std::vector<GapClassRow> DescribeGapClasses(const BatchMeans& batches,
+                                            const FairReference* reference);
+std::vector<GapClassRow> DescribeGapClasses(const RangeSamples& samples,
                                             const FairReference* reference);
 
 }  // namespace vardello

@@ -6,9 +6,14 @@
 #include <algorithm>
 #include <boost/math/distributions/binomial.hpp>
 #include <boost/math/distributions/hypergeometric.hpp>
+#include <boost/random/binomial_distribution.hpp>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <pcg_random.hpp>
+#include <shared_mutex>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -67,9 +72,18 @@ class CellDrawer {
     cumulative_.back() = 2;  // every draw lands somewhere
     even_ = std::all_of(chance.begin(), chance.end(),
                         [&chance](double c) { return c == chance.front(); });
+    cells_ = static_cast<std::uint32_t>(chance.size());
+    below_ = (0u - cells_) % cells_;
   }
   std::size_t Draw(pcg32& random) const {
-    if (even_) return random(static_cast<std::uint32_t>(cumulative_.size()));
+    if (even_) {
+      // Even chances: the high half of a draw times the cells, once the low half's first
+      // 2^32 mod cells values (those that would favour some cells) are drawn again.
+      for (;;) {
+        const std::uint64_t scaled = static_cast<std::uint64_t>(random()) * cells_;
+        if (static_cast<std::uint32_t>(scaled) >= below_) return scaled >> 32;
+      }
+    }
     const double u = random() * (1.0 / 4294967296.0);
     return static_cast<std::size_t>(std::upper_bound(cumulative_.begin(), cumulative_.end(), u) -
                                     cumulative_.begin());
@@ -78,6 +92,75 @@ class CellDrawer {
  private:
   std::vector<double> cumulative_;
   bool even_ = false;
+  std::uint32_t cells_ = 1;
+  std::uint32_t below_ = 0;
+};
+
+// One binomial draw costs about as much as this many single throws: a table of more throws
+// than this times its cells but one is drawn as a chain of binomials, one a cell, each of the
+// throws the cells before it left, with the cell's share of the chance they left (so the last
+// cell takes the rest); a table of fewer throws one throw at a time. Which way a table is
+// drawn follows from its cells and total alone, so the same table is drawn the same way.
+// The binomials are Boost's (inversion below a mean of 11, else transformed
+// rejection), whose steps are all in its header, unlike the standard library's binomial law,
+// whose draws are left to each library: the same Boost gives the same draws.
+inline constexpr std::int64_t kThrowsPerBinomial = 10;
+
+// Draws tables of a group's total by its chances, one way or the other.
+class TableDrawer {
+ public:
+  TableDrawer(const std::vector<double>& chance, std::int64_t total)
+      : cells_(chance), total_(total) {
+    const auto k = static_cast<std::int64_t>(chance.size());
+    by_binomials_ = total > kThrowsPerBinomial * (k - 1);
+    // The chance of each cell given that none of the cells before it took the throw: its
+    // chance over the sum of its own and those after it, summed from the end so that no
+    // difference loses digits.
+    for (double c : chance) {
+      expected_.push_back(static_cast<double>(total) * c);
+      inverse_.push_back(1 / expected_.back());
+    }
+    share_.assign(chance.size(), 1);
+    double rest = 0;
+    for (std::size_t i = chance.size(); i-- > 0;) {
+      rest += chance[i];
+      share_[i] = rest > 0 ? std::min(1.0, chance[i] / rest) : 1;
+    }
+  }
+  void Draw(pcg32& random, std::vector<std::int64_t>& counts) const {
+    counts.assign(share_.size(), 0);
+    if (!by_binomials_) {
+      for (std::int64_t t = 0; t < total_; ++t) ++counts[cells_.Draw(random)];
+      return;
+    }
+    std::int64_t left = total_;
+    std::size_t i = 0;
+    for (; i + 1 < share_.size() && share_[i] < 1 && left > 0; ++i) {
+      boost::random::binomial_distribution<std::int64_t, double> law(left, share_[i]);
+      counts[i] = law(random);
+      left -= counts[i];
+    }
+    // The cell that took all it was offered, else the last, holds what is left.
+    counts[i] += left;
+  }
+  // Pearson's statistic of a table of this group, by products with the expected counts'
+  // inverses: the observed table is measured this way too, so that equal tables tie.
+  double Statistic(const std::vector<std::int64_t>& counts) const {
+    double statistic = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      const double d = static_cast<double>(counts[i]) - expected_[i];
+      statistic += d * d * inverse_[i];
+    }
+    return statistic;
+  }
+
+ private:
+  CellDrawer cells_;
+  std::vector<double> expected_;
+  std::vector<double> inverse_;
+  std::vector<double> share_;
+  std::int64_t total_ = 0;
+  bool by_binomials_ = false;
 };
 
 // Runs `draw` (giving one statistic) until the draws are done, extending them when a tail holds
@@ -137,17 +220,6 @@ double TwoSidedCountTail(const Law& law, double expected, double distance, std::
   return std::min(1.0, tail);
 }
 
-// A Monte Carlo p-value with no draw at or above the statistic is replaced by the bound when
-// the bound is the smaller.
-SmallSampleP WithBound(SmallSampleP result, double bound) {
-  if (result.upper_tail * static_cast<double>(result.draws + 1) <= 1.0 + 1e-9 &&
-      bound < result.upper_tail) {
-    result.method = PMethod::Bound;
-    result.upper_tail = bound;
-  }
-  return result;
-}
-
 // A bound the laws' code cannot compute is no bound: the Monte Carlo p-value stands.
 template <typename Bound>
 double NoThrow(Bound bound) {
@@ -156,6 +228,83 @@ double NoThrow(Bound bound) {
   } catch (const std::exception&) {
     return 1;
   }
+}
+
+// A Monte Carlo p-value with no draw at or above the statistic is replaced by the bound when
+// the bound is the smaller. The bound (a law's tail for every cell) costs more than the draws
+// of a small table, so it is computed only for such a p-value.
+template <typename Bound>
+SmallSampleP WithBound(SmallSampleP result, Bound bound) {
+  if (result.upper_tail * static_cast<double>(result.draws + 1) > 1.0 + 1e-9) return result;
+  const double tail = NoThrow(bound);
+  if (tail < result.upper_tail) {
+    result.method = PMethod::Bound;
+    result.upper_tail = tail;
+  }
+  return result;
+}
+
+// The draws of a Monte Carlo p-value follow from the chances, the totals and the seed alone,
+// not from the counts observed: the first statistics drawn are kept for the process's next
+// tests of the same tables (a run of many replications tests the same tables again and again,
+// on every worker thread), which read the same ones in the same order and draw only past them.
+// Which tests ran before, and on which thread, changes no p-value.
+constexpr std::size_t kKeptTables = 16;
+constexpr std::size_t kKeptDraws = 262144;
+
+struct KeptDraws {
+  std::uint64_t seed = 0;
+  std::vector<std::int64_t> totals;
+  std::vector<std::vector<double>> chances;
+  std::shared_mutex mutex;  // over the two below
+  pcg32 random;             // where the kept statistics end
+  std::vector<double> statistics;
+};
+
+struct KeptDrawsStore {
+  std::mutex mutex;
+  struct Entry {
+    std::shared_ptr<KeptDraws> draws;
+    std::uint64_t last_used = 0;
+  };
+  std::vector<Entry> entries;
+  std::uint64_t tests = 0;
+};
+
+KeptDrawsStore& TheKeptDraws() {
+  static KeptDrawsStore store;
+  return store;
+}
+
+std::shared_ptr<KeptDraws> KeptDrawsOf(std::uint64_t seed, std::vector<std::int64_t> totals,
+                                       std::vector<std::vector<double>> chances) {
+  KeptDrawsStore& store = TheKeptDraws();
+  const std::lock_guard lock(store.mutex);
+  auto kept = std::find_if(store.entries.begin(), store.entries.end(), [&](const auto& e) {
+    return e.draws->seed == seed && e.draws->totals == totals && e.draws->chances == chances;
+  });
+  if (kept == store.entries.end()) {
+    // A dozen or so kinds of table at a time. The one tested least lately gives way: tables
+    // whose totals vary from test to test (a split of the throws) come and go, while those
+    // tested every time (all the throws in the cells) stay. A test still reading the one that
+    // gave way keeps it until it ends.
+    auto fresh = std::make_shared<KeptDraws>();
+    fresh->seed = seed;
+    fresh->totals = std::move(totals);
+    fresh->chances = std::move(chances);
+    fresh->random = pcg32(seed);
+    if (store.entries.size() < kKeptTables) {
+      store.entries.push_back({std::move(fresh), 0});
+      kept = store.entries.end() - 1;
+    } else {
+      kept =
+          std::min_element(store.entries.begin(), store.entries.end(),
+                           [](const auto& a, const auto& b) { return a.last_used < b.last_used; });
+      *kept = {std::move(fresh), 0};
+    }
+  }
+  kept->last_used = ++store.tests;
+  return kept->draws;
 }
 
 }  // namespace
@@ -273,94 +422,92 @@ SmallSampleP PearsonExact(const CountGroup& group) {
   return result;
 }
 
+void ForgetKeptDraws() {
+  KeptDrawsStore& store = TheKeptDraws();
+  const std::lock_guard lock(store.mutex);
+  store.entries.clear();
+}
+
 SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64_t draws,
                                std::uint64_t seed) {
   std::vector<Cells> cells;
-  std::vector<CellDrawer> drawers;
+  std::vector<TableDrawer> drawers;
   double observed = 0;
   std::int64_t items = 0;
   for (const CountGroup& group : groups) {
     Cells c = TestedCells(group);
     if (c.chance.size() < 2 || c.total == 0) continue;
-    observed += Pearson(c.observed, c.chance, c.total);
     items += c.total;
-    drawers.emplace_back(c.chance);
+    drawers.emplace_back(c.chance, c.total);
+    observed += drawers.back().Statistic(c.observed);
     cells.push_back(std::move(c));
   }
-  // The draws follow from the chances, the totals and the seed alone, not from the counts
-  // observed: the first statistics drawn are kept for this thread's next tests of the same
-  // tables (a run of many replications tests the same tables again and again), which read the
-  // same ones in the same order and draw only past them.
-  constexpr std::size_t kKeptTables = 16;
-  constexpr std::size_t kKeptDraws = 262144;
-  struct Drawn {
-    std::uint64_t seed = 0;
-    std::vector<std::int64_t> totals;
-    std::vector<std::vector<double>> chances;
-    pcg32 random;  // where the kept statistics end
-    std::vector<double> statistics;
-  };
-  thread_local std::vector<Drawn> drawn_before;
   std::vector<std::int64_t> totals;
   std::vector<std::vector<double>> chances;
   for (const Cells& c : cells) {
     totals.push_back(c.total);
     chances.push_back(c.chance);
   }
-  auto kept = std::find_if(drawn_before.begin(), drawn_before.end(), [&](const Drawn& d) {
-    return d.seed == seed && d.totals == totals && d.chances == chances;
-  });
-  if (kept == drawn_before.end()) {
-    // A dozen or so kinds of table at a time; a thread that tests ever other ones starts afresh.
-    if (drawn_before.size() >= kKeptTables) drawn_before.clear();
-    drawn_before.push_back({seed, std::move(totals), std::move(chances), pcg32(seed), {}});
-    kept = drawn_before.end() - 1;
-  }
-  Drawn& before = *kept;
-  std::size_t next = 0;
-  // Past the kept statistics, from where they end.
-  pcg32 beyond = before.random;
+  const std::shared_ptr<KeptDraws> before =
+      KeptDrawsOf(seed, std::move(totals), std::move(chances));
   std::vector<std::int64_t> counts;
-  const auto draw = [&]() {
-    if (next < before.statistics.size()) return before.statistics[next++];
-    const bool keep = before.statistics.size() < kKeptDraws;
-    pcg32& random = keep ? before.random : beyond;
+  const auto table = [&](pcg32& random) {
     double statistic = 0;
     for (std::size_t g = 0; g < cells.size(); ++g) {
-      counts.assign(cells[g].chance.size(), 0);
-      for (std::int64_t t = 0; t < cells[g].total; ++t) ++counts[drawers[g].Draw(random)];
-      statistic += Pearson(counts, cells[g].chance, cells[g].total);
+      drawers[g].Draw(random, counts);
+      statistic += drawers[g].Statistic(counts);
     }
-    if (keep) {
-      before.statistics.push_back(statistic);
-      beyond = before.random;
-    }
-    ++next;
     return statistic;
   };
-  return WithBound(
-      MonteCarloTails(observed, draws, AffordableDraws(items, kMonteCarloMostDraws), seed, draw),
-      NoThrow([&] { return PearsonTailBound(groups, observed); }));
+  // The kept statistics are read under a shared lock; one that needs more than are kept takes
+  // the lock alone and draws on from where they end, keeping what it draws until they are
+  // full, and past that draws from there on its own, holding no lock.
+  std::shared_lock reading(before->mutex);
+  std::unique_lock writing(before->mutex, std::defer_lock);
+  std::optional<pcg32> beyond;
+  std::size_t next = 0;
+  const auto draw = [&]() {
+    if (!beyond) {
+      if (next < before->statistics.size()) return before->statistics[next++];
+      if (reading.owns_lock()) {
+        reading.unlock();
+        writing.lock();
+        if (next < before->statistics.size()) return before->statistics[next++];
+      }
+      if (before->statistics.size() < kKeptDraws) {
+        before->statistics.push_back(table(before->random));
+        return before->statistics[next++];
+      }
+      beyond = before->random;
+      writing.unlock();
+    }
+    ++next;
+    return table(*beyond);
+  };
+  const SmallSampleP tails =
+      MonteCarloTails(observed, draws, AffordableDraws(items, kMonteCarloMostDraws), seed, draw);
+  if (reading.owns_lock()) reading.unlock();
+  if (writing.owns_lock()) writing.unlock();
+  return WithBound(tails, [&] { return PearsonTailBound(groups, observed); });
 }
 
 SmallSampleP PearsonSmallSample(const std::vector<CountGroup>& groups, std::uint64_t seed) {
   std::size_t tested_groups = 0;
   const CountGroup* only = nullptr;
+  double only_tables = 0;
+  std::int64_t items = 0;
   for (const CountGroup& group : groups) {
     const Cells c = TestedCells(group);
+    items += c.total;
     if (c.chance.size() >= 2 && c.total > 0) {
       ++tested_groups;
       only = &group;
+      only_tables = TableCount(c.total, c.chance.size());
     }
   }
-  if (tested_groups == 1) {
-    const Cells c = TestedCells(*only);
-    if (TableCount(c.total, c.chance.size()) <= static_cast<double>(kMostExactTables)) {
-      return PearsonExact(*only);
-    }
+  if (tested_groups == 1 && only_tables <= static_cast<double>(kMostExactTables)) {
+    return PearsonExact(*only);
   }
-  std::int64_t items = 0;
-  for (const CountGroup& group : groups) items += TestedCells(group).total;
   return PearsonMonteCarlo(groups, AffordableDraws(items, kMonteCarloDraws), seed);
 }
 
@@ -463,7 +610,7 @@ SmallSampleP IndependenceMonteCarlo(const std::vector<std::vector<std::int64_t>>
   };
   return WithBound(
       MonteCarloTails(observed, draws, AffordableDraws(dealt, kMonteCarloMostDraws), seed, draw),
-      NoThrow([&] { return IndependenceTailBound(table, observed); }));
+      [&] { return IndependenceTailBound(table, observed); });
 }
 
 SmallSampleP IndependenceSmallSample(const std::vector<std::vector<std::int64_t>>& table,

@@ -20,12 +20,13 @@ std::string Pad(const std::string& text, std::size_t width, bool right) {
   return right ? fill + text : text + fill;
 }
 
-std::string FitTable(const std::vector<FitSection>& fits, std::size_t throws_width) {
-  std::string out = "  " + Pad("Counts", 32, false) + Pad("Throws", throws_width, true) +
+std::string FitTable(const std::vector<FitSection>& fits, std::size_t throws_width,
+                     std::size_t name_width) {
+  std::string out = "  " + Pad("Counts", name_width, false) + Pad("Throws", throws_width, true) +
                     Pad("Chi-square", 13, true) + Pad("df", 5, true) + Pad("p-value", 11, true) +
                     "\n";
   for (const FitSection& fit : fits) {
-    out += "  " + Pad(fit.title + " (" + fit.scope + ")", 32, false) +
+    out += "  " + Pad(fit.title + " (" + fit.scope + ")", name_width, false) +
            Pad(std::to_string(fit.total), throws_width, true);
     if (fit.skipped) {
       out += "  nothing counted\n";

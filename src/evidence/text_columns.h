@@ -17,6 +17,7 @@ std::string Printf(const char* format, double value);
 std::string Pad(const std::string& text, std::size_t width, bool right);
 // The chi-square table of the text reports: a header line and a line per fit, the throws in a
 // column of `throws_width`.
-std::string FitTable(const std::vector<FitSection>& fits, std::size_t throws_width);
+std::string FitTable(const std::vector<FitSection>& fits, std::size_t throws_width,
+                     std::size_t name_width = 32);
 
 }  // namespace vardello

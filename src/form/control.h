@@ -176,8 +176,6 @@ class ControlArray {
     return index >= 0 && static_cast<std::size_t>(index) < by_index_.size() &&
            by_index_[static_cast<std::size_t>(index)] != nullptr;
   }
-  // One past the highest index.
-  int End() const { return static_cast<int>(by_index_.size()); }
 
  private:
   std::vector<Control*> by_index_;

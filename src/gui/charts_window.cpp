@@ -17,9 +17,9 @@
 #include <algorithm>
 
 #include "app/vardello.h"
-#include "core/whole_file.h"
 #include "gui/chart_description.h"
 #include "gui/plain_message.h"
+#include "gui/save_atomically.h"
 
 namespace vardello {
 
@@ -121,15 +121,7 @@ bool ChartsWindow::Export(ChartKind kind, const QString& path, QString& error) c
       return false;
     }
   }
-  // Whole or not at all, as every save of the window; a device or a pipe takes it in place.
-  std::string reason;
-  if (!WriteWhole(QFile::encodeName(path).toStdString(),
-                  std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                  reason)) {
-    error = path + ": " + QString::fromStdString(reason);
-    return false;
-  }
-  return true;
+  return SaveAtomically(path, bytes, error);
 }
 
 void ChartsWindow::AskToExport(ChartKind kind) {

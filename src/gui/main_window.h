@@ -38,7 +38,6 @@ class MainWindow : public QScrollArea {
   // Puts a menu bar above the controls; the window grows by its height, so the controls
   // keep their places and the surface its size.
   void SetMenuBar(QMenuBar* bar);
-  QMenuBar* MenuBar() const { return menu_bar_; }
   // A note at the right of the menu bar's row, left of the scroll bar: elided in the middle
   // where the row is too short for it, with the whole text as its tip.
   void SetMenuNote(QLabel* note);

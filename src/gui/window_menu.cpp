@@ -26,13 +26,13 @@
 #include "app/vardello.h"
 #include "core/colors.h"
 #include "core/replay_reader.h"
-#include "core/whole_file.h"
 #include "form/dump.h"
 #include "gui/charts_window.h"
 #include "gui/elided_label.h"
 #include "gui/main_window.h"
 #include "gui/plain_message.h"
 #include "gui/qt_platform.h"
+#include "gui/save_atomically.h"
 
 #ifndef VARDELLO_VERSION
 #define VARDELLO_VERSION "unknown"
@@ -43,19 +43,6 @@ namespace vardello {
 namespace {
 
 constexpr const char* kProjectHome = "https://vardello.io/";
-
-// Writes `bytes` to `path` through a temporary file in the same folder that replaces the old
-// file only once it is complete (a device or a pipe takes them in place).
-bool SaveAtomically(const QString& path, const QByteArray& bytes, QString& error) {
-  std::string reason;
-  if (!WriteWhole(QFile::encodeName(path).toStdString(),
-                  std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                  reason)) {
-    error = path + ": " + QString::fromStdString(reason);
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 

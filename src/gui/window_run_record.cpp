@@ -8,7 +8,6 @@
 #include "app/throw_source.h"
 #include "app/vardello.h"
 #include "app/window_results.h"
-#include "evidence/random_evidence.h"
 #include "session/results_document.h"
 
 namespace vardello {
@@ -33,42 +32,9 @@ std::string Armed(const std::string& kind, std::int32_t throws) {
 
 }  // namespace
 
-RandomThrowRecord::RandomThrowRecord(Vardello& program)
-    : program_(&program),
-      sampler_(
-          program,
-          [this](const RangeCounts& stretch) {
-            batches_.Add(stretch);
-            return batches_.ThrowsToBatchEnd();
-          },
-          batches_.ThrowsToBatchEnd()) {
-  // A doubling is the end of a batch: the tests are taken at the very throws the runner
-  // takes them, so the window's checkpoints are the runner's for the same throws.
-  batches_.on_doubling = [this](const BatchMeans& batches) {
-    doublings_.push_back(Doubling{batches.Saved(), program_->Range().State().QueueSize});
-  };
-}
-
-const std::vector<Checkpoint>& RandomThrowRecord::Checkpoints() const {
-  for (Doubling& doubling : doublings_) {
-    BatchMeans batches;
-    // Saved by the batches themselves, so always a state they can take back.
-    if (!batches.Restore(std::move(doubling.batches))) continue;
-    checkpoints_.push_back(Checkpoint{
-        batches.Total().throws, RandomFindings(batches, ShippedFairReference(doubling.queue_size),
-                                               CategoryFitCounts(batches.Total()))});
-  }
-  doublings_.clear();
-  return checkpoints_;
-}
-
-BatchMeans RandomThrowRecord::BatchesNow() const {
-  BatchMeans now = batches_;
-  now.on_doubling = nullptr;
-  const RangeCounts pending = sampler_.Pending();
-  if (pending.throws > 0) now.Add(pending);
-  return now;
-}
+// The window keeps the tests at every doubling, as the runner's --checkpoints: its charts
+// show them.
+RandomThrowRecord::RandomThrowRecord(Vardello& program) : sampler_(program, true) {}
 
 void RandomThrowRecord::Started(const std::string& name) {
   // Tests are numbered as the runner numbers its test actions.

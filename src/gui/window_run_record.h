@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/range_sampler.h"
 #include "app/vardello.h"
 #include "evidence/batch_means.h"
 #include "evidence/checkpoints.h"
+#include "session/random_throw_sampler.h"
 
 namespace vardello {
 
@@ -31,32 +31,20 @@ class RandomThrowRecord {
   void Started(const std::string& name);
   // The test that was started has ended.
   void Ended();
-  const BatchMeans& Batches() const { return batches_; }
-  // The batches as they would stand if the random test under way ended at this throw, as the
-  // runner's test of the throws made so far ends: its last stretch added, short of a whole
-  // batch as it may be. Between tests, the batches themselves.
-  BatchMeans BatchesNow() const;
+  const BatchMeans& Batches() const { return sampler_.Batches(); }
+  // The batches as they would stand if the random test under way ended at this throw.
+  BatchMeans BatchesNow() const { return sampler_.BatchesNow(); }
   const std::vector<int>& RandomTests() const { return random_tests_; }
-  // The tests at every doubling so far. They are made when first asked for, from the batches
-  // as they stood at the doubling, so that a test that nobody charts or saves does not wait
-  // for them.
-  const std::vector<Checkpoint>& Checkpoints() const;
+  // The tests at every doubling so far, made when first asked for, so that a test that
+  // nobody charts or saves does not wait for them.
+  const std::vector<Checkpoint>& Checkpoints() const { return sampler_.Checkpoints(); }
   // The range numbers and gaps that the window counts for its life are those of the random
   // throws: true until a 216 Test adds its throws to them (a feed test counts neither).
   bool OnlyRandomThrowsCounted() const { return !enumerated_; }
 
  private:
-  Vardello* program_;
-  BatchMeans batches_;
-  RangeSampler sampler_;
+  RandomThrowSampler sampler_;
   std::vector<int> random_tests_;
-  // The batches at a doubling whose tests are not made yet, and the queue size then.
-  struct Doubling {
-    BatchMeans::State batches;
-    int queue_size = 0;
-  };
-  mutable std::vector<Doubling> doublings_;
-  mutable std::vector<Checkpoint> checkpoints_;
   int tests_ = 0;
   bool enumerated_ = false;
 };

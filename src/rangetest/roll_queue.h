@@ -18,9 +18,11 @@ namespace vardello {
 // out. The queue is kept as the stream of throws it has seen with a running sum of its dice,
 // so that moving it on and summing any run of its positions costs the same whatever its size.
 //
-// One running sum holds all three dice, each in a lane of 21 bits (die 1 lowest): a run of at
-// most 5000 throws sums to at most 30000 on each die, well inside a lane, so the difference of
-// two running sums holds the run's three sums, one per lane, even after the counter wrapped.
+// One running sum holds all three dice, each in a lane of 16 bits (die 1 lowest), and die 1
+// once more in the top lane, so that each colour's die has the die of the colour after it in
+// the lane above: a run of at most 5000 throws sums to at most 30000 on each die, inside a
+// lane, so the difference of two running sums holds the run's sums, one per lane, though the
+// lanes of the sums themselves overflow into each other and the counter wraps.
 // The running sums lie in a row, oldest first; when the newest reaches the end of the row, the
 // last kCapacity + 1 sums move to the front (every sixty thousand throws or more), so that a
 // run is read with no wrapping around.
@@ -33,13 +35,14 @@ class RollQueue {
  public:
   // The most positions the table's queue ever uses.
   static constexpr int kCapacity = 5000;
-  static constexpr int kLaneBits = 21;
+  static constexpr int kLaneBits = 16;
   static constexpr std::uint64_t kLane = (std::uint64_t{1} << kLaneBits) - 1;
 
   // The three dice of a throw as they count in a running sum.
   static constexpr std::uint64_t InLanes(int first, int second, int third) {
-    return static_cast<std::uint64_t>(first) + (static_cast<std::uint64_t>(second) << kLaneBits) +
-           (static_cast<std::uint64_t>(third) << (2 * kLaneBits));
+    const auto die1 = static_cast<std::uint64_t>(first);
+    return die1 + (static_cast<std::uint64_t>(second) << kLaneBits) +
+           (static_cast<std::uint64_t>(third) << (2 * kLaneBits)) + (die1 << (3 * kLaneBits));
   }
   // The sum of die `color` (1 to 3) in a difference of two running sums; die 0 sums to 0.
   static std::int32_t DieSum(std::uint64_t sums, int color) {

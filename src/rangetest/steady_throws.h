@@ -22,8 +22,9 @@ namespace vardello {
 // queue, the colour, the area left out of the drift and its pending shrink) is kept in
 // registers and written back by Done(); a miss counts by cell alone (see unsettled_). A throw
 // with First or Second is left half made, the queue moved on and the colour drifted, for
-// FinishHit after Done(); a throw due to move the queue's sums to the front is left unmade, for
-// ColorTestOfCell after Done(). Nothing else may touch the experiment meanwhile.
+// FinishHitInPlace, or for FinishHit after Done() where it may let events run; a throw due to
+// move the queue's sums to the front is left unmade, for ColorTestOfCell after Done(). Nothing
+// else may touch the experiment meanwhile.
 class SteadyThrows {
  public:
   enum Outcome { kMiss, kHit, kUnmade };
@@ -45,14 +46,14 @@ class SteadyThrows {
         queue_(experiment.state_.Queue.running_.data() + experiment.state_.Queue.newest_ + 1 -
                size_),
         last_queue_(experiment.state_.Queue.running_.data() + RollQueue::kRow - size_),
+        newest_sum_(queue_[size_ - 1]),
         start_(static_cast<std::size_t>(experiment.state_.StartIndex)),
         shift_(ShiftOf(experiment.state_.CurrentColor)),
-        after_(After(shift_)),
-        half_steps_(2 * static_cast<std::size_t>(experiment.state_.QueueSize -
-                                                 experiment.state_.ExtendedAreaSize) +
-                    (experiment.state_.ShrinkPending ? 1 : 0)),
+        half_steps_(HalfSteps(experiment.state_)),
         most_half_steps_(2 * (size_ - static_cast<std::size_t>(kSmallestExtendedArea)) + 1),
-        unsettled_(experiment.unsettled_.data()) {}
+        unsettled_(experiment.unsettled_.data()),
+        first_(queue_),
+        settled_(queue_) {}
 
   // The throw in `cell`, which must not be the one due to move the queue's sums to the front
   // (see Stop).
@@ -60,17 +61,18 @@ class SteadyThrows {
     // Position 0 of the queue with this throw at its end; position size - 1 is the throw
     // before, whose running sum is in hand.
     std::uint64_t* queue = queue_;
-    const std::uint64_t before = queue[size_ - 1];
+    const std::uint64_t before = newest_sum_;
     // A branch: the colour drifts once in thirteen throws or so, so the next throw need not
     // wait for these sums to know its colour.
     if (Drifts(Lane(queue[half_steps_ / 2] - queue[0], shift_))) [[unlikely]] {
-      shift_ = after_;
-      after_ = After(after_);
+      shift_ = After(shift_);
     }
-    const std::uint64_t pools = before - queue[start_ - 1];
-    const std::uint32_t pool1 = Lane(pools, shift_);
-    const std::uint32_t pool2 = Lane(pools, after_);
-    queue[size_] = before + kInLanesOfCell[static_cast<std::size_t>(cell)];
+    // The colour after's die is in the lane above.
+    const std::uint64_t pools = (before - queue[start_ - 1]) >> shift_;
+    const std::uint32_t pool1 = Lane(pools, 0);
+    const std::uint32_t pool2 = Lane(pools, RollQueue::kLaneBits);
+    newest_sum_ = before + kInLanesOfCell[static_cast<std::size_t>(cell)];
+    queue[size_] = newest_sum_;
     queue_ = queue + 1;
     // 1 (or 2) more than a multiple of 37; a pool of 0 wraps to a number that is neither.
     if (First(pool1) || Second(pool2)) [[unlikely]] {
@@ -92,24 +94,38 @@ class SteadyThrows {
   }
   const std::uint64_t* Where() const { return queue_; }
 
-  // Writes back what the throws moved: `misses`, and a hit after them when `hit`.
-  void Done(std::int64_t misses, bool hit) {
-    if (misses == 0 && !hit) return;
+  // Writes back what the throws moved; `hit` when the newest of them is a hit left half made.
+  void Done(bool hit) {
+    if (queue_ == first_) return;
     RangeTestState& s = experiment_->state_;
     s.Queue.newest_ = static_cast<std::size_t>(queue_ - s.Queue.running_.data()) + size_ - 1;
-    s.Queue.count_ += static_cast<std::uint64_t>(misses + (hit ? 1 : 0));
-    s.CurrentColor = static_cast<std::int16_t>(shift_ / RollQueue::kLaneBits + 1);
-    s.ExtendedAreaSize = static_cast<std::int16_t>(size_ - half_steps_ / 2);
-    s.ShrinkPending = half_steps_ % 2 != 0;
-    if (misses == 0) return;
-    s.ThrowsSinceReset += misses;
-    experiment_->unsettled_throws_ += misses;
-    // The boxes every throw writes; the hit writes them itself.
-    if (hit) return;
+    s.Queue.count_ += static_cast<std::uint64_t>(queue_ - first_);
+    first_ = queue_;
+    WriteBackMoves();
+    const std::int64_t misses = CountMisses(hit ? 1 : 0);
+    // The boxes every throw writes; a hit writes them itself, as did the latest one finished
+    // in place when no miss came after it.
+    if (misses == 0 || hit) return;
     // Pool 1 of the last miss, read again from the queue as it left it.
     const std::uint64_t* queue = queue_ - 1;
     range_detail::SetTieBreaker(s, Lane(queue[size_ - 1] - queue[start_ - 1], shift_) % 2 == 0);
     s.every_throw.extended_area_size = s.ExtendedAreaSize;
+  }
+
+  // Whether the hit in hand may let events run: only a throw with both First and Second may
+  // (see HitLogic), and then everything must be written back before it is finished.
+  bool HitMayLetEventsRun() const { return hit_.first && hit_.second; }
+  // Finishes the hit in hand where it stands, for a hit that cannot let events run: what the
+  // hit logic reads is written back and what it moves is read again, while the queue, the
+  // generator and the tally stay in the loop's registers.
+  RangeThrowResult FinishHitInPlace(std::int32_t cur_index) {
+    WriteBackMoves();
+    CountMisses(1);
+    const RangeThrowResult result = FinishHit(cur_index);
+    const RangeTestState& s = experiment_->state_;
+    shift_ = ShiftOf(s.CurrentColor);
+    half_steps_ = HalfSteps(s);
+    return result;
   }
 
   // The cell of the newest throw in the queue (`back` 0), or of one `back` throws before it.
@@ -120,7 +136,6 @@ class SteadyThrows {
                        RollQueue::DieSum(dice, 3));
   }
 
-  int HitCell() const { return hit_.cell; }
   // The rest of the hit left half made, after Done(true).
   RangeThrowResult FinishHit(std::int32_t cur_index) {
     return experiment_->FinishSteadyHit(hit_.cell, hit_.pool1, hit_.pool2, hit_.first, hit_.second,
@@ -131,6 +146,26 @@ class SteadyThrows {
   // A colour (1 to 3) as the place of its die's lane in the running sum.
   static std::uint32_t ShiftOf(int color) {
     return static_cast<std::uint32_t>(RollQueue::kLaneBits * (color - 1));
+  }
+  static std::size_t HalfSteps(const RangeTestState& s) {
+    return 2 * static_cast<std::size_t>(s.QueueSize - s.ExtendedAreaSize) +
+           (s.ShrinkPending ? 1 : 0);
+  }
+  // The colour and the area left out of the drift, as the throws left them.
+  void WriteBackMoves() {
+    RangeTestState& s = experiment_->state_;
+    s.CurrentColor = static_cast<std::int16_t>(shift_ / RollQueue::kLaneBits + 1);
+    s.ExtendedAreaSize = static_cast<std::int16_t>(size_ - half_steps_ / 2);
+    s.ShrinkPending = half_steps_ % 2 != 0;
+  }
+  // Counts the misses made since they were last counted, all but the newest `not_misses`
+  // throws; gives how many.
+  std::int64_t CountMisses(std::int64_t not_misses) {
+    const std::int64_t misses = queue_ - settled_ - not_misses;
+    settled_ = queue_;
+    experiment_->state_.ThrowsSinceReset += misses;
+    experiment_->unsettled_throws_ += misses;
+    return misses;
   }
   // The colour after: 1 to 2, 2 to 3, 3 to 1.
   static std::uint32_t After(std::uint32_t shift) {
@@ -172,14 +207,16 @@ class SteadyThrows {
   std::size_t size_;
   std::uint64_t* queue_;             // position 0 of the queue with the next throw in it
   const std::uint64_t* last_queue_;  // where the next throw would reach past the row
+  std::uint64_t newest_sum_;         // the running sum of the throw before, at queue_[size_ - 1]
   std::size_t start_;
   std::uint32_t shift_;  // the colour, as ShiftOf
-  std::uint32_t after_;  // the colour after it
   // Twice the end of the drift (the queue size less the area left out of it), and 1 more
   // while a shrink is pending.
   std::size_t half_steps_;
   std::size_t most_half_steps_;
   std::int64_t* unsettled_;
+  const std::uint64_t* first_;    // queue_ as the queue last heard of it
+  const std::uint64_t* settled_;  // queue_ when the misses were last counted
   HalfMadeHit hit_;
 };
 
@@ -190,7 +227,7 @@ inline RangeThrowResult RangeExperiment::SteadyColorTest(const DiceRoll& dice, i
   if (steady.Stop(1) == steady.Where()) return ColorTestOfCell(dice, cell, cur_index);
   switch (steady.Throw(cell)) {
     case SteadyThrows::kMiss: {
-      steady.Done(1, false);
+      steady.Done(false);
       RangeThrowResult result;
       result.cell = static_cast<std::int16_t>(cell);
       result.map_number =
@@ -199,7 +236,7 @@ inline RangeThrowResult RangeExperiment::SteadyColorTest(const DiceRoll& dice, i
       return result;
     }
     case SteadyThrows::kHit:
-      steady.Done(0, true);
+      steady.Done(true);
       return steady.FinishHit(cur_index);
     case SteadyThrows::kUnmade:
       break;

@@ -295,8 +295,13 @@ void ReadRandomThrows(const json& doc, Results& results) {
   const json& tests = Field(random, "tests_of_fit");
   const std::string throws = Text(Field(Field(random, "counts"), "throws"));
   const json& numbers = Field(random, "tests");
+  // Replications take their errors from the spread between them, a run from its batch means.
+  const bool replicated = Field(random, "variance_from") == "replications";
+  const json& batches = Field(random, "batches");
   std::string intro = throws + " throws";
-  if (numbers.is_array() && !numbers.empty()) {
+  if (replicated) {
+    intro += " summed over " + Text(Field(batches, "count")) + " replications.";
+  } else if (numbers.is_array() && !numbers.empty()) {
     std::string list;
     for (const json& n : numbers) list += (list.empty() ? "" : ", ") + Text(n);
     intro += std::string(" of test") + (numbers.size() > 1 ? "s " : " ") + list +
@@ -317,10 +322,11 @@ void ReadRandomThrows(const json& doc, Results& results) {
                               {"Figure", "Value", "+-", "Fair dice", "+-", "Design", "Statistic",
                                "df", "p-value", "Verdict"});
   fair.verdict_columns = {9};
-  const json& batches = Field(random, "batches");
   fair.caption += " (queue size " + Text(Field(random, "queue_size")) +
-                  "; batch means: " + Text(Field(batches, "count")) + " batches of " +
-                  Text(Field(batches, "size")) + " throws)";
+                  (replicated ? "; the spread between " + Text(Field(batches, "count")) +
+                                    " replications of " + Text(Field(batches, "size")) + " throws)"
+                              : "; batch means: " + Text(Field(batches, "count")) + " batches of " +
+                                    Text(Field(batches, "size")) + " throws)");
   const json& reference = Field(random, "reference");
   if (!reference.is_object()) {
     fair.intro.push_back(
@@ -384,20 +390,28 @@ void ReadRandomThrows(const json& doc, Results& results) {
       counts.rows.push_back(std::move(row));
     }
   }
+  // Summed replications keep no order of their throws, so no repeats.
   counts.notes.insert(
       counts.notes.begin(),
-      "Categories against 24, 2, 4, 90, 96 of 216; sub-categories within the Pairs (42, 42, 6) "
-      "and the Singles (84, 6, 6); cells and map numbers against an even spread. A throw that "
-      "is First or Second never enters the pools that decide it, so the map numbers of the "
-      "others are even, and whether a throw is one is independent of its map number. A repeat "
-      "is a throw whose three dice are those of the throw before, die by die; its chance is "
-      "that of two throws in one cell (the sum of the cells' squared shares, 1/216 for fair "
-      "dice), and neighbouring repeats are independent of each other.");
+      std::string(
+          "Categories against 24, 2, 4, 90, 96 of 216; sub-categories within the Pairs (42, 42, "
+          "6) and the Singles (84, 6, 6); cells and map numbers against an even spread. A throw "
+          "that is First or Second never enters the pools that decide it, so the map numbers of "
+          "the others are even, and whether a throw is one is independent of its map number.") +
+          (replicated ? ""
+                      : " A repeat is a throw whose three dice are those of the throw before, die "
+                        "by die; its chance is that of two throws in one cell (the sum of the "
+                        "cells' squared shares, 1/216 for fair dice), and neighbouring repeats are "
+                        "independent of each other."));
   fair.notes.push_back(
-      "+- is one standard error: of the run from its batch means, of fair dice from the "
-      "replications of the reference run. Design: the batch-means variance over the binomial "
-      "one. t is (value - fair) over both errors combined; the gap law is Hotelling's T^2 of "
-      "its ten classes of gaps, read as F.");
+      std::string(replicated ? "+- is one standard error: of the run from the spread between its "
+                               "replications, of fair dice from the replications of the reference "
+                               "run. Design: that variance over the binomial one."
+                             : "+- is one standard error: of the run from its batch means, of fair "
+                               "dice from the replications of the reference run. Design: the "
+                               "batch-means variance over the binomial one.") +
+      " t is (value - fair) over both errors combined; the gap law is Hotelling's T^2 of its ten "
+      "classes of gaps, read as F.");
   if (reference.is_object()) {
     fair.notes.push_back("Fair dice: " + Text(Field(reference, "throws")) + " throws in " +
                          Text(Field(reference, "replications")) + " replications (version " +
@@ -437,7 +451,10 @@ void ReadRandomThrows(const json& doc, Results& results) {
            error.is_number() && error.get<double>() > 0 ? Fixed(error, "%.1e") : "",
            design.is_number() && design.get<double>() > 0 ? Fixed(design, "%.2f") : ""});
     }
-    table.notes.push_back("Deviation from an even 1/38; +- one batch-means standard error.");
+    table.notes.push_back(replicated
+                              ? "Deviation from an even 1/38; +- one standard error from the "
+                                "replications."
+                              : "Deviation from an even 1/38; +- one batch-means standard error.");
     results.tables.push_back(std::move(table));
   }
 }
@@ -659,6 +676,12 @@ bool ReadReplications(const json& doc, Results& results, std::string& error) {
   }
   AddSetting(results, "queue size typed", Field(doc, "queue_size"));
   AddSetting(results, "update exponent", Field(doc, "update_exponent"));
+  const json& weights = Field(Field(doc, "loaded"), "face_weights");
+  if (weights.is_array()) {
+    std::string text = "every die shows faces 1 to 6 with weights";
+    for (const json& w : weights) text += " " + Figure(w);
+    results.settings.emplace_back("loaded dice", text);
+  }
   const json& replications = Field(doc, "replications");
   const std::int64_t first = Whole(Field(replications, "first"), 1);
   const std::int64_t last = Whole(Field(replications, "last"), 1);
@@ -686,6 +709,18 @@ bool ReadReplications(const json& doc, Results& results, std::string& error) {
   if (Whole(Field(doc, "update_exponent"), 0) != 0) {
     results.command.insert(results.command.end(),
                            {"--update-exponent", Text(Field(doc, "update_exponent"))});
+  }
+  if (weights.is_array()) {
+    // The faces that weigh other than 1, in the shortest text that reads back the same.
+    std::string loaded;
+    for (std::size_t f = 0; f < weights.size(); ++f) {
+      if (weights[f] == 1.0 && !(f == 0 && std::all_of(weights.begin(), weights.end(),
+                                                       [](const json& w) { return w == 1.0; }))) {
+        continue;
+      }
+      loaded += (loaded.empty() ? "" : ",") + std::to_string(f + 1) + "=" + weights[f].dump();
+    }
+    results.command.insert(results.command.end(), {"--loaded", loaded});
   }
   if (first == 1) {
     results.command.insert(results.command.end(), {"--replications", std::to_string(last)});
@@ -732,6 +767,7 @@ bool ReadReplications(const json& doc, Results& results, std::string& error) {
     }
     results.tables.push_back(std::move(table));
   }
+  ReadRandomThrows(doc, results);
   const json& across = Field(doc, "across_replications");
   const json& uniformity = Field(across, "p_value_uniformity");
   if (uniformity.is_array()) {

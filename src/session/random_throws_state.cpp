@@ -121,19 +121,28 @@ void SaveFinding(StateWriter& out, const Finding& f) {
 bool LoadFinding(StateReader& in, Finding& f) {
   int verdict = 0;
   int method = 0;
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  // The reals as the fits make them: a statistic (infinite where the counts leave no doubt),
+  // degrees of freedom of a few hundred at most, p-values and tails as chances, the smallest
+  // expected count (infinite where no cell has a chance), the figures against fair dice and
+  // their errors as shares, a design effect as a ratio of variances. Never NaN.
   if (!in.Text("key", f.key) || !in.Text("title", f.title) ||
       !in.IntIn("throws", f.throws, 0, kMostLoadedCount) ||
       !in.Bool("against_fair_dice", f.against_fair_dice) || !in.Bool("tested", f.tested) ||
       !in.Text("not_tested", f.not_tested) || !in.Text("statistic_name", f.statistic_name) ||
-      !in.Real("statistic", f.statistic) || !in.Real("df", f.degrees_of_freedom) ||
-      !in.Real("df2", f.degrees_of_freedom_2) || !in.Real("p_value", f.p_value) ||
-      !in.Real("upper_tail", f.upper_tail) || !in.Real("lower_tail", f.lower_tail) ||
-      !in.IntAs("verdict", verdict) || !in.Real("smallest_expected", f.smallest_expected) ||
+      !in.RealBetween("statistic", f.statistic, -kInfinity, kInfinity) ||
+      !in.RealIn("df", f.degrees_of_freedom, 0, 1e6) ||
+      !in.RealIn("df2", f.degrees_of_freedom_2, 0, 1e6) || !in.RealIn("p_value", f.p_value, 0, 1) ||
+      !in.RealIn("upper_tail", f.upper_tail, 0, 1) ||
+      !in.RealIn("lower_tail", f.lower_tail, 0, 1) || !in.IntAs("verdict", verdict) ||
+      !in.RealBetween("smallest_expected", f.smallest_expected, 0, kInfinity) ||
       !in.IntAs("p_method", method) || !in.IntIn("draws", f.draws, 0, kMostLoadedCount) ||
-      !in.Unsigned("seed", f.seed) || !in.Real("value", f.value) ||
-      !in.Real("standard_error", f.standard_error) || !in.Real("reference", f.reference) ||
-      !in.Real("reference_error", f.reference_error) ||
-      !in.Real("design_effect", f.design_effect) ||
+      !in.Unsigned("seed", f.seed) || !in.RealIn("value", f.value, 0, 1) ||
+      !in.RealIn("standard_error", f.standard_error, 0, 1) ||
+      !in.RealIn("reference", f.reference, 0, 1) ||
+      !in.RealIn("reference_error", f.reference_error, 0, 1) ||
+      !in.RealIn("design_effect", f.design_effect, 0, kLargest) ||
       !in.IntIn("batches", f.batches, 0, 2 * BatchMeans::kBatches)) {
     return false;
   }

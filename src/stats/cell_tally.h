@@ -31,27 +31,27 @@ extern const std::array<std::int32_t, 216> kRunGoesOnByCell;
 class CellTally {
  public:
   explicit CellTally(StatsTable& table)
-      : table_(&table),
-        rolls_since_out_(table.records_[kOuts].RollsSinceOut),
-        most_rolls_since_out_(table.records_[kOuts].MostRollsSinceOut) {}
+      : table_(&table), rolls_since_out_(table.records_[kOuts].RollsSinceOut) {}
   [[gnu::always_inline]] void Count(int cell) {
     ++table_->unsettled_[static_cast<std::size_t>(cell)];
     // An Out ends the run, with no branch on what is as random as the dice.
     rolls_since_out_ = (rolls_since_out_ + 1) &
                        cell_tally_detail::kRunGoesOnByCell[static_cast<std::size_t>(cell)];
-    most_rolls_since_out_ = std::max(most_rolls_since_out_, rolls_since_out_);
+    // The longest run is seldom beaten: it stays in the table, and a branch that is nearly
+    // never taken keeps it there.
+    std::int32_t& most = table_->records_[kOuts].MostRollsSinceOut;
+    if (rolls_since_out_ > most) [[unlikely]] {
+      most = rolls_since_out_;
+    }
   }
   void Done(int last_cell) {
-    CategoryStats& outs = table_->records_[kOuts];
-    outs.RollsSinceOut = rolls_since_out_;
-    outs.MostRollsSinceOut = most_rolls_since_out_;
+    table_->records_[kOuts].RollsSinceOut = rolls_since_out_;
     if (last_cell >= 0) table_->last_unsettled_ = last_cell;
   }
 
  private:
   StatsTable* table_;
   std::int32_t rolls_since_out_;
-  std::int32_t most_rolls_since_out_;
 };
 
 // TallyThrow for a throw of real dice given by its cell (see CellTally).

@@ -40,6 +40,12 @@ TEST(ThrowRoadTest, OnlyAnObserverOfEveryThrowLeavesTheFastRoad) {
        ThrowRoad::kFast},
       {"an observer of every throw",
        [](Vardello& app) { app.throw_observer = [](const CountedThrow&) {}; }, ThrowRoad::kWatched},
+      {"an observer of every throw that takes batches",
+       [](Vardello& app) {
+         app.throw_observer = [](const CountedThrow&) {};
+         app.throw_batch_observer = [](const ThrowBatch&) {};
+       },
+       ThrowRoad::kFast},
       {"the watched road asked for", [](Vardello& app) { app.wanted_road = ThrowRoad::kWatched; },
        ThrowRoad::kWatched},
   };
@@ -80,7 +86,20 @@ struct Outcome {
   std::string program;  // the saved program, less the pacing's own bookkeeping
   std::vector<std::string> window;
   std::vector<std::string> refreshes;  // each refresh point as a listener saw it
+  std::vector<std::string> throws;     // each throw an observer saw, when one was installed
 };
+
+std::string ThrowText(const CountedThrow& c) {
+  std::ostringstream out;
+  out << c.throw_number << ": " << c.dice(1) << c.dice(2) << c.dice(3) << " " << c.category.primary
+      << "/" << c.category.sub << " cell " << c.range.cell << (c.range.feed ? " feed " : " map ")
+      << c.range.map_number << " range " << c.range.range_number << " " << c.range.first
+      << c.range.second << c.range.hit;
+  return out.str();
+}
+
+// How the throws are watched: not at all, one by one, or in batches beside one by one.
+enum class Watch { kNone, kEach, kBatches };
 
 std::string CountsAt(const RefreshPoint& point) {
   std::ostringstream out;
@@ -99,13 +118,30 @@ struct Step {
   std::int32_t repeat_count;
 };
 
-Outcome RunOnRoad(ThrowRoad road, std::uint64_t seed, const char* queue_size) {
+Outcome RunOnRoad(ThrowRoad road, std::uint64_t seed, const char* queue_size,
+                  Watch watch = Watch::kNone) {
   LoadedApp t(RandomSource::FromSeed(seed));
   t.FullSpeed();
   t.app.wanted_road = road;
   t.platform.SetThrowsPerEventCheck(3001);
   t.app.Form().Hits(kSlotQueueSize).SetText(queue_size);
   Outcome out;
+  if (watch != Watch::kNone) {
+    t.app.throw_observer = [&](const CountedThrow& c) { out.throws.push_back(ThrowText(c)); };
+  }
+  if (watch == Watch::kBatches) {
+    t.app.throw_batch_observer = [&](const ThrowBatch& batch) {
+      const CountedThrow* counted = batch.counted;
+      for (std::size_t k = 0; k < batch.size; ++k) {
+        const int cell = batch.cells[k];
+        const std::int32_t number = batch.first_number + static_cast<std::int32_t>(k);
+        out.throws.push_back(ThrowText(
+            cell == ThrowBatch::kCounted
+                ? *counted++
+                : CountedMiss(number, cell, (*batch.map_numbers)[static_cast<std::size_t>(cell)])));
+      }
+    };
+  }
   t.app.AddRefreshListener(
       [&](const RefreshPoint& point) { out.refreshes.push_back(CountsAt(point)); });
   const Step steps[] = {
@@ -129,7 +165,8 @@ Outcome RunOnRoad(ThrowRoad road, std::uint64_t seed, const char* queue_size) {
     out.window.push_back(std::string(c.Name()) + "(" + std::to_string(c.Index()) + ") " + c.Text() +
                          " " + std::to_string(c.BackColor()));
   }
-  EXPECT_EQ(t.app.ThrowsMadeBy(ThrowRoad::kFast) > 0, road == ThrowRoad::kFast);
+  EXPECT_EQ(t.app.ThrowsMadeBy(ThrowRoad::kFast) > 0,
+            road == ThrowRoad::kFast && watch != Watch::kEach);
   return out;
 }
 
@@ -146,6 +183,22 @@ TEST(ThrowRoadTest, EveryRoadLeavesTheProgramTheWatchedOneLeaves) {
         EXPECT_EQ(other.window, watched.window);
         EXPECT_EQ(other.program, watched.program);
       }
+    }
+  }
+}
+
+// A log takes every throw: in batches from the fast road, which it keeps, one by one from the
+// watched road, the same throws in the same order as the watched road alone shows them.
+TEST(ThrowRoadTest, BatchesOfThrowsAreTheThrowsOneByOne) {
+  for (const std::uint64_t seed : {1u, 7u}) {
+    for (const char* queue_size : {"100", "335"}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", queue size " + queue_size);
+      const Outcome each = RunOnRoad(ThrowRoad::kFast, seed, queue_size, Watch::kEach);
+      const Outcome batches = RunOnRoad(ThrowRoad::kFast, seed, queue_size, Watch::kBatches);
+      ASSERT_EQ(each.throws.size(), 123457u + 216 + 2000 + 70001 + 200000);
+      EXPECT_EQ(batches.throws, each.throws);
+      EXPECT_EQ(batches.refreshes, each.refreshes);
+      EXPECT_EQ(batches.program, each.program);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -56,10 +57,10 @@ std::string Counts(int size, int at, const std::string& value) {
   return text;
 }
 
-void WaitForLogRows(const std::string& path) {
+void WaitForLogRows(const std::string& path, std::uintmax_t bytes = 4096) {
   for (int i = 0; i < 4000; ++i) {
     std::error_code ec;
-    if (std::filesystem::file_size(path, ec) > 4096 && !ec) return;
+    if (std::filesystem::file_size(path, ec) > bytes && !ec) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   FAIL() << path << " did not grow";
@@ -67,14 +68,16 @@ void WaitForLogRows(const std::string& path) {
 
 TEST(CraftedInputsTest, ACheckpointWithAValueTheProgramNeverWritesIsRefused) {
   ScratchDir dir;
+  // Past the first doublings (about 26 bytes of log a throw), so that it holds findings.
   RunningSim sim({"--seed", "1", "--log", dir.File("log"), "--checkpoint", dir.File("good"),
-                  "random:999999990"});
-  WaitForLogRows(dir.File("log"));
+                  "--checkpoints", "random:999999990"});
+  WaitForLogRows(dir.File("log"), 100000);
   sim.Signal(SIGINT);
   ASSERT_EQ(sim.Wait().status, 130);
   const std::string good = ReadFile(dir.File("good"));
   const std::string log = ReadFile(dir.File("log"));
   ASSERT_NE(good.find("\nin_random_test 1\n"), std::string::npos) << "taken outside the test";
+  ASSERT_EQ(good.find("\ncheckpoints 0\n"), std::string::npos) << "taken before a doubling";
   // The bits of a double, as the checkpoint keeps reals.
   const std::string inf = "9218868437227405312";
   const std::string nan = "9221120237041090560";
@@ -103,6 +106,14 @@ TEST(CraftedInputsTest, ACheckpointWithAValueTheProgramNeverWritesIsRefused) {
       {"deviation", nan},
       {"random_tests", "2 5 3"},
       {"actions_run", "4000000000"},
+      {"p_value", nan},
+      {"upper_tail", "4611686018427387904"},  // 2
+      {"df", inf},
+      {"standard_error", "13830554455654793216"},  // -1
+      {"statistic", nan},
+      {"hits_slot", "2 2 5"},  // a count beside a quotient
+      {"hits_numerator", nan},
+      {"hits_denominator", inf},
   };
   for (const Case& c : cases) {
     const std::string path = dir.Write("crafted", WithField(good, c.name, c.value));
@@ -122,6 +133,8 @@ TEST(CraftedInputsTest, ACheckpointWithAValueTheProgramNeverWritesIsRefused) {
   dir.Write(".log.a1B2c3", "");
   dir.Write(".good.x9Y8z7", "half");
   dir.Write(".log.not-a-temporary", "kept");
+  // (With the sum of the Most Worst Pop test at 500, as a long pop test leaves it.)
+  dir.Write("good", WithField(good, "OthersWorstSum", "4647503709213818880"));
   RunningSim again({"--resume", dir.File("good")});
   for (int i = 0; i < 6000 && std::filesystem::exists(dir.File(".good.x9Y8z7")); ++i) {
     if (again.EndsWithin(std::chrono::milliseconds(10))) break;
@@ -131,6 +144,82 @@ TEST(CraftedInputsTest, ACheckpointWithAValueTheProgramNeverWritesIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir.File(".log.a1B2c3")));
   EXPECT_FALSE(std::filesystem::exists(dir.File(".good.x9Y8z7")));
   EXPECT_TRUE(std::filesystem::exists(dir.File(".log.not-a-temporary")));
+}
+
+// The checkpoint with the numbers of each replication's row changed by `change` (the values
+// of the line after its name and count: 0 the replication, 3 its status, 6 its throws, 7 to 18
+// the categories, 19 the 216 cells, 235 the map numbers, 271 the range numbers, 309 the gaps,
+// 374 the hits), framed again.
+std::string WithRows(const std::string& checkpoint,
+                     const std::function<void(int row, std::vector<std::string>&)>& change) {
+  const std::size_t first_end = checkpoint.find('\n');
+  const std::size_t length_end = checkpoint.find('\n', first_end + 1);
+  const std::size_t crc_at = checkpoint.rfind("crc32 ");
+  std::string body = checkpoint.substr(length_end + 1, crc_at - length_end - 1);
+  int row = 0;
+  for (std::size_t at = body.find("\nnumbers "); at != std::string::npos;
+       at = body.find("\nnumbers ", at + 1)) {
+    const std::size_t end = body.find('\n', at + 1);
+    std::vector<std::string> words;
+    std::size_t from = at + 1;
+    while (from < end) {
+      const std::size_t space = std::min(body.find(' ', from), end);
+      words.push_back(body.substr(from, space - from));
+      from = space + 1;
+    }
+    std::vector<std::string> values(words.begin() + 2, words.end());
+    change(row++, values);
+    std::string line = words[0] + " " + words[1];
+    for (const std::string& v : values) line += " " + v;
+    body.replace(at + 1, end - at - 1, line);
+  }
+  return FramedCheckpoint(body);
+}
+
+TEST(CraftedInputsTest, ACheckpointOfReplicationsWithRowsTheProgramNeverWritesIsRefused) {
+  ScratchDir dir;
+  ASSERT_EQ(RunSimBinary({"--seed", "2", "--replications", "3", "--checkpoint", dir.File("good"),
+                          "--report", dir.File("report"), "random:300"})
+                .status,
+            0);
+  const std::string good = ReadFile(dir.File("good"));
+  const std::string report = ReadFile(dir.File("report"));
+  const std::string most = std::to_string(std::int64_t{1} << 53);
+  struct Case {
+    const char* what;
+    std::function<void(int, std::vector<std::string>&)> change;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"negative throws", [](int, auto& v) { v[6] = "-1"; }, "throws"},
+      {"a status no program exits with", [](int, auto& v) { v[3] = "300"; }, "status"},
+      {"a Total row count", [](int, auto& v) { v[7 + 5] = "975"; }, "categories"},
+      {"216 cells past the throws", [](int, auto& v) { v[19] = "1000"; }, "cells_216"},
+      {"hits past the throws", [](int, auto& v) { v[374] = "100000"; }, "hits"},
+      {"counts that add up past 2^53",
+       [&most](int, auto& v) {
+         // Each row holds together at 2^53 throws, all of the one cell, map and range number.
+         for (const int family : {19, 235, 271}) v[static_cast<std::size_t>(family)] = most;
+         for (int i = 20; i < 309; ++i) {
+           if (i != 235 && i != 271) v[static_cast<std::size_t>(i)] = "0";
+         }
+         v[6] = most;
+       },
+       "past 2^53"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.Write("crafted", WithRows(good, c.change));
+    const SimResult r = RunSimBinary({"--resume", path});
+    EXPECT_EQ(r.status, 2) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("vardello-sim: " + path + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_TRUE(ReadFile(dir.File("report")) == report) << c.what << ": the report was touched";
+  }
+  // Unchanged, the rows still read: the resume writes the same report again.
+  const SimResult again =
+      RunSimBinary({"--resume", dir.Write("same", WithRows(good, [](int, auto&) {}))});
+  EXPECT_EQ(again.status, 0) << again.err;
 }
 
 // The JSON of a run of three replications, to be altered case by case.
@@ -232,7 +321,12 @@ TEST(CraftedInputsTest, ChangedFilesOfEachFormatAreReadOrRefused) {
     const std::string body = text.substr(from, text.rfind("crc32 ") - from);
     for (int i = 0; i < 80; ++i) fuzz::CheckpointInput(fuzz::Mutated(body, random));
   }
-  const std::string run = ReplicatedRun().dump(1);
+  // Replications long enough that every fit of a merge that reads is asymptotic: the changes
+  // test the reader, not the Monte Carlo p-values of small counts.
+  const SimResult replicated =
+      RunSimBinary({"--seed", "4", "--replications", "3", "--json", "random:30000"});
+  ASSERT_EQ(replicated.status, 0) << replicated.err;
+  const std::string run = json::parse(replicated.out).dump(1);
   for (int i = 0; i < 150; ++i) fuzz::MergeInput(fuzz::Mutated(run, random));
 }
 

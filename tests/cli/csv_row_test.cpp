@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -84,6 +85,62 @@ TEST(CsvRowTest, FastRowsAreThePlainRows) {
                static_cast<std::int16_t>(1 + random() % 38), static_cast<int>(random() % 8))});
   }
   ExpectPlainRows(rows);
+}
+
+// A batch's rows are the plain rows of its throws, a miss's as of CountedMiss: across carries
+// and new digits of the throw number, whole throws between misses, batches that go on from
+// the last and batches of another test, written in pieces as the log's buffer takes them.
+TEST(CsvRowTest, BatchRowsAreThePlainRows) {
+  std::mt19937 random(29);
+  std::array<std::int16_t, 216> map_numbers{};
+  for (auto& m : map_numbers) m = static_cast<std::int16_t>(1 + random() % 36);
+  CsvRowMaker maker;
+  std::string fast;
+  std::string plain;
+  int test = 1;
+  for (const std::int32_t start : {1, 1, 95, 9985, 999999990, 2147483000}) {
+    for (int part = 0; part < 3; ++part) {  // part 0 starts anew, parts 1 and 2 go on
+      std::vector<std::int16_t> cells;
+      std::vector<CountedThrow> counted;
+      const std::int32_t first = part == 0 ? start : start + static_cast<std::int32_t>(part * 150);
+      for (std::int32_t k = 0; k < 150; ++k) {
+        const int cell = static_cast<int>(random() % 216);
+        if (random() % 9 == 0) {
+          CountedThrow whole = CountedMiss(first + k, cell, 5);
+          whole.range.range_number = 37;
+          whole.range.first = true;
+          whole.range.hit = true;
+          counted.push_back(whole);
+          cells.push_back(ThrowBatch::kCounted);
+          plain += PlainCsvRow(test, whole);
+        } else {
+          cells.push_back(static_cast<std::int16_t>(cell));
+          plain += PlainCsvRow(
+              test, CountedMiss(first + k, cell, map_numbers[static_cast<std::size_t>(cell)]));
+        }
+      }
+      ThrowBatch batch;
+      batch.first_number = first;
+      batch.cells = cells.data();
+      batch.size = cells.size();
+      batch.counted = counted.data();
+      batch.map_numbers = &map_numbers;
+      const CountedThrow* next = batch.counted;
+      std::size_t from = 0;
+      for (const std::size_t to :
+           {std::size_t{1}, std::size_t{17}, std::size_t{18}, cells.size()}) {
+        std::string room((to - from) * CsvRowMaker::kRoom, '\0');
+        char* const end = maker.PutBatch(room.data(), test, batch, from, to, next);
+        fast.append(room.data(), end);
+        from = to;
+      }
+      EXPECT_EQ(next, counted.data() + counted.size());
+      // A map that changed is seen.
+      map_numbers[static_cast<std::size_t>(random() % 216)] = 36;
+    }
+    ++test;
+  }
+  EXPECT_EQ(fast, plain);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 
 // Replicated runs of the built vardello-sim: the same outputs for any number of threads, the
 // first replication as the plain run, array jobs merged into one run, flat memory.
+#include "cli/replications.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "cli/sim_process.h"
+#include "core/whole_file.h"
 
 namespace vardello {
 namespace {
@@ -159,7 +163,7 @@ TEST(ReplicationsTest, ReplicationOneIsThePlainSeededRun) {
 
 TEST(ReplicationsTest, ArrayJobsMergeIntoOneRunAndMismatchesAreRefused) {
   ScratchDir scratch;
-  const std::vector<std::string> settings = With({"--seed", "8", "--json"}, kActions);
+  const std::vector<std::string> settings = With({"--seed", "2", "--json"}, kActions);
   const auto job = [&](const std::string& name, const std::vector<std::string>& more,
                        const std::vector<std::string>& base) {
     const SimResult r = RunSimBinary(With(more, base));
@@ -170,7 +174,7 @@ TEST(ReplicationsTest, ArrayJobsMergeIntoOneRunAndMismatchesAreRefused) {
   const std::string b = job("b.json", {"--replication-range", "4-4", "--jobs", "1"}, settings);
   const std::string c = job("c.json", {"--replication-range", "5-8", "--jobs", "3"}, settings);
   const SimResult whole_json = RunSimBinary(With({"--replications", "8"}, settings));
-  const SimResult whole_text = RunSimBinary(With({"--seed", "8", "--replications", "8"}, kActions));
+  const SimResult whole_text = RunSimBinary(With({"--seed", "2", "--replications", "8"}, kActions));
 
   // In any order of the files.
   const SimResult merged_json = RunSimBinary({"merge", "--json", c, a, b});
@@ -183,12 +187,18 @@ TEST(ReplicationsTest, ArrayJobsMergeIntoOneRunAndMismatchesAreRefused) {
   const std::string other_seed =
       job("seed.json", {"--replication-range", "4-4", "--seed", "9", "--json"}, kActions);
   const std::string other_actions =
-      job("actions.json", {"--replication-range", "4-4", "--seed", "8", "--json"}, {"216"});
+      job("actions.json", {"--replication-range", "4-4", "--seed", "2", "--json"}, {"random:2500"});
   const std::string other_queue =
       job("queue.json", {"--replication-range", "4-4", "--queue-size", "700"}, settings);
+  const std::string other_dice =
+      job("loaded.json", {"--replication-range", "4-4", "--loaded", "6=1.5"}, settings);
+  // Written before the replications said whether their dice were loaded.
+  json unsaid = json::parse(ReadFile(b));
+  unsaid.erase("loaded");
+  const std::string old_input = scratch.Write("old.json", unsaid.dump(2));
   const std::string overlapping = job("overlap.json", {"--replication-range", "3-4"}, settings);
   const std::string plain =
-      scratch.Write("plain.json", RunSimBinary({"--seed", "8", "--json", "random:100"}).out);
+      scratch.Write("plain.json", RunSimBinary({"--seed", "2", "--json", "random:100"}).out);
   const std::string broken = scratch.Write("broken.json", "{\"program\": \"vardello-sim\", ");
 
   struct Refusal {
@@ -199,6 +209,8 @@ TEST(ReplicationsTest, ArrayJobsMergeIntoOneRunAndMismatchesAreRefused) {
       {{a, other_seed}, "seed"},
       {{a, other_actions}, "actions"},
       {{a, other_queue}, "queue size"},
+      {{a, other_dice}, "differ in their loaded dice"},
+      {{a, old_input}, "has no field loaded, so whether its dice were loaded is not known"},
       {{a, overlapping}, "overlap"},
       {{a, a}, "overlap"},
       {{a, c}, "missing (4)"},
@@ -377,6 +389,32 @@ TEST(ReplicationsTest, AnInterruptOfABillionReplicationsEndsAtOnce) {
 // A run killed with SIGKILL once some replications finished, resumed, interrupted, resumed
 // again: it ends with the outputs of the run left alone, whether its report is text on
 // standard output or JSON in a file beside a dump on standard output.
+// A second interrupt ends a replicated run at once, as it would without a handler, also while
+// the report is on its way into the temporary beside it: that temporary goes with it. The
+// report's writer is held there (the two signals come from inside it), in a child process.
+TEST(ReplicationsDeathTest, ASecondInterruptWhileTheReportIsWrittenLeavesNoTemporary) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  ScratchDir dir;
+  const std::string report = dir.File("report.txt");
+  EXPECT_EXIT(
+      {
+        CatchStopSignalsEarly();
+        std::string error;
+        WriteWholeStreamed(
+            report,
+            [](std::ostream& out, std::string&) {
+              out << "half a report" << std::flush;
+              std::raise(SIGINT);
+              std::raise(SIGINT);
+              return true;
+            },
+            error);
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGINT), "");
+  EXPECT_EQ(Folder(dir.path()), (std::map<std::string, std::string>{}));
+}
+
 TEST(ReplicationsTest, AKilledAndInterruptedRunResumesToTheSameBytes) {
   const std::vector<std::string> run = {"--seed", "6",       "--replications", "12",
                                         "--jobs", "2",       "random:400000",  "216",
@@ -516,26 +554,36 @@ TEST(ReplicationsTest, MemoryStaysFlatInTheNumberOfReplications) {
 // Twenty throws a replication give the categories expected counts below 1: the chi-square
 // law's p-values of such counts pile up far from uniform (their test of uniformity gave
 // 1.4e-13 over 1000 fair replications). The replications are judged by the p-values the plain
-// report shows, exact or Monte Carlo there, drawn within their steps, and pass.
+// report shows, exact or Monte Carlo there, drawn within their steps, and pass. A replication
+// with no First or Second throw has nothing to cross with the map numbers: no fit of that.
 TEST(ReplicationsTest, SmallReplicationsHaveUniformPValues) {
   const SimResult r =
       RunSimBinary({"--seed", "1", "--replications", "1000", "--json", "random:20"});
   ASSERT_EQ(r.status, 0) << r.err;
   const json doc = json::parse(r.out);
-  int checked = 0;
+  std::vector<std::string> names;
   for (const json& fit : doc["across_replications"]["p_value_uniformity"]) {
-    EXPECT_EQ(fit["fits"], 1000) << fit["name"];
+    if (fit["name"] == "hit_by_map_number") {
+      EXPECT_GT(fit["fits"], 100) << fit["name"];
+      EXPECT_LT(fit["fits"], 1000) << fit["name"];
+    } else {
+      EXPECT_EQ(fit["fits"], 1000) << fit["name"];
+    }
     EXPECT_GT(fit["ks_p_value"].get<double>(), 1e-3) << fit["name"];
-    ++checked;
+    names.push_back(fit["name"]);
   }
-  EXPECT_EQ(checked, 4);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"categories", "sub_categories", "cells_216", "map_numbers",
+                                      "map_numbers_others", "hit_by_map_number"}));
 }
 
 // Every test a replication's own counts give is judged across the replications: loaded dice
-// fail each, in the JSON as in the text, and each replication's row holds its p-values.
+// fail each, in the JSON as in the text, and each replication's row holds its p-values. Only
+// whether a throw is First or Second stays independent of its map number, loaded or not: its
+// own dice never enter the pools that decide it.
 TEST(ReplicationsTest, LoadedDiceFailEveryTestAcrossTheReplications) {
-  const std::vector<std::string> tests = {"categories", "sub_categories", "cells_216",
-                                          "map_numbers"};
+  const std::vector<std::string> tests = {"categories",  "sub_categories",     "cells_216",
+                                          "map_numbers", "map_numbers_others", "hit_by_map_number"};
   const SimResult r = RunSimBinary(
       {"--seed", "1", "--replications", "20", "--loaded", "6=1.2", "--json", "random:20000"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -544,7 +592,9 @@ TEST(ReplicationsTest, LoadedDiceFailEveryTestAcrossTheReplications) {
   for (const json& test : doc["across_replications"]["p_value_uniformity"]) {
     names.push_back(test["name"]);
     EXPECT_EQ(test["fits"], 20) << test["name"];
-    EXPECT_EQ(test["verdict"], "failed") << test["name"];
+    if (test["name"] != "hit_by_map_number") {
+      EXPECT_EQ(test["verdict"], "failed") << test["name"];
+    }
   }
   EXPECT_EQ(names, tests);
   for (const std::string& name : tests) {
@@ -559,6 +609,63 @@ TEST(ReplicationsTest, LoadedDiceFailEveryTestAcrossTheReplications) {
     ASSERT_NE(at, std::string::npos) << row;
     const std::string line = text.out.substr(at, text.out.find('\n', at) - at);
     EXPECT_TRUE(line.ends_with("  failed")) << line;
+  }
+}
+
+// The tests against fair dice take the spread between the replications for their variance,
+// as a run takes its batch means: from 32 replications on they are tested, below they say
+// why not, in the replications' words. The text and the JSON give the same verdicts.
+TEST(ReplicationsTest, TheTestsAgainstFairDiceTakeTheSpreadOfTheReplications) {
+  const std::vector<std::string> fair = {"hit_rate", "share_37", "share_38", "first_share",
+                                         "gap_law"};
+  for (const int replications : {10, 40}) {
+    const std::string count = std::to_string(replications);
+    const SimResult r =
+        RunSimBinary({"--seed", "3", "--replications", count, "--json", "random:20000"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json doc = json::parse(r.out);
+    const json& random = doc["random_throws"];
+    EXPECT_EQ(random["batches"]["count"], replications);
+    EXPECT_EQ(random["batches"]["size"], 20000);
+    std::vector<std::string> names;
+    for (const json& test : random["tests_of_fit"]) {
+      if (!test.contains("batches")) continue;
+      names.push_back(test["name"]);
+      if (replications < 32) {
+        EXPECT_EQ(test["not_tested"], "fewer than 32 replications") << test["name"];
+      } else {
+        EXPECT_TRUE(test["tested"].get<bool>()) << test["name"] << ": " << test["not_tested"];
+        EXPECT_NE(test["verdict"], "failed") << test["name"];
+      }
+    }
+    EXPECT_EQ(names, fair);
+    const SimResult text = RunSimBinary({"--seed", "3", "--replications", count, "random:20000"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Against fair dice (queue size 335; the spread between " + count +
+                            " replications of 20000 throws)"),
+              std::string::npos);
+    const std::map<std::string, std::string> titles = {
+        {"categories", "categories"},
+        {"sub_categories", "sub-categories"},
+        {"cells_216", "216 cells"},
+        {"map_numbers", "map numbers 1-36"},
+        {"map_numbers_others", "map numbers, not First or Second"},
+        {"hit_by_map_number", "First or Second x map number"},
+        {"repeats", "repeats of the throw before"},
+        {"hit_rate", "hit rate"},
+        {"share_37", "share of 37"},
+        {"share_38", "share of 38"},
+        {"first_share", "First among First or Second"},
+        {"gap_law", "gap law"}};
+    for (const json& test : random["tests_of_fit"]) {
+      if (!test["tested"].get<bool>()) continue;
+      const std::size_t at =
+          text.out.find("\n  " + titles.at(test["name"]) + " ", text.out.find("Random throws:"));
+      ASSERT_NE(at, std::string::npos) << test["name"];
+      const std::string line = text.out.substr(at + 1, text.out.find('\n', at + 1) - at - 1) + " ";
+      EXPECT_NE(line.find("  " + test["verdict"].get<std::string>() + " "), std::string::npos)
+          << line;
+    }
   }
 }
 

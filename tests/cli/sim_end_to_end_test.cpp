@@ -792,7 +792,7 @@ TEST(SimEndToEndTest, HelpListsEveryOptionAndActionAndBadArgumentsGiveTwo) {
   EXPECT_NE(bad.err.find("random:0"), std::string::npos);
 }
 
-TEST(SimEndToEndTest, TheRoadOfTheThrowsIsNamedOnAskingAndOnlyTheLogLeavesTheFastOne) {
+TEST(SimEndToEndTest, TheRoadOfTheThrowsIsNamedOnAskingAndTheLogKeepsTheFastOne) {
   // VARDELLO_ROAD names the road of every test on standard error; "watched" also takes it.
   struct Case {
     const char* road;
@@ -803,10 +803,7 @@ TEST(SimEndToEndTest, TheRoadOfTheThrowsIsNamedOnAskingAndOnlyTheLogLeavesTheFas
   const std::vector<Case> cases = {
       {"show", {}, "test 1 (random:30000) takes the fast road", true},
       {"show", {"--progress"}, "test 1 (random:30000) takes the fast road", true},
-      {"show",
-       {"--log", "/dev/null"},
-       "takes the watched road: an observer needs every throw",
-       false},
+      {"show", {"--log", "/dev/null"}, "test 1 (random:30000) takes the fast road", true},
       {"watched", {}, "takes the watched road: the watched road was asked for", false},
   };
   std::string first_report;
@@ -855,7 +852,7 @@ using testing::SimResult;
 // Checkpoints at every doubling of the random throws, across tests and only of random ones;
 // each with every test, and a verdict per test across them.
 TEST(SimEndToEndTest, CheckpointsFollowTheRandomThrowsAtEveryDoubling) {
-  const SimResult r = RunSimBinary({"--seed", "3", "--json", "--checkpoints", "--loaded", "6=1.5",
+  const SimResult r = RunSimBinary({"--seed", "2", "--json", "--checkpoints", "--loaded", "6=1.5",
                                     "random:3000", "216", "random:2000"});
   ASSERT_EQ(r.status, 0) << r.err;
   const json report = json::parse(r.out);

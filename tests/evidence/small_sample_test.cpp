@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <pcg_random.hpp>
 #include <thread>
 #include <vector>
+
+#include "evidence/uniformity.h"
 
 namespace vardello {
 namespace {
@@ -86,8 +90,72 @@ TEST(SmallSample, ExactAndMonteCarloAgreeWithEverySequence) {
   }
 }
 
-// A Monte Carlo p-value is the same whatever was tested before it on the same thread: the
-// draws kept from earlier tests of the same tables are read again, never others.
+// Tables of many throws for their cells are drawn a cell at a time, each cell's count a
+// binomial of the throws the cells before it left. Drawn so, the Monte Carlo tails must agree
+// with the exact ones (gone through table by table, and checked above against every sequence)
+// within 4 binomial standard errors, both tails, for even and uneven chances, two to five cells.
+TEST(SmallSample, TablesOfManyThrowsDrawnCellByCellAgreeWithTheExactLaw) {
+  struct Case {
+    std::vector<std::int64_t> observed;
+    std::vector<double> weights;
+  };
+  const Case cases[] = {
+      {{9, 21}, {1, 1}},
+      {{14, 6, 5}, {42, 42, 6}},  // the Pairs' split, its rare cell high
+      {{38, 0, 2}, {84, 6, 6}},   // the Singles' split, a rare cell empty
+      {{30, 12, 3, 1, 4}, {150, 30, 30, 6, 6}},
+      {{12, 8, 6, 14}, {1, 1, 1, 1}},
+  };
+  constexpr std::int64_t kDraws = 20000;
+  for (const Case& c : cases) {
+    const CountGroup group{c.observed, c.weights};
+    const SmallSampleP exact = PearsonExact(group);
+    const SmallSampleP mc = PearsonMonteCarlo({group}, kDraws, 11);
+    ASSERT_EQ(mc.method, PMethod::MonteCarlo);
+    const auto tolerance = [&](double p) {
+      return 4 * std::sqrt(p * (1 - p) / static_cast<double>(mc.draws)) + 1e-4;
+    };
+    EXPECT_NEAR(mc.upper_tail, exact.upper_tail, tolerance(exact.upper_tail)) << c.observed[0];
+    EXPECT_NEAR(mc.lower_tail, exact.lower_tail, tolerance(exact.lower_tail)) << c.observed[0];
+  }
+}
+
+// Under fair dice a p-value is uniform: fair tables of the sub-categories' shape (the Pairs'
+// and the Singles' splits, 200 and 220 throws, so drawn cell by cell), thrown one throw at a
+// time apart from the code under test, give 1000 Monte Carlo p-values whose Kolmogorov-Smirnov
+// test of uniformity stays above 1e-3, and whose share at or below 0.05 is within 0.05 +- 0.03
+// (4.4 standard errors).
+TEST(SmallSample, FairTablesGiveUniformMonteCarloPValues) {
+  const std::vector<double> pairs = {42, 42, 6};
+  const std::vector<double> singles = {84, 6, 6};
+  pcg32 random(2024, 5);
+  const auto fair = [&random](const std::vector<double>& weights, std::int64_t throws) {
+    double sum = 0;
+    for (double w : weights) sum += w;
+    std::vector<std::int64_t> counts(weights.size(), 0);
+    for (std::int64_t t = 0; t < throws; ++t) {
+      double u = random() / 4294967296.0 * sum;
+      std::size_t cell = 0;
+      while (cell + 1 < weights.size() && u >= weights[cell]) u -= weights[cell++];
+      ++counts[cell];
+    }
+    return counts;
+  };
+  std::vector<double> p_values;
+  for (int table = 0; table < 1000; ++table) {
+    const std::vector<CountGroup> groups = {{fair(pairs, 200), pairs},
+                                            {fair(singles, 220), singles}};
+    p_values.push_back(PearsonMonteCarlo(groups, 2000, kMonteCarloSeed).upper_tail);
+  }
+  EXPECT_GT(KolmogorovSmirnovUniform(p_values).p_value, 1e-3);
+  const auto small =
+      std::count_if(p_values.begin(), p_values.end(), [](double p) { return p <= 0.05; });
+  EXPECT_NEAR(static_cast<double>(small) / 1000, 0.05, 0.03);
+}
+
+// A Monte Carlo p-value is the same whatever was tested before it, on any thread, and with
+// tests of the same tables running at once: the draws kept from earlier tests of the same
+// tables are read again, never others, and those drawn anew are kept once.
 TEST(SmallSample, MonteCarloIsTheSameWhateverRanBefore) {
   const std::vector<CountGroup> tables[] = {
       {{{3, 0, 1}, {1, 1, 1}}},
@@ -102,10 +170,28 @@ TEST(SmallSample, MonteCarloIsTheSameWhateverRanBefore) {
   std::vector<SmallSampleP> in_turn;
   for (const auto& groups : tables) in_turn.push_back(PearsonMonteCarlo(groups, 2000, 7));
   for (std::size_t k = 0; k < std::size(tables); ++k) {
-    SmallSampleP alone;
-    std::thread([&] { alone = PearsonMonteCarlo(tables[k], 2000, 7); }).join();
+    ForgetKeptDraws();
+    const SmallSampleP alone = PearsonMonteCarlo(tables[k], 2000, 7);
     EXPECT_TRUE(same(in_turn[k], alone)) << k;
     EXPECT_TRUE(same(PearsonMonteCarlo(tables[k], 2000, 7), alone)) << k;
+  }
+  // Eight threads at once from nothing kept, each through the tables in its own order.
+  ForgetKeptDraws();
+  std::vector<std::vector<SmallSampleP>> at_once(8, std::vector<SmallSampleP>(std::size(tables)));
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < at_once.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (std::size_t i = 0; i < std::size(tables); ++i) {
+        const std::size_t k = (i + t) % std::size(tables);
+        at_once[t][k] = PearsonMonteCarlo(tables[k], 2000, 7);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t t = 0; t < at_once.size(); ++t) {
+    for (std::size_t k = 0; k < std::size(tables); ++k) {
+      EXPECT_TRUE(same(in_turn[k], at_once[t][k])) << t << " " << k;
+    }
   }
 }
 

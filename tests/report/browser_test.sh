@@ -264,5 +264,99 @@ print(f"browser_test: the report of the {run_name} run loads cleanly, opens with
 PY
 }
 
+# The page of replications, made by vardello-sim --html as a user makes it: clean, the
+# summary first, and every verdict of its tests and of its p-values across the replications
+# in the row of its test.
+check_replicated_page() {
+"$sim" --no-progress --replications 40 --json --html "$scratch/replicated.html" "$@" \
+  >"$scratch/replicated.json" 2>"$scratch/replicated.err" ||
+  { cat "$scratch/replicated.err" >&2; exit 1; }
+if ! tidy -q -e "$scratch/replicated.html" 2>"$scratch/tidy.txt"; then
+  echo "browser_test: the replications' report is not clean HTML5:" >&2
+  cat "$scratch/tidy.txt" >&2
+  exit 1
+fi
+local profile
+profile="$(mktemp -d -p "$scratch")"
+timeout 60 chromium "${flags[@]}" --user-data-dir="$profile" --dump-dom \
+  "file://$scratch/replicated.html" >"$scratch/replicated-dom.html" 2>"$scratch/replicated-dom.err"
+python3 - "$scratch" <<'PY'
+import html.parser, json, sys
+
+scratch = sys.argv[1]
+results = json.load(open(f"{scratch}/replicated.json"))
+failures = [line.strip() for line in open(f"{scratch}/replicated-dom.err", errors="replace")
+            if ":CONSOLE" in line]
+
+class Tables(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.tables, self.sections, self.current, self.row, self.cell = {}, [], None, None, None
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag == "section":
+            self.sections.append(attrs.get("id", ""))
+        elif tag == "table":
+            self.current = self.tables.setdefault(attrs.get("id", ""), [])
+        elif tag == "tr" and self.current is not None:
+            self.row = []
+        elif tag in ("td", "th") and self.row is not None:
+            self.cell = ""
+    def handle_endtag(self, tag):
+        if tag == "table":
+            self.current = None
+        elif tag == "tr" and self.row is not None:
+            self.current.append(self.row)
+            self.row = None
+        elif tag in ("td", "th") and self.cell is not None:
+            self.row.append(self.cell.strip())
+            self.cell = None
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell += data
+
+dom = Tables()
+dom.feed(open(f"{scratch}/replicated-dom.html", encoding="utf-8").read())
+if not dom.sections or dom.sections[0] != "summary":
+    failures.append(f"first section: {dom.sections[:1]}")
+summary = {row[0]: row for row in dom.tables.get("summary-table", [])[1:]}
+for line in results["summary"]["lines"]:
+    row = summary.get(line["question"])
+    if row is None or row[1] != line["word"]:
+        failures.append(f"summary {line['question']}: page {row}, results {line['word']!r}")
+TITLES = {"categories": "categories", "sub_categories": "sub-categories",
+          "cells_216": "216 cells", "map_numbers": "map numbers 1-36",
+          "map_numbers_others": "map numbers, not First or Second",
+          "hit_by_map_number": "First or Second x map number",
+          "repeats": "repeats of the throw before", "hit_rate": "hit rate",
+          "share_37": "share of 37", "share_38": "share of 38",
+          "first_share": "First among First or Second", "gap_law": "gap law"}
+tests = {row[0]: row for name in ("random-fits", "fair-dice")
+         for row in dom.tables.get(name, [])[1:]}
+verdicts = 0
+for test in results["random_throws"]["tests_of_fit"]:
+    want = test["verdict"] if test["tested"] else "not tested: " + test["not_tested"]
+    row = tests.get(TITLES[test["name"]])
+    if row is None or want not in row:
+        failures.append(f"test {test['name']}: page {row}, results {want!r}")
+    verdicts += 1
+across = {row[0]: row for row in dom.tables.get("uniformity", [])[1:]}
+for test in results["across_replications"]["p_value_uniformity"]:
+    row = across.get(TITLES[test["name"]])
+    if row is None or row[-1] != test["verdict"]:
+        failures.append(f"across the replications {test['name']}: page {row}, "
+                        f"results {test['verdict']!r}")
+    verdicts += 1
+if failures:
+    print("browser_test: FAILED (replicated run)")
+    for f in failures:
+        print("  " + f)
+    sys.exit(1)
+print(f"browser_test: the report of the replicated run loads cleanly, opens with its summary "
+      f"and holds its {verdicts} verdicts in their rows")
+PY
+}
+
 check_page fair --seed 7 random:200000
 check_page loaded --seed 1 --loaded 6=1.05 random:1000000
+check_replicated_page --seed 1 --loaded 6=1.05 random:20000

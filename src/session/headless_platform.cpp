@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Vardello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "cli/headless_platform.h"
+#include "session/headless_platform.h"
 
 #include <poll.h>
 
