@@ -191,10 +191,9 @@ class Vardello {
   std::function<void(std::int32_t)> refresh_observer;
   // Listens to every refresh point, after refresh_observer, with the counts as they stand
   // (a progress line, a replication reporting how far it is). A listener never changes the
-  // road: the fast road refreshes at the same points as the watched one. Gives a number to
-  // remove the listener by. Costs nothing per throw.
-  int AddRefreshListener(std::function<void(const RefreshPoint&)> listener);
-  void RemoveRefreshListener(int id);
+  // road: the fast road refreshes at the same points as the watched one. Costs nothing per
+  // throw.
+  void AddRefreshListener(std::function<void(const RefreshPoint&)> listener);
   // Set when a replayed list of throws ran out before a throw of a test could start; that
   // test then ended as if Stop had been pressed after its last complete throw (StopRequested
   // is left true, as after a Stop). Cleared when a test starts.
@@ -231,8 +230,7 @@ class Vardello {
   bool QuietThrowsAhead(std::int32_t roll_number) const;
   bool ThrowQuietly(DiceRoll& dice, std::int32_t& roll_number, std::int16_t& category);
   void DeliverBatch(std::int32_t first_number, std::size_t size);
-  std::vector<std::pair<int, std::function<void(const RefreshPoint&)>>> refresh_listeners_;
-  int next_listener_id_ = 0;
+  std::vector<std::function<void(const RefreshPoint&)>> refresh_listeners_;
   // The batch of fast throws being made for throw_batch_observer (see fast_road.cpp).
   std::vector<std::int16_t> batch_cells_;
   std::vector<CountedThrow> batch_counted_;

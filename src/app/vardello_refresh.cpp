@@ -22,7 +22,7 @@ void Vardello::RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index,
   }
   if (!refresh_listeners_.empty()) [[unlikely]] {
     const RefreshPoint point{cur_index, settings_.RepeatCount, stats_, range_.State()};
-    for (const auto& entry : refresh_listeners_) entry.second(point);
+    for (const auto& listener : refresh_listeners_) listener(point);
   }
   // The cadence line, left to be made before the events run as ShowUpdateEach lets them. A
   // hidden line keeps the text it had: an earlier line is made first.

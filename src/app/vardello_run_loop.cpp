@@ -172,13 +172,8 @@ RoadChoice Vardello::ChooseRoad() const {
   return {ThrowRoad::kFast, "nothing needs every throw"};
 }
 
-int Vardello::AddRefreshListener(std::function<void(const RefreshPoint&)> listener) {
-  refresh_listeners_.emplace_back(next_listener_id_, std::move(listener));
-  return next_listener_id_++;
-}
-
-void Vardello::RemoveRefreshListener(int id) {
-  std::erase_if(refresh_listeners_, [id](const auto& entry) { return entry.first == id; });
+void Vardello::AddRefreshListener(std::function<void(const RefreshPoint&)> listener) {
+  refresh_listeners_.push_back(std::move(listener));
 }
 
 void Vardello::ReplayRanOutMidThrow() {
