@@ -61,7 +61,9 @@ template <class DiceSource, class Sink>
       tally.Count(cell);
       continue;
     }
-    tally.Count(cell);
+    // One count for the range experiment and the table.
+    steady.CountMiss(cell);
+    tally.MoveRun(cell);
     out.Miss(cell);
   }
   const auto made = static_cast<std::int32_t>(steady.Where() - start);
@@ -96,6 +98,22 @@ template <class DiceSource, class Sink>
   return -1;
 }
 
+// Replayed dice, from the cells a replay read ahead: `next` is the next, and moves on with
+// each throw made.
+struct ReplayedDice {
+  const std::int16_t** next;
+  struct Thrower {
+    struct Throw {
+      int cell;
+    };
+    const std::int16_t** home;
+    const std::int16_t* at;
+    [[gnu::always_inline]] Throw Roll() { return {*at++}; }
+    void Done() { *home = at; }
+  };
+  Thrower Begin() { return {next, *next}; }
+};
+
 // The generator's fair dice, drawn as RollRandomly draws them.
 struct GeneratorDice {
   RandomSource& source;
@@ -109,7 +127,7 @@ struct NoThrowSink {
     void Done() {}
   };
   Out Begin() { return {}; }
-  void Hit(std::int32_t /*throw_number*/, const RangeThrowResult& /*range*/) {}
+  void Hit(std::int32_t /*roll_number*/, const RangeThrowResult& /*range*/) {}
 };
 
 // Keeps each throw for the batch observer, a miss by its cell (see ThrowBatch); the misses'
@@ -125,8 +143,8 @@ struct BatchSink {
     void Done() { sink->at = at; }
   };
   Out Begin() { return Out{this, at}; }
-  void Hit(std::int32_t throw_number, const RangeThrowResult& range) {
-    Count(CountedThrow{throw_number, DiceOfCell(range.cell), ClassifyCell(range.cell), range});
+  void Hit(std::int32_t roll_number, const RangeThrowResult& range) {
+    Count(CountedThrow{roll_number, DiceOfCell(range.cell), ClassifyCell(range.cell), range});
   }
   void Count(const CountedThrow& throw_made) {
     *at++ = ThrowBatch::kCounted;
@@ -144,32 +162,34 @@ constexpr std::int32_t kBatchThrows = 1 << 14;
 // as the platform asks. The pacing would decide the same for each of these throws: the
 // cadence (see PaceRoll) refreshes none before its next multiple of a power of ten, nor any
 // before the last ten throws.
-bool Vardello::QuietThrowsAhead(std::int32_t throw_number) const {
+bool Vardello::QuietThrowsAhead(std::int32_t roll_number) const {
   const RunSettings& s = settings_;
-  return s.DelayMs < 10 && !s.Paused && !s.StopRequested && throw_number == cadence_.throw_number &&
+  return s.DelayMs < 10 && !s.Paused && !s.StopRequested && roll_number == cadence_.roll_number &&
          LargestPower(s.UpdateExponent) == cadence_.largest &&
-         throw_number + 1 < cadence_.next_due && throw_number + 1 <= s.RepeatCount - 10 &&
-         throw_number + 1 != sample_at;
+         roll_number + 1 < cadence_.next_due && roll_number + 1 <= s.RepeatCount - 10 &&
+         roll_number + 1 != sample_at;
 }
 
 // Makes the quiet throws ahead; returns the stop result of the last one made. It leaves early
 // when the events it let run changed anything the pacing reads, after the pause check of that
 // throw, as PaceRoll would have done.
-bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int16_t& category) {
+bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& roll_number, std::int16_t& category) {
   RunSettings& s = settings_;
   const std::int32_t repeat_count = s.RepeatCount;
   const std::int32_t delay_ms = s.DelayMs;
   const std::int16_t update_exponent = s.UpdateExponent;
   const bool sequential = s.SequentialMode;
+  // Replayed throws are made from the cells the source reads ahead.
+  const bool replay = random_->Replaying() && !sequential;
   // The throw at the sampling point is an ordinary one, where the sample observer is called.
   std::int64_t quiet_end = std::min<std::int64_t>(cadence_.next_due - 1, repeat_count - 10);
-  if (sample_at > throw_number) quiet_end = std::min<std::int64_t>(quiet_end, sample_at - 1);
+  if (sample_at > roll_number) quiet_end = std::min<std::int64_t>(quiet_end, sample_at - 1);
   const auto last = static_cast<std::int32_t>(quiet_end);
   const int stride = std::max(platform_->ThrowsPerEventCheck(), 1);
   const bool batching = static_cast<bool>(throw_batch_observer);
   if (batching) batch_cells_.resize(kBatchThrows);
   BatchSink batch{batch_cells_.data(), &batch_counted_};
-  std::int32_t n = throw_number;
+  std::int32_t n = roll_number;
   while (n < last) {
     // The throws up to the next event check (or the last quiet one), and no more than a batch
     // holds.
@@ -179,6 +199,14 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
       until = std::min(until, n + kBatchThrows);
       batch.at = batch_cells_.data();
       batch_counted_.clear();
+    }
+    if (replay) {
+      // No more throws than are at hand; with none (the end, or dice that are no cell) the
+      // watched road makes the next.
+      const std::size_t at_hand = random_->ReplayCellsAhead(static_cast<std::size_t>(until - n));
+      if (at_hand == 0) break;
+      until = static_cast<std::int32_t>(
+          std::min<std::int64_t>(until, n + static_cast<std::int64_t>(at_hand)));
     }
     const std::uint64_t range_events = range_.EventsLetRun();
     bool events_in_throw = false;
@@ -210,6 +238,9 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
       if constexpr (from_sequence) {
         roller_.RollDice(dice, n, true);
         cell = CellOfRealDice(dice);
+      } else if (replay) {
+        roller_.RollDice(dice, n, false);
+        cell = CellOfRealDice(dice);
       } else {
         cell = roller_.RollRandomly(dice);
       }
@@ -237,12 +268,26 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
       }
       bool go_on = true;
       while (go_on && n < until) {
-        GeneratorDice generator{roller_.Source()};
         int unmade = -1;
-        if (batching) {
+        if (replay) {
+          const std::int16_t* const start = random_->ReplayCells();
+          const std::int16_t* next = start;
+          ReplayedDice replayed{&next};
+          if (batching) {
+            unmade = ThrowSteadily(replayed, batch, stats_, range_, dice, n, until, s.RollNumber,
+                                   events_in_throw);
+          } else {
+            NoThrowSink no_sink;
+            unmade = ThrowSteadily(replayed, no_sink, stats_, range_, dice, n, until, s.RollNumber,
+                                   events_in_throw);
+          }
+          random_->UseReplayCells(static_cast<std::size_t>(next - start));
+        } else if (batching) {
+          GeneratorDice generator{roller_.Source()};
           unmade = ThrowSteadily(generator, batch, stats_, range_, dice, n, until, s.RollNumber,
                                  events_in_throw);
         } else {
+          GeneratorDice generator{roller_.Source()};
           NoThrowSink no_sink;
           unmade = ThrowSteadily(generator, no_sink, stats_, range_, dice, n, until, s.RollNumber,
                                  events_in_throw);
@@ -257,16 +302,16 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
     // the batch in hand.
     if (!events_in_throw && throws_until_events_ > 0 && !s.StopRequested) continue;
     throws_until_events_ = stride;
-    cadence_.throw_number = n;
+    cadence_.roll_number = n;
     platform_->DoEvents();
     if (s.Paused || s.StopRequested || s.RepeatCount != repeat_count || s.DelayMs != delay_ms ||
         s.UpdateExponent != update_exponent || events_in_throw || between_throws_due) {
-      throw_number = n;
+      roll_number = n;
       return PauseCheck(dice, n, category);
     }
   }
-  cadence_.throw_number = n;
-  throw_number = n;
+  cadence_.roll_number = n;
+  roll_number = n;
   return false;
 }
 
@@ -282,9 +327,9 @@ void Vardello::DeliverBatch(std::int32_t first_number, std::size_t size) {
   throw_batch_observer(out);
 }
 
-CountedThrow CountedMiss(std::int32_t throw_number, int cell, std::int16_t map_number) {
+CountedThrow CountedMiss(std::int32_t roll_number, int cell, std::int16_t map_number) {
   CountedThrow miss;
-  miss.throw_number = throw_number;
+  miss.roll_number = roll_number;
   miss.dice = DiceOfCell(cell);
   miss.category = ClassifyCell(cell);
   miss.range.cell = static_cast<std::int16_t>(cell);

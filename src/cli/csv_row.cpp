@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 namespace vardello {
 
@@ -59,11 +60,22 @@ std::uint64_t Low16(std::int16_t value) { return static_cast<std::uint16_t>(valu
 
 }  // namespace
 
+char* PutFillRow(char* out, int test, const DiceRoll& dice) {
+  out = PutInteger(out, test);
+  *out++ = ',';
+  for (int k = 1; k <= 3; ++k) {
+    *out++ = ',';
+    out = PutInteger(out, dice(k));
+  }
+  for (const char c : std::string_view(",,,,,,,\n")) *out++ = c;
+  return out;
+}
+
 std::string PlainCsvRow(int test, const CountedThrow& counted) {
   char row[CsvRowMaker::kRoom];
   char* out = PutInteger(row, test);
   *out++ = ',';
-  out = PutInteger(out, counted.throw_number);
+  out = PutInteger(out, counted.roll_number);
   *out++ = ',';
   out = PutMiddle(out, counted);
   out = PutFlagsAndEnd(out, counted);
@@ -146,7 +158,7 @@ char* CsvRowMaker::PutBatch(char* out, int test, const ThrowBatch& batch, std::s
 }
 
 char* CsvRowMaker::Put(char* out, int test, const CountedThrow& counted) {
-  out = PutTestAndNumber(out, test, counted.throw_number);
+  out = PutTestAndNumber(out, test, counted.roll_number);
 
   const int d1 = counted.dice(1);
   const int d2 = counted.dice(2);

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "core/dice.h"
-#include "rangetest/repeat_count.h"
 
 namespace vardello {
 
@@ -112,17 +111,20 @@ class RollQueue {
   std::int64_t Repeats() const { return repeats_; }
   // Counts the repeats among the throws pushed since it last counted.
   void CountRepeats() {
-    // Throw n against throw n - 1, from the sums up to n - 2, n - 1 and n; the first throw
-    // after a Clear has none before it.
+    // Throw n repeats throw n - 1 when the sums up to n - 2, n - 1 and n step by the same
+    // lanes. The first throw after a Clear has none before it.
     const std::uint64_t first = std::max<std::uint64_t>(paired_ + 1, 2);
     if (first > count_) {
       paired_ = count_;
       return;
     }
-    repeats_ += CountRepeatsInRow(&running_[PlaceOf(first - 2)],
-                                  static_cast<std::size_t>(count_ - first + 1));
+    repeats_ +=
+        SameSteps(&running_[PlaceOf(first - 2)], static_cast<std::size_t>(count_ - first + 1));
     paired_ = count_;
   }
+  // How many of the `pairs` neighbouring steps of `sums` are the same: those k (0 to pairs - 1)
+  // with sums[k + 2] - sums[k + 1] == sums[k + 1] - sums[k].
+  static std::int64_t SameSteps(const std::uint64_t* sums, std::size_t pairs);
   // The throws pushed so far are none that the repeats count (the fill of the queue): the
   // next throw is counted against the newest of them.
   void SkipRepeats() { paired_ = count_; }
