@@ -61,7 +61,9 @@ template <class DiceSource, class Sink>
       tally.Count(cell);
       continue;
     }
-    tally.Count(cell);
+    // One count for the range experiment and the table.
+    steady.CountMiss(cell);
+    tally.MoveRun(cell);
     out.Miss(cell);
   }
   const auto made = static_cast<std::int32_t>(steady.Where() - start);
