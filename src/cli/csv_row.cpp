@@ -75,7 +75,7 @@ std::string PlainCsvRow(int test, const CountedThrow& counted) {
   char row[CsvRowMaker::kRoom];
   char* out = PutInteger(row, test);
   *out++ = ',';
-  out = PutInteger(out, counted.throw_number);
+  out = PutInteger(out, counted.roll_number);
   *out++ = ',';
   out = PutMiddle(out, counted);
   out = PutFlagsAndEnd(out, counted);
@@ -175,7 +175,7 @@ char* CsvRowMaker::PutBatch(char* out, int test, const ThrowBatch& batch, std::s
 }
 
 char* CsvRowMaker::Put(char* out, int test, const CountedThrow& counted) {
-  out = PutTestAndNumber(out, test, counted.throw_number);
+  out = PutTestAndNumber(out, test, counted.roll_number);
 
   const int d1 = counted.dice(1);
   const int d2 = counted.dice(2);
