@@ -104,8 +104,7 @@ struct ProgramStateAccess {
       r.MostRollsSinceOut = static_cast<std::int32_t>(v[2]);
       r.Hit = v[3] != 0;
     }
-    t.unsettled_ = {};
-    t.last_unsettled_ = -1;
+    t.DropUnsettled();
     return true;
   }
 

@@ -16,6 +16,8 @@ Vardello::Vardello(Platform& platform, RandomSource& random)
       range_(RangeTestContext{form_, platform, roller_, settings_.DirectFeedMode,
                               settings_.UpdateExponent, [this] { Speed_Click(0); }}) {
   form_.AddTextMaker(this, [this] { MakeDueTexts(); });
+  // A miss of the steady loop is counted once, for the range experiment and the table.
+  stats_.AlsoCount(range_.SteadyMisses());
 }
 
 Vardello::~Vardello() { form_.RemoveTextMaker(this); }

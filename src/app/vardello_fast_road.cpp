@@ -61,7 +61,9 @@ template <class DiceSource, class Sink>
       tally.Count(cell);
       continue;
     }
-    tally.Count(cell);
+    // One count for the range experiment and the table.
+    steady.CountMiss(cell);
+    tally.MoveRun(cell);
     out.Miss(cell);
   }
   const auto made = static_cast<std::int32_t>(steady.Where() - start);
@@ -95,6 +97,22 @@ template <class DiceSource, class Sink>
   events_ran = range.EventsLetRun() != events;
   return -1;
 }
+
+// Replayed dice, from the cells a replay read ahead: `next` is the next, and moves on with
+// each throw made.
+struct ReplayedDice {
+  const std::int16_t** next;
+  struct Thrower {
+    struct Throw {
+      int cell;
+    };
+    const std::int16_t** home;
+    const std::int16_t* at;
+    [[gnu::always_inline]] Throw Roll() { return {*at++}; }
+    void Done() { *home = at; }
+  };
+  Thrower Begin() { return {next, *next}; }
+};
 
 // The generator's fair dice, drawn as RollRandomly draws them.
 struct GeneratorDice {
@@ -161,6 +179,8 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
   const std::int32_t delay_ms = s.DelayMs;
   const std::int16_t update_exponent = s.UpdateExponent;
   const bool sequential = s.SequentialMode;
+  // Replayed throws are made from the cells the source reads ahead.
+  const bool replay = random_->Replaying() && !sequential;
   // The throw at the sampling point is an ordinary one, where the sample observer is called.
   std::int64_t quiet_end = std::min<std::int64_t>(cadence_.next_due - 1, repeat_count - 10);
   if (sample_at > throw_number) quiet_end = std::min<std::int64_t>(quiet_end, sample_at - 1);
@@ -179,6 +199,14 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
       until = std::min(until, n + kBatchThrows);
       batch.at = batch_cells_.data();
       batch_counted_.clear();
+    }
+    if (replay) {
+      // No more throws than are at hand; with none (the end, or dice that are no cell) the
+      // watched road makes the next.
+      const std::size_t at_hand = random_->ReplayCellsAhead(static_cast<std::size_t>(until - n));
+      if (at_hand == 0) break;
+      until = static_cast<std::int32_t>(
+          std::min<std::int64_t>(until, n + static_cast<std::int64_t>(at_hand)));
     }
     const std::uint64_t range_events = range_.EventsLetRun();
     bool events_in_throw = false;
@@ -210,6 +238,9 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
       if constexpr (from_sequence) {
         roller_.RollDice(dice, n, true);
         cell = CellOfRealDice(dice);
+      } else if (replay) {
+        roller_.RollDice(dice, n, false);
+        cell = CellOfRealDice(dice);
       } else {
         cell = roller_.RollRandomly(dice);
       }
@@ -237,12 +268,26 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
       }
       bool go_on = true;
       while (go_on && n < until) {
-        GeneratorDice generator{roller_.Source()};
         int unmade = -1;
-        if (batching) {
+        if (replay) {
+          const std::int16_t* const start = random_->ReplayCells();
+          const std::int16_t* next = start;
+          ReplayedDice replayed{&next};
+          if (batching) {
+            unmade = ThrowSteadily(replayed, batch, stats_, range_, dice, n, until, s.RollNumber,
+                                   events_in_throw);
+          } else {
+            NoThrowSink no_sink;
+            unmade = ThrowSteadily(replayed, no_sink, stats_, range_, dice, n, until, s.RollNumber,
+                                   events_in_throw);
+          }
+          random_->UseReplayCells(static_cast<std::size_t>(next - start));
+        } else if (batching) {
+          GeneratorDice generator{roller_.Source()};
           unmade = ThrowSteadily(generator, batch, stats_, range_, dice, n, until, s.RollNumber,
                                  events_in_throw);
         } else {
+          GeneratorDice generator{roller_.Source()};
           NoThrowSink no_sink;
           unmade = ThrowSteadily(generator, no_sink, stats_, range_, dice, n, until, s.RollNumber,
                                  events_in_throw);

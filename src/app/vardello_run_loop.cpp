@@ -119,7 +119,8 @@ void Vardello::RunThrows(TestInHand test) {
       fast_throws_ += throw_number - before;
       if (stop) break;
       if (between_throws_due && BetweenThrows(test)) break;
-      continue;
+      // A replay with no throw at hand for the fast loop (at its end, say) goes on below.
+      if (throw_number != before) continue;
     }
     if (replay && !settings_.SequentialMode && random_->ReplayAtEnd()) [[unlikely]] {
       // No throw left to replay: end as a Stop after the last complete throw would.
@@ -160,8 +161,11 @@ RoadChoice Vardello::ChooseRoad() const {
   if (throw_observer && !throw_batch_observer) {
     return {ThrowRoad::kWatched, "an observer needs every throw"};
   }
-  // The fast loop draws fair dice from the generator itself (or takes them from the 216).
-  if (random_->Replaying()) return {ThrowRoad::kWatched, "the throws are replayed"};
+  // The fast loop draws fair dice from the generator itself, takes them from the 216, or
+  // takes replayed throws read ahead.
+  if (random_->Replaying() && !random_->ReplayReadsAhead()) {
+    return {ThrowRoad::kWatched, "the replayed throws are read as they come"};
+  }
   if (random_->Loaded() && !settings_.SequentialMode) {
     return {ThrowRoad::kWatched, "the dice are loaded"};
   }

@@ -38,6 +38,8 @@ struct ChartInput {
   std::string gap_reference_name;
   std::vector<std::string> fit_names;
   std::vector<CheckpointFits> checkpoints;
+  // Where the error bars' standard errors come from, as the legend names it.
+  std::string errors_from = "batch means";
 };
 
 // Where no fair-dice gap law is known for the queue size, the reference drawn with the gaps

@@ -356,15 +356,20 @@ QLineSeries* LegendEntry(QChart* chart, const QString& name, QColor color) {
 }
 
 // Says in the legend what the error bars are, or why there are none; nothing without throws.
-QLineSeries* ErrorsLegend(QChart* chart, bool drawn, const std::string& no_errors_note) {
-  if (drawn) return LegendEntry(chart, "one standard error (batch means)", Qt::black);
+QLineSeries* ErrorsLegend(QChart* chart, bool drawn, const std::string& no_errors_note,
+                          const std::string& errors_from) {
+  if (drawn) {
+    return LegendEntry(chart, QString::fromStdString("one standard error (" + errors_from + ")"),
+                       Qt::black);
+  }
   if (no_errors_note.empty()) return nullptr;
   return LegendEntry(chart, QString::fromStdString(no_errors_note), Qt::lightGray);
 }
 
 // Shares of the numbers 1 to N against an even 1/N, with error bars where they are known.
 QChart* SharesChart(const QString& title, const std::vector<std::int64_t>& counts,
-                    const std::vector<double>& errors, const std::string& no_errors_note) {
+                    const std::vector<double>& errors, const std::string& no_errors_note,
+                    const std::string& errors_from) {
   QChart* chart = NewChart(title);
   const std::int64_t total = Sum(counts);
   const double even = counts.empty() ? 0 : 1.0 / static_cast<double>(counts.size());
@@ -388,7 +393,7 @@ QChart* SharesChart(const QString& title, const std::vector<std::int64_t>& count
       ReferenceLine(QString("1/%1 (an even share)").arg(counts.size()), -0.5, last, 0.0);
   chart->addSeries(reference);
   QLineSeries* errors_entry =
-      total > 0 ? ErrorsLegend(chart, !errors.empty(), no_errors_note) : nullptr;
+      total > 0 ? ErrorsLegend(chart, !errors.empty(), no_errors_note, errors_from) : nullptr;
 
   auto* x = new QCategoryAxis;
   x->setRange(-0.5, last);
@@ -514,7 +519,8 @@ QChart* GapClassesChart(const ChartInput& input) {
   for (const GapClassRow& row : input.gap_classes)
     any_errors = any_errors || row.standard_error > 0;
   QLineSeries* errors_entry =
-      total > 0 ? ErrorsLegend(chart, any_errors, input.gap_errors_note) : nullptr;
+      total > 0 ? ErrorsLegend(chart, any_errors, input.gap_errors_note, input.errors_from)
+                : nullptr;
   auto* x = new QCategoryAxis;
   x->setRange(-0.5, last);
   x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -717,9 +723,9 @@ QChart* MakeChart(ChartKind kind, const ChartInput& input) {
   switch (kind) {
     case ChartKind::RangeShares:
       return SharesChart(ChartTitle(kind), input.range_numbers, input.range_errors,
-                         input.range_errors_note);
+                         input.range_errors_note, input.errors_from);
     case ChartKind::MapShares:
-      return SharesChart(ChartTitle(kind), input.map_numbers, {}, {});
+      return SharesChart(ChartTitle(kind), input.map_numbers, {}, {}, input.errors_from);
     case ChartKind::Cells216:
       return CellsChart(input.cells_216);
     case ChartKind::Gaps:

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace vardello {
 
@@ -115,6 +116,14 @@ void CsvLog::Write(int test, const ThrowBatch& batch) {
   }
 }
 
+void CsvLog::WriteFill(int test, const DiceRoll& dice) {
+  if (failed_) return;
+  if (buffer_.size() - used_ < CsvRowMaker::kRoom && !Flush()) return;
+  char* const at = buffer_.data() + used_;
+  used_ += static_cast<std::size_t>(PutFillRow(at, test, dice) - at);
+  ++rows_;
+}
+
 void CsvLog::Fail(int error) { Fail(std::string(std::strerror(error != 0 ? error : EIO))); }
 
 void CsvLog::Fail(const std::string& reason) {
@@ -194,6 +203,51 @@ void CsvLog::CutBackForExit() {
     if (::ftruncate(fd, static_cast<off_t>(whole_rows_bytes.load())) != 0) {
       // Nothing more can be done on the way out.
     }
+  }
+}
+
+ThrowLogger::ThrowLogger(Vardello& program, CsvLog& log, std::function<int()> test,
+                         std::function<void()> failed)
+    : program_(&program), log_(&log), test_(std::move(test)), failed_(std::move(failed)) {
+  program.Range().fill_observer = [this](const DiceRoll& dice) {
+    if (pending_fill_.empty()) fill_throw_ = program_->Settings().RollNumber;
+    pending_fill_.push_back(dice);
+  };
+  program.throw_observer = [this](const CountedThrow& counted) {
+    log_->Write(test_(), counted);
+    WritePendingFill();
+  };
+  program.throw_batch_observer = [this](const ThrowBatch& batch) { Write(batch); };
+}
+
+void ThrowLogger::Write(const ThrowBatch& batch) {
+  const std::int32_t at = fill_throw_ - batch.first_number;
+  if (!pending_fill_.empty() && at >= 0 && static_cast<std::size_t>(at) < batch.size) {
+    // The rows up to the throw that drew the fill, the fill, then the rest.
+    ThrowBatch head = batch;
+    head.size = static_cast<std::size_t>(at) + 1;
+    ThrowBatch tail = batch;
+    tail.first_number += at + 1;
+    tail.cells += head.size;
+    tail.size -= head.size;
+    tail.counted += std::count(head.cells, head.cells + head.size, ThrowBatch::kCounted);
+    log_->Write(test_(), head);
+    WritePendingFill();
+    log_->Write(test_(), tail);
+  } else {
+    log_->Write(test_(), batch);
+  }
+  if (log_->Failed()) [[unlikely]] {
+    failed_();
+  }
+}
+
+void ThrowLogger::WritePendingFill() {
+  const int test = test_();
+  for (const DiceRoll& dice : pending_fill_) log_->WriteFill(test, dice);
+  pending_fill_.clear();
+  if (log_->Failed()) [[unlikely]] {
+    failed_();
   }
 }
 

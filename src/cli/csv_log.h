@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ class CsvLog {
   void Write(int test, const CountedThrow& counted);
   // The same for each throw of a batch, in order.
   void Write(int test, const ThrowBatch& batch);
+  // The row of a throw the range test's queue fill drew: the dice only, with no throw number
+  // and no counts, since the fill counts nowhere.
+  void WriteFill(int test, const DiceRoll& dice);
 
   // Writes out the buffered rows; false when a write failed (now or before).
   bool Flush();
@@ -75,6 +79,33 @@ class CsvLog {
   std::uint64_t flushed_bytes_ = 0;
   bool failed_ = false;
   std::string error_;
+};
+
+// Writes every throw of a program to a log as it is made: the throws of the fast road in
+// batches, the others one by one, and the queue fill's throws after the row of the throw
+// whose step drew them, so that the log holds every throw in the order drawn and replays as
+// the run went. `test` gives the test's number for the rows; `failed` is called after a write
+// that failed. Installs the program's observers; lives as long as the program runs.
+class ThrowLogger {
+ public:
+  ThrowLogger(Vardello& program, CsvLog& log, std::function<int()> test,
+              std::function<void()> failed);
+  ThrowLogger(const ThrowLogger&) = delete;
+  ThrowLogger& operator=(const ThrowLogger&) = delete;
+  // At the start of a test: a fill cut short (by a replay that ran out) has no throw to follow.
+  void BeginTest() { pending_fill_.clear(); }
+
+ private:
+  void Write(const ThrowBatch& batch);
+  void WritePendingFill();
+
+  Vardello* program_;
+  CsvLog* log_;
+  std::function<int()> test_;
+  std::function<void()> failed_;
+  // The queue fill's throws drawn in the step of throw fill_throw_, not yet in the log.
+  std::vector<DiceRoll> pending_fill_;
+  std::int32_t fill_throw_ = 0;
 };
 
 }  // namespace vardello

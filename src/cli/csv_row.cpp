@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 namespace vardello {
 
@@ -58,6 +59,17 @@ constexpr std::array<std::array<char, 8>, 8> kFlags = [] {
 std::uint64_t Low16(std::int16_t value) { return static_cast<std::uint16_t>(value); }
 
 }  // namespace
+
+char* PutFillRow(char* out, int test, const DiceRoll& dice) {
+  out = PutInteger(out, test);
+  *out++ = ',';
+  for (int k = 1; k <= 3; ++k) {
+    *out++ = ',';
+    out = PutInteger(out, dice(k));
+  }
+  for (const char c : std::string_view(",,,,,,,\n")) *out++ = c;
+  return out;
+}
 
 std::string PlainCsvRow(int test, const CountedThrow& counted) {
   char row[CsvRowMaker::kRoom];

@@ -18,6 +18,10 @@ namespace vardello {
 // throw), then First, Second and the hit as 0 or 1.
 std::string PlainCsvRow(int test, const CountedThrow& counted);
 
+// The row of a throw of the range test's queue fill, at `out` (kRoom bytes of room): the test
+// and the dice, the throw number and the counts empty ("1,,4,2,6,,,,,,,").
+char* PutFillRow(char* out, int test, const DiceRoll& dice);
+
 // The same rows, made fast enough for a log of hundreds of millions of them: the throw number
 // counts up in its text as it counts up in the test, and the middle of the row (dice to range
 // number) is made once for each of the 216 throws and the counts that came with it, and

@@ -113,21 +113,13 @@ ReplicationResult RunReplication(const ReplicationSetup& setup,
     return ended(std::move(result));
   }
   ReplicationRun run(setup, replication, control, messages);
+  std::optional<ThrowLogger> logger;
   if (log.IsOpen()) {
     Session& session = run.Of();
-    // Every throw: those of the fast road come in batches, the others one by one.
-    session.Program().throw_observer = [&log, &run, &session](const CountedThrow& counted) {
-      log.Write(session.Test(), counted);
-      if (log.Failed()) [[unlikely]] {
-        run.OutputFailed(log.Error());
-      }
-    };
-    session.Program().throw_batch_observer = [&log, &run, &session](const ThrowBatch& batch) {
-      log.Write(session.Test(), batch);
-      if (log.Failed()) [[unlikely]] {
-        run.OutputFailed(log.Error());
-      }
-    };
+    logger.emplace(
+        session.Program(), log, [&session] { return session.Test(); },
+        [&log, &run] { run.OutputFailed(log.Error()); });
+    session.on_test_begin = [&logger] { logger->BeginTest(); };
   }
   result = run.Run(keep_dump);
   if (!log.Close(error)) {

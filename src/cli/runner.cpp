@@ -3,6 +3,7 @@
 
 #include "cli/runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +80,7 @@ class Runner {
   RunFacts facts_;  // what the run knows of itself before its session starts
   std::unique_ptr<ReplayFile> replay_;
   CsvLog log_;
+  std::optional<ThrowLogger> logger_;
   std::optional<ProgressLine> progress_;
   std::int32_t throw_looked_at_ = 0;  // where the progress line last looked at the clock
   std::optional<HeadlessPlatform> platform_;
@@ -206,6 +208,7 @@ void Runner::StartUp() {
   Vardello& app = session_->Program();
   session_->on_test_begin = [this] {
     throw_looked_at_ = 0;
+    if (logger_) logger_->BeginTest();
     if (progress_) progress_->BeginTest(session_->Test(), tests_, action_text_);
   };
 
@@ -221,18 +224,9 @@ void Runner::StartUp() {
   // refresh points, and at the event checks in between (a slow cadence may refresh seldom), on
   // either road.
   if (log_.IsOpen()) {
-    app.throw_observer = [this](const CountedThrow& counted) {
-      log_.Write(session_->Test(), counted);
-      if (log_.Failed()) [[unlikely]] {
-        OutputFailed("--log", *options_.log_path, log_.Error());
-      }
-    };
-    app.throw_batch_observer = [this](const ThrowBatch& batch) {
-      log_.Write(session_->Test(), batch);
-      if (log_.Failed()) [[unlikely]] {
-        OutputFailed("--log", *options_.log_path, log_.Error());
-      }
-    };
+    logger_.emplace(
+        app, log_, [this] { return session_->Test(); },
+        [this] { OutputFailed("--log", *options_.log_path, log_.Error()); });
   }
   if (progress_) {
     app.AddRefreshListener([this](const RefreshPoint& point) {

@@ -3,6 +3,7 @@
 
 #include "core/random_source.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -96,6 +97,10 @@ void RandomSource::ReseedFromClock() {
 }
 
 DiceRoll RandomSource::NextThrow() {
+  if (cell_at_ < cells_.size()) {
+    ++next_throw_;
+    return DiceOfCell(cells_[cell_at_++]);
+  }
   if (stream_ != nullptr) {
     if (!ahead_) {
       DiceRoll roll;
@@ -107,8 +112,51 @@ DiceRoll RandomSource::NextThrow() {
     ++next_throw_;
     return roll;
   }
-  if (next_throw_ >= throws_.size()) throw ReplayExhausted();
-  return throws_[next_throw_++];
+  if (throws_read_ >= throws_.size()) throw ReplayExhausted();
+  ++next_throw_;
+  return throws_[throws_read_++];
+}
+
+std::size_t ThrowStream::NextCells(std::int16_t* cells, std::size_t most) {
+  // Only the throws of real dice are taken; a throw that is not waits for Next.
+  (void)cells;
+  (void)most;
+  return 0;
+}
+
+std::size_t RandomSource::ReplayCellsAhead(std::size_t want) {
+  want = std::min(want, kMostCellsAhead);
+  std::size_t have = cells_.size() - cell_at_;
+  if (have >= want) return have;
+  // The cells not yet used to the front, and as many more after them as there is room for.
+  cells_.erase(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(cell_at_));
+  cell_at_ = 0;
+  const std::size_t room = kMostCellsAhead - have;
+  cells_.resize(kMostCellsAhead);
+  std::int16_t* const out = cells_.data() + have;
+  std::size_t got = 0;
+  if (stream_ == nullptr) {
+    while (got < room && throws_read_ < throws_.size()) {
+      const int cell = CellOf(throws_[throws_read_]);
+      if (cell < 0) break;
+      out[got++] = static_cast<std::int16_t>(cell);
+      ++throws_read_;
+    }
+  } else {
+    if (ahead_) {
+      // The throw a look at the end read comes first.
+      const int cell = CellOf(*ahead_);
+      if (cell < 0) {
+        cells_.resize(have);
+        return have;
+      }
+      out[got++] = static_cast<std::int16_t>(cell);
+      ahead_.reset();
+    }
+    got += stream_->NextCells(out + got, room - got);
+  }
+  cells_.resize(have + got);
+  return have + got;
 }
 
 bool RandomSource::SkipReplayed(std::uint64_t count) {
@@ -120,7 +168,8 @@ bool RandomSource::SkipReplayed(std::uint64_t count) {
 }
 
 bool RandomSource::ReplayAtEnd() {
-  if (stream_ == nullptr) return next_throw_ >= throws_.size();
+  if (cell_at_ < cells_.size()) return false;
+  if (stream_ == nullptr) return throws_read_ >= throws_.size();
   if (!ahead_) {
     DiceRoll roll;
     if (stream_->Next(roll)) ahead_ = roll;

@@ -26,6 +26,15 @@ class ThrowStream {
   virtual ~ThrowStream() = default;
   // The next throw into dice 1 to 3 of `roll`; false when none is left.
   virtual bool Next(DiceRoll& roll) = 0;
+  // Up to `most` next throws of real dice, as their cells, into `cells`; stops early at the
+  // end, at a fault and before a throw that is not real dice (which Next then gives). The
+  // number given.
+  virtual std::size_t NextCells(std::int16_t* cells, std::size_t most);
+  // Whether throws may be read ahead of their use without waiting on anyone (a file checked
+  // whole, say, and not a terminal or a pipe).
+  virtual bool ReadAheadFreely() const { return false; }
+  // Whether the throws are the rows of a log the runner wrote (known once a throw is read).
+  virtual bool IsLog() const { return false; }
 };
 
 // The uniform source behind every random throw. Three kinds:
@@ -79,6 +88,21 @@ class RandomSource {
   // Replay only: true when no throw is left. A source read as it goes looks one throw ahead.
   bool ReplayAtEnd();
   std::size_t ReplayConsumed() const { return next_throw_; }
+  // Replay only: whether the throws are a log's rows (see ThrowStream::IsLog).
+  bool ReplayingLog() const { return stream_ != nullptr && stream_->IsLog(); }
+  // Replay only: whether throws may be read ahead of their use (see ReplayCellsAhead).
+  bool ReplayReadsAhead() const { return stream_ == nullptr || stream_->ReadAheadFreely(); }
+  // Replay only: the next throws as their cells, read ahead where needed so that at least
+  // `want` (at most kMostCellsAhead) are at hand, if the list holds that many real dice before
+  // its end; gives the number at hand, the cells at ReplayCells(). The throws at hand are
+  // still the next ones NextThrow gives, until UseReplayCells takes them.
+  static constexpr std::size_t kMostCellsAhead = 1 << 14;
+  std::size_t ReplayCellsAhead(std::size_t want);
+  const std::int16_t* ReplayCells() const { return cells_.data() + cell_at_; }
+  void UseReplayCells(std::size_t count) {
+    cell_at_ += count;
+    next_throw_ += count;
+  }
   // Replay only: uses up `count` throws unseen (a resumed run catching up with its file);
   // false when fewer are left.
   bool SkipReplayed(std::uint64_t count);
@@ -97,8 +121,12 @@ class RandomSource {
   pcg32 generator_;
   std::vector<DiceRoll> throws_;
   ThrowStream* stream_ = nullptr;
-  std::optional<DiceRoll> ahead_;  // a throw of stream_ read but not yet used
-  std::size_t next_throw_ = 0;
+  std::optional<DiceRoll> ahead_;  // a throw of stream_ read but not yet used, after cells_
+  std::size_t next_throw_ = 0;     // throws used
+  std::size_t throws_read_ = 0;    // of throws_, into cells_ or used
+  // Throws read ahead as cells, cells_[cell_at_] the next to use.
+  std::vector<std::int16_t> cells_;
+  std::size_t cell_at_ = 0;
 };
 
 }  // namespace vardello

@@ -5,6 +5,10 @@
 
 #include <fcntl.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -154,6 +158,119 @@ bool QuickLogRow(const char* row, const char* end, std::array<std::int16_t, 3>& 
   }
   return true;
 }
+
+#if defined(__SSE2__)
+// The bits set in a 16-bit mask, without the processor's count instruction (which the
+// baseline x86-64 lacks and a library call would stand in for).
+unsigned Bits16(unsigned x) {
+  x = x - ((x >> 1) & 0x5555u);
+  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+  x = (x + (x >> 4)) & 0x0F0Fu;
+  return (x + (x >> 8)) & 0x1Fu;
+}
+
+unsigned Bits64(std::uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555u);
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<unsigned>((x * 0x0101010101010101u) >> 56);
+}
+
+// Of sixteen bytes: the commas, the digits and the line endings as bits.
+struct ChunkBits {
+  unsigned commas;
+  unsigned digits;
+  unsigned newlines;
+};
+
+ChunkBits BitsOf(const char* chunk) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
+  const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                       _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+  return {static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')))),
+          static_cast<unsigned>(_mm_movemask_epi8(digits)),
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))))};
+}
+
+// The dice of a log row whose every byte is a digit or one of its eleven commas, from its
+// second comma on; false when they are not three single dice.
+bool DiceAfterSecondComma(const char* second_comma, std::array<std::int16_t, 3>& dice) {
+  // The row's bytes up to its line ending are digits and commas, so the checks stop there.
+  const char* die = second_comma + 1;
+  if (!IsDie(die[0]) || die[1] != ',' || !IsDie(die[2]) || die[3] != ',' || !IsDie(die[4]) ||
+      die[5] != ',') {
+    return false;
+  }
+  dice = {static_cast<std::int16_t>(die[0] - '0'), static_cast<std::int16_t>(die[2] - '0'),
+          static_cast<std::int16_t>(die[4] - '0')};
+  return true;
+}
+
+// QuickLogRow sixteen bytes at a time, for a row at `row` of a buffer whose text ends at `end`
+// and whose memory ends at `room` (the bytes between may be stale): the row's line ending, or
+// null when the row is not in its usual form (or its first sixteen bytes hold fewer than two
+// commas) or its line ending is not in the text.
+const char* WideLogRow(const char* row, const char* end, const char* room,
+                       std::array<std::int16_t, 3>& dice) {
+  if (room - row >= 48) {
+    // A row of up to 47 bytes, the usual, at once and with no branch on its length.
+    const ChunkBits a = BitsOf(row);
+    const ChunkBits b = BitsOf(row + 16);
+    const ChunkBits c = BitsOf(row + 32);
+    const auto wide = [](unsigned x, unsigned y, unsigned z) {
+      return std::uint64_t{x} | std::uint64_t{y} << 16 | std::uint64_t{z} << 32;
+    };
+    const std::uint64_t newlines = wide(a.newlines, b.newlines, c.newlines);
+    if (newlines != 0) {
+      const std::uint64_t in_row = (newlines & (0u - newlines)) - 1;
+      const std::uint64_t commas = wide(a.commas, b.commas, c.commas) & in_row;
+      const std::uint64_t digits = wide(a.digits, b.digits, c.digits);
+      const std::uint64_t from_second = commas & (commas - 1);
+      const char* const line_end = row + __builtin_ctzll(newlines);
+      if (((commas | digits) & in_row) != in_row || Bits64(commas) != kLogColumns - 1 ||
+          line_end >= end || !DiceAfterSecondComma(row + __builtin_ctzll(from_second), dice)) {
+        return nullptr;
+      }
+      return line_end;
+    }
+  }
+  const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i comma = _mm_set1_epi8(',');
+  const __m128i below_zero = _mm_set1_epi8('0' - 1);
+  const __m128i above_nine = _mm_set1_epi8('9' + 1);
+  const char* second_comma = nullptr;
+  std::size_t commas = 0;
+  for (std::size_t at = 0; at < kMaxThrowLineBytes; at += 16) {
+    const char* const chunk = row + at;
+    if (room - chunk < 16) return nullptr;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
+    const __m128i digits =
+        _mm_and_si128(_mm_cmpgt_epi8(bytes, below_zero), _mm_cmplt_epi8(bytes, above_nine));
+    const auto comma_bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+    const auto digit_bits = static_cast<unsigned>(_mm_movemask_epi8(digits));
+    const auto newline_bits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
+    // The bytes of the row in this chunk: all, or those before its line ending.
+    const unsigned in_row = newline_bits != 0 ? (newline_bits & (0u - newline_bits)) - 1 : 0xFFFFu;
+    if (((comma_bits | digit_bits) & in_row) != in_row) return nullptr;
+    const unsigned row_commas = comma_bits & in_row;
+    if (at == 0) {
+      const unsigned from_second = row_commas & (row_commas - 1);
+      if (from_second == 0) return nullptr;
+      second_comma = chunk + __builtin_ctz(from_second);
+    }
+    commas += Bits16(row_commas);
+    if (newline_bits == 0) continue;
+    const char* const line_end = chunk + __builtin_ctz(newline_bits);
+    if (line_end >= end || commas != kLogColumns - 1 ||
+        line_end - row > static_cast<std::ptrdiff_t>(kMaxThrowLineBytes)) {
+      return nullptr;
+    }
+    return DiceAfterSecondComma(second_comma, dice) ? line_end : nullptr;
+  }
+  return nullptr;
+}
+#endif
 
 }  // namespace
 
@@ -321,6 +438,12 @@ bool ReplayReader::Next(DiceRoll& roll) {
             ++throws_read_;
             return true;
           }
+        } else if (const char* wide = WideRow(row, data + end_, dice_ahead_)) {
+          for (int k = 1; k <= 3; ++k) roll(k) = dice_ahead_[static_cast<std::size_t>(k - 1)];
+          begin_ += static_cast<std::size_t>(wide - row) + 1;
+          ++line_number_;
+          ++throws_read_;
+          return true;
         } else if (const void* found = std::memchr(row, '\n', left)) {
           const char* end = static_cast<const char*>(found);
           std::array<std::int16_t, 3> dice{};
@@ -364,6 +487,27 @@ bool ReplayReader::Next(DiceRoll& roll) {
       Take(byte);
     }
   }
+}
+
+const char* ReplayReader::WideRow(const char* row, const char* end,
+                                  std::array<std::int16_t, 3>& dice) const {
+#if defined(__SSE2__)
+  return WideLogRow(row, end, buffer_->data() + buffer_->size(), dice);
+#else
+  (void)row;
+  (void)end;
+  (void)dice;
+  return nullptr;
+#endif
+}
+
+std::size_t ReplayReader::NextCells(std::int16_t* cells, std::size_t most) {
+  std::size_t got = 0;
+  DiceRoll roll;
+  while (got < most && Next(roll)) {
+    cells[got++] = static_cast<std::int16_t>(CellOfFaces(roll(1), roll(2), roll(3)));
+  }
+  return got;
 }
 
 std::unique_ptr<ReplayFile> ReplayFile::Open(const std::string& path, std::istream& standard_input,
@@ -437,6 +581,11 @@ bool ReplayFile::Next(DiceRoll& roll) {
     reader_->Fail(path_ + ": cannot read: " + (errno != 0 ? std::strerror(errno) : "read error"));
   }
   return false;
+}
+
+std::size_t ReplayFile::NextCells(std::int16_t* cells, std::size_t most) {
+  if (!CheckedAhead()) return 0;  // read as it comes: one throw at a time, through Next
+  return reader_->NextCells(cells, most);
 }
 
 bool ReadAllThrows(std::istream& in, std::string_view name, std::vector<DiceRoll>& throws,

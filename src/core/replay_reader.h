@@ -48,8 +48,12 @@ class ReplayReader {
   // The next throw into dice 1 to 3 of `roll`. False at the end of the stream and at a fault;
   // after a fault Error() says what it was and every later call is false too.
   bool Next(DiceRoll& roll);
+  // Up to `most` next throws as their cells; fewer at the end or a fault.
+  std::size_t NextCells(std::int16_t* cells, std::size_t most);
 
   bool Failed() const { return !error_.empty(); }
+  // Past the header of a log the runner wrote.
+  bool IsLog() const { return log_rows_; }
   const std::string& Error() const { return error_; }
   // Sets the fault from outside, for a stream whose read error only its owner can see.
   void Fail(std::string error) { error_ = std::move(error); }
@@ -72,6 +76,9 @@ class ReplayReader {
   };
 
   bool Fill();
+  // A log row in its usual form at `row`, its text up to `end` in the buffer, read sixteen
+  // bytes at a time: its line ending with `dice` set, or null (then the usual way decides).
+  const char* WideRow(const char* row, const char* end, std::array<std::int16_t, 3>& dice) const;
   void Take(unsigned char byte);
   // Ends the line: true with `roll` set when it held a throw; false when it was skipped or
   // was a fault (then error_ is set).
@@ -89,6 +96,7 @@ class ReplayReader {
   bool log_rows_ = false;  // past a log's header: every line is a row of the log
   Line line_;
   std::string error_;
+  std::array<std::int16_t, 3> dice_ahead_{};
 };
 
 // A replay file by its path, as the runner and the window open it. A regular file is read
@@ -104,6 +112,9 @@ class ReplayFile : public ThrowStream {
                                           std::string& error);
 
   bool Next(DiceRoll& roll) override;
+  std::size_t NextCells(std::int16_t* cells, std::size_t most) override;
+  bool ReadAheadFreely() const override { return CheckedAhead(); }
+  bool IsLog() const override { return reader_->IsLog(); }
 
   const std::string& Path() const { return path_; }
   // True when the whole file was checked when it was opened.

@@ -18,6 +18,11 @@ void DiceRoller::BuildSequence216() {
   }
 }
 
+void DiceRoller::PassOverLoggedEntry() {
+  // The look at the end reads a log's header, which says it is one.
+  if (!source_->ReplayAtEnd() && source_->ReplayingLog()) static_cast<void>(source_->NextThrow());
+}
+
 // Only dice 1 to 3 are the throw; whatever else the caller's roll holds stays.
 void DiceRoller::RollReplayedOrLoaded(DiceRoll& dice) {
   if (source_->Replaying()) {

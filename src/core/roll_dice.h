@@ -63,6 +63,9 @@ class DiceRoller {
       if (cur_index < 1 || cur_index > 216) [[unlikely]] {
         return;
       }
+      if (source_->Replaying()) [[unlikely]] {
+        PassOverLoggedEntry();
+      }
       const DiceRoll& entry = sequence_.entry[static_cast<std::size_t>(cur_index)];
       for (int k = 1; k <= 3; ++k) dice(k) = entry(k);
       return;
@@ -95,6 +98,10 @@ class DiceRoller {
   friend struct ProgramStateAccess;  // the checkpoints restore the built table
   void BuildSequence216();
   void RollReplayedOrLoaded(DiceRoll& dice);
+  // A replayed log holds a row for each throw of a 216 Test, where it stands among the
+  // throws drawn: the entry of the sequence passes over it, so that the replay goes on
+  // with the throws drawn after it.
+  void PassOverLoggedEntry();
 
   RandomSource* source_;
   Sequence216 sequence_;

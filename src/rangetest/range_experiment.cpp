@@ -88,6 +88,7 @@ void RangeExperiment::Initialise() {
   DiceRoll fill;
   for (std::int32_t n = 1; n <= RollQueue::kCapacity; ++n) {
     context_.roller.RollDice(fill, n, false);
+    if (fill_observer) fill_observer(fill);
     if (n <= queue_size) s.Queue.Push(fill);
   }
   // The fill is no throw of a test: the first throw after it is the first that may repeat.
@@ -124,15 +125,12 @@ std::int16_t RangeExperiment::LookUpMapIndex(const DiceRoll& dice, bool real_dic
 void RangeExperiment::SettleCounts() {
   if (unsettled_throws_ == 0) return;
   RangeTestState& s = state_;
-  for (std::size_t cell = 0; cell < unsettled_.size(); ++cell) {
-    const std::int64_t throws = unsettled_[cell];
-    if (throws == 0) continue;
+  misses_taken_.TakeNew(steady_misses_, [&](std::size_t cell, std::int64_t throws) {
     const auto number = static_cast<std::size_t>(map_.MapIndexOfCell(cell) + 1);
     s.CellCounts[cell][kCellAll] += throws;
     s.MapIndexCounts[number] += throws;
     s.Range38Counts[number] += throws;
-    unsettled_[cell] = 0;
-  }
+  });
   range_total_ += unsettled_throws_;
   unsettled_throws_ = 0;
 }

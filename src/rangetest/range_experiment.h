@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 
+#include "core/cell_counts.h"
 #include "core/dice.h"
 #include "core/number_text.h"
 #include "core/platform.h"
@@ -66,8 +67,15 @@ class RangeExperiment {
     return state_;
   }
   ThreeDiceMap& Map() { return map_; }
+  // The misses of the steady loop by cell, which count as throws everywhere: only ever more.
+  const CellCounts& SteadyMisses() const { return steady_misses_; }
 
   // One throw of a test.
+  // Called with each throw the queue fill draws (a full queue's worth, at the first throw of
+  // a test and after a reset), in order, within the step of the throw that fills (the
+  // runner's log writes them after that throw's row).
+  std::function<void(const DiceRoll&)> fill_observer;
+
   RangeThrowResult ColorTest(const DiceRoll& dice, std::int32_t cur_index) {
     const int cell = CellOf(dice);
     return Step(dice, cell, cell >= 0, cur_index);
@@ -205,11 +213,13 @@ class RangeExperiment {
   RangeTestState state_;
   ThreeDiceMap map_;
   std::uint64_t events_let_run_ = 0;
-  // Steady misses not yet in the counts of the state, by cell: each counts in its cell, and
-  // as its map number in both the map and the range counts (the map is built, and never
-  // changes once built). A steady miss costs one count instead of three.
-  std::array<std::int64_t, 216> unsettled_{};
-  std::int64_t unsettled_throws_ = 0;
+  // The misses of the steady loop, by cell, and those of them already in the counts of the
+  // state: each counts in its cell, and as its map number in both the map and the range counts
+  // (the map is built, and never changes once built). A steady miss costs one count instead of
+  // three, and the statistics table takes its throws from the same count (SteadyMisses).
+  CellCounts steady_misses_;
+  CellCountsTaken misses_taken_;
+  std::int64_t unsettled_throws_ = 0;  // the misses not yet taken
   // The sum of Range38Counts, kept as the throws count in it, so that a hit need not add up
   // 38 numbers; summed afresh after anyone outside was given the state to write.
   mutable std::int64_t range_total_ = 0;

@@ -118,15 +118,13 @@ class RollQueue {
       paired_ = count_;
       return;
     }
-    const std::uint64_t* sums = &running_[PlaceOf(first - 2)];
-    const std::size_t pairs = static_cast<std::size_t>(count_ - first + 1);
-    std::int64_t repeats = 0;
-    for (std::size_t k = 0; k < pairs; ++k) {
-      repeats += sums[k + 2] - sums[k + 1] == sums[k + 1] - sums[k] ? 1 : 0;
-    }
-    repeats_ += repeats;
+    repeats_ +=
+        SameSteps(&running_[PlaceOf(first - 2)], static_cast<std::size_t>(count_ - first + 1));
     paired_ = count_;
   }
+  // How many of the `pairs` neighbouring steps of `sums` are the same: those k (0 to pairs - 1)
+  // with sums[k + 2] - sums[k + 1] == sums[k + 1] - sums[k].
+  static std::int64_t SameSteps(const std::uint64_t* sums, std::size_t pairs);
   // The throws pushed so far are none that the repeats count (the fill of the queue): the
   // next throw is counted against the newest of them.
   void SkipRepeats() { paired_ = count_; }

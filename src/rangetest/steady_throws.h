@@ -20,7 +20,8 @@ namespace vardello {
 // of a queue just set up, of a start index or colour out of range, and the boxes every throw
 // writes, which stay as they are. What a miss moves (the newest place and running sum of the
 // queue, the colour, the area left out of the drift and its pending shrink) is kept in
-// registers and written back by Done(); a miss counts by cell alone (see unsettled_). A throw
+// registers and written back by Done(); a miss of the tight loop counts by cell alone
+// (CountMiss). A throw
 // with First or Second is left half made, the queue moved on and the colour drifted, for
 // FinishHitInPlace, or for FinishHit after Done() where it may let events run; a throw due to
 // move the queue's sums to the front is left unmade, for ColorTestOfCell after Done(). Nothing
@@ -51,7 +52,7 @@ class SteadyThrows {
         shift_(ShiftOf(experiment.state_.CurrentColor)),
         half_steps_(HalfSteps(experiment.state_)),
         most_half_steps_(2 * (size_ - static_cast<std::size_t>(kSmallestExtendedArea)) + 1),
-        unsettled_(experiment.unsettled_.data()),
+        misses_(experiment.steady_misses_.by_cell.data()),
         first_(queue_),
         settled_(queue_) {}
 
@@ -84,9 +85,12 @@ class SteadyThrows {
     // shrink is pending every second miss.
     const std::size_t step = half_steps_ + 1;
     half_steps_ = step > most_half_steps_ ? half_steps_ - 1 : step;
-    ++unsettled_[static_cast<std::size_t>(cell)];
     return kMiss;
   }
+  // Counts a miss of the tight loop by its cell alone, for the experiment and the statistics
+  // table at once (see RangeExperiment::SteadyMisses). Every miss between two Done()s must be
+  // counted so, or none.
+  [[gnu::always_inline]] void CountMiss(int cell) { ++misses_[static_cast<std::size_t>(cell)]; }
   // Where queue_ stands after `throws` more throws, or before the throw that would reach past
   // the row, whichever comes first: the throws stop there.
   const std::uint64_t* Stop(std::int64_t throws) const {
@@ -94,15 +98,16 @@ class SteadyThrows {
   }
   const std::uint64_t* Where() const { return queue_; }
 
-  // Writes back what the throws moved; `hit` when the newest of them is a hit left half made.
-  void Done(bool hit) {
+  // Writes back what the throws moved; `hit` when the newest of them is a hit left half made,
+  // and `by_cell` when the misses were counted by CountMiss.
+  void Done(bool hit, bool by_cell = true) {
     if (queue_ == first_) return;
     RangeTestState& s = experiment_->state_;
     s.Queue.newest_ = static_cast<std::size_t>(queue_ - s.Queue.running_.data()) + size_ - 1;
     s.Queue.count_ += static_cast<std::uint64_t>(queue_ - first_);
     first_ = queue_;
     WriteBackMoves();
-    const std::int64_t misses = CountMisses(hit ? 1 : 0);
+    const std::int64_t misses = CountMisses(hit ? 1 : 0, by_cell);
     // The boxes every throw writes; a hit writes them itself, as did the latest one finished
     // in place when no miss came after it.
     if (misses == 0 || hit) return;
@@ -160,11 +165,11 @@ class SteadyThrows {
   }
   // Counts the misses made since they were last counted, all but the newest `not_misses`
   // throws; gives how many.
-  std::int64_t CountMisses(std::int64_t not_misses) {
+  std::int64_t CountMisses(std::int64_t not_misses, bool by_cell = true) {
     const std::int64_t misses = queue_ - settled_ - not_misses;
     settled_ = queue_;
     experiment_->state_.ThrowsSinceReset += misses;
-    experiment_->unsettled_throws_ += misses;
+    if (by_cell) experiment_->unsettled_throws_ += misses;
     return misses;
   }
   // The colour after: 1 to 2, 2 to 3, 3 to 1.
@@ -214,7 +219,7 @@ class SteadyThrows {
   // while a shrink is pending.
   std::size_t half_steps_;
   std::size_t most_half_steps_;
-  std::int64_t* unsettled_;
+  std::int64_t* misses_;
   const std::uint64_t* first_;    // queue_ as the queue last heard of it
   const std::uint64_t* settled_;  // queue_ when the misses were last counted
   HalfMadeHit hit_;
@@ -227,13 +232,13 @@ inline RangeThrowResult RangeExperiment::SteadyColorTest(const DiceRoll& dice, i
   if (steady.Stop(1) == steady.Where()) return ColorTestOfCell(dice, cell, cur_index);
   switch (steady.Throw(cell)) {
     case SteadyThrows::kMiss: {
-      steady.Done(false);
+      // One throw at a time is counted at once, as the plain step counts it: its caller
+      // counts it in the statistics table itself.
+      steady.Done(false, false);
+      ++state_.CellCounts[static_cast<std::size_t>(cell)][kCellAll];
       RangeThrowResult result;
       result.cell = static_cast<std::int16_t>(cell);
-      result.map_number =
-          static_cast<std::int16_t>(map_.MapIndexOfCell(static_cast<std::size_t>(cell)) + 1);
-      result.range_number = result.map_number;
-      return result;
+      return CountNumbers(result, map_.MapIndexOfCell(static_cast<std::size_t>(cell)));
     }
     case SteadyThrows::kHit:
       steady.Done(true);

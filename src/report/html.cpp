@@ -170,8 +170,8 @@ const char* ChartNote(ChartKind kind) {
   switch (kind) {
     case ChartKind::RangeShares:
       return "Each number's share of the counted throws less an even 1/38 (the dashed line). "
-             "Error bars are drawn where the run gives the share's standard error from batch "
-             "means.";
+             "Error bars are drawn where the run gives the share's standard error (from batch "
+             "means, or from the spread between replications).";
     case ChartKind::MapShares:
       return "Each map number's share of the counted throws less an even 1/36 (the dashed "
              "line).";
@@ -186,7 +186,8 @@ const char* ChartNote(ChartKind kind) {
              "every gap length against hits that came independently at the run's hit rate.";
     case ChartKind::PValues:
       return "The p-value of each test of the random throws at every checkpoint of the run "
-             "(each doubling of the throws, with --checkpoints; otherwise at its end), on a log "
+             "(each doubling of the throws, with --checkpoints; otherwise at its end, as for "
+             "the summed counts of replications), on a log "
              "scale, each test in a colour and a dash of its own; the dashed red line is "
              "p = 0.001.";
   }

@@ -820,9 +820,24 @@ bool ReadReplications(const json& doc, Results& results, std::string& error) {
   input.gaps = Counts(Field(sums, "gaps"), 65, "sums.gaps");
   results.has_counts = !input.range_numbers.empty() && !input.map_numbers.empty() &&
                        !input.cells_216.empty() && !input.gaps.empty();
-  input.range_errors_note =
-      "no error bars: the spread between the replications is in the table of shares";
-  AddIndependentGapReference(input);
+  // With two replications and more, the tests of their random throws lend the charts their
+  // errors (the spread between the replications) and the gaps their fair-dice law; the
+  // p-value chart shows each test of the summed counts.
+  const json& random_throws = Field(doc, "random_throws");
+  const ChartBatches batches =
+      random_throws.is_object() ? BatchesOf(random_throws, input) : ChartBatches{};
+  if (batches.batches >= 2) {
+    input.errors_from = "replications";
+    AddBatchMeans(input, batches);
+  } else {
+    input.range_errors_note =
+        "no error bars: the spread between the replications is in the table of shares";
+    AddIndependentGapReference(input);
+  }
+  const std::int64_t random =
+      Whole(Field(Field(random_throws, "counts"), "throws"), 0, "random_throws.throws");
+  if (random > 0)
+    AddCheckpoints(input, {{random, FindingsOf(Field(random_throws, "tests_of_fit"))}});
   fault = nullptr;
   if (!found.empty()) {
     error = "not a results file of this program: " + found;

@@ -34,6 +34,11 @@ class CellTally {
       : table_(&table), rolls_since_out_(table.records_[kOuts].RollsSinceOut) {}
   [[gnu::always_inline]] void Count(int cell) {
     ++table_->unsettled_[static_cast<std::size_t>(cell)];
+    MoveRun(cell);
+  }
+  // A throw counted by cell for the table elsewhere (StatsTable::AlsoCount): only the run
+  // without an Out moves.
+  [[gnu::always_inline]] void MoveRun(int cell) {
     // An Out ends the run, with no branch on what is as random as the dice.
     rolls_since_out_ = (rolls_since_out_ + 1) &
                        cell_tally_detail::kRunGoesOnByCell[static_cast<std::size_t>(cell)];

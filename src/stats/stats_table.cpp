@@ -20,8 +20,7 @@ void ClearStats(StatsTable& table, MainForm& form) {
     form.TextCntOnTst(i - 1).SetText("0");
     table(i) = CategoryStats{};
   }
-  table.unsettled_.fill(0);
-  table.last_unsettled_ = -1;
+  table.DropUnsettled();
 }
 
 void TallyThrow(StatsTable& table, int primary, int sub) {
@@ -43,15 +42,20 @@ void TallyThrow(StatsTable& table, int primary, int sub) {
 
 void SettleStats(StatsTable& table) {
   if (table.last_unsettled_ < 0) return;
-  for (std::size_t cell = 0; cell < table.unsettled_.size(); ++cell) {
-    const std::int32_t throws = table.unsettled_[cell];
-    if (throws == 0) continue;
-    table.unsettled_[cell] = 0;
+  const auto add = [&table](std::size_t cell, std::int64_t cell_throws) {
+    const auto throws = static_cast<std::int32_t>(cell_throws);
     const Classification c = ClassifyCell(static_cast<int>(cell));
     table(c.primary).Count += throws;
     if (c.sub != kNoCategory) table(c.sub).Count += throws;
     if (classify_detail::kOutByCell[cell]) table(kOuts).Count += throws;
+  };
+  for (std::size_t cell = 0; cell < table.unsettled_.size(); ++cell) {
+    const std::int32_t throws = table.unsettled_[cell];
+    if (throws == 0) continue;
+    table.unsettled_[cell] = 0;
+    add(cell, throws);
   }
+  if (table.also_ != nullptr) table.also_taken_.TakeNew(*table.also_, add);
   ClearMarks(table.records_);
   const Classification last = ClassifyCell(table.last_unsettled_);
   table(last.primary).Hit = true;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/cell_counts.h"
 #include "form/form.h"
 #include "stats/classify.h"
 
@@ -30,6 +31,12 @@ class StatsTable {
   const CategoryStats& operator()(int category) const {
     return records_[static_cast<std::size_t>(category)];
   }
+  // The table also counts the throws that a tight loop counts by cell in `counts` (from those
+  // counted after now), which must outlive it; they follow at SettleStats.
+  void AlsoCount(const CellCounts& counts) {
+    also_ = &counts;
+    also_taken_.Skip(counts);
+  }
 
  private:
   friend void TallyThrow(StatsTable& table, int primary, int sub);
@@ -43,6 +50,16 @@ class StatsTable {
   // (-1: none).
   std::array<std::int32_t, 216> unsettled_{};
   int last_unsettled_ = -1;
+  // The throws counted by cell for the table and others at once (AlsoCount), and those of
+  // them the table has taken.
+  const CellCounts* also_ = nullptr;
+  CellCountsTaken also_taken_;
+  // Forgets the throws counted by cell and not yet in the records.
+  void DropUnsettled() {
+    unsettled_.fill(0);
+    last_unsettled_ = -1;
+    if (also_ != nullptr) also_taken_.Skip(*also_);
+  }
 };
 
 // Test start: for i = 1 to 12, TextCntOnTst(i - 1) shows "0", then record i is zeroed.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,8 +78,18 @@ TEST(ThrowRoadTest, ThrowsTheFastLoopCannotDrawTakeTheWatchedRoad) {
   loaded.app.Settings().SequentialMode = true;  // the 216 ordered throws are never loaded
   EXPECT_EQ(loaded.app.ChooseRoad().road, ThrowRoad::kFast);
 
+  // Replayed throws the source may read ahead go the fast road; a stream read as it comes
+  // (standard input, a pipe) the watched one.
   LoadedApp replayed(RandomSource::FromThrows(std::vector<DiceRoll>(6000, MakeRoll(1, 2, 3))));
-  EXPECT_EQ(replayed.app.ChooseRoad().road, ThrowRoad::kWatched);
+  EXPECT_EQ(replayed.app.ChooseRoad().road, ThrowRoad::kFast);
+  struct AsItComes : ThrowStream {
+    bool Next(DiceRoll& roll) override {
+      roll = MakeRoll(1, 2, 3);
+      return true;
+    }
+  } stream;
+  LoadedApp streamed(RandomSource::FromThrowStream(stream));
+  EXPECT_EQ(streamed.app.ChooseRoad().road, ThrowRoad::kWatched);
 }
 
 // What a run leaves, to hold one road against another.
@@ -119,8 +130,8 @@ struct Step {
 };
 
 Outcome RunOnRoad(ThrowRoad road, std::uint64_t seed, const char* queue_size,
-                  Watch watch = Watch::kNone) {
-  LoadedApp t(RandomSource::FromSeed(seed));
+                  Watch watch = Watch::kNone, const std::vector<DiceRoll>* replay = nullptr) {
+  LoadedApp t(replay != nullptr ? RandomSource::FromThrows(*replay) : RandomSource::FromSeed(seed));
   t.FullSpeed();
   t.app.wanted_road = road;
   t.platform.SetThrowsPerEventCheck(3001);
@@ -152,7 +163,13 @@ Outcome RunOnRoad(ThrowRoad road, std::uint64_t seed, const char* queue_size,
     if (s.repeat_count > 0) t.app.Settings().RepeatCount = s.repeat_count;
     EXPECT_TRUE(t.app.Click(s.button, s.index)) << s.button;
     while (t.app.Form().Timer1.Enabled() && t.app.Form().Timer1.Interval() > 0) {
-      t.app.Timer1_Timer();
+      try {
+        t.app.Timer1_Timer();
+      } catch (const ReplayExhausted&) {
+        // The list ran out in a queue fill: the window goes back to idle.
+        t.app.ReplayRanOutMidThrow();
+        out.window.push_back("ran out in a fill");
+      }
     }
   }
   StateWriter writer;
@@ -167,6 +184,7 @@ Outcome RunOnRoad(ThrowRoad road, std::uint64_t seed, const char* queue_size,
   }
   EXPECT_EQ(t.app.ThrowsMadeBy(ThrowRoad::kFast) > 0,
             road == ThrowRoad::kFast && watch != Watch::kEach);
+  out.program += "replayed " + std::to_string(t.random.ReplayConsumed()) + "\n";
   return out;
 }
 
@@ -184,6 +202,28 @@ TEST(ThrowRoadTest, EveryRoadLeavesTheProgramTheWatchedOneLeaves) {
         EXPECT_EQ(other.program, watched.program);
       }
     }
+  }
+}
+
+// Replayed throws on the fast road, read ahead as cells: the same program after the same
+// throws, with dice that are no cell in the list (made on the watched road) and a list that
+// runs out within a queue fill (131000) or within a test.
+TEST(ThrowRoadTest, ReplayedThrowsLeaveWhatTheWatchedRoadLeaves) {
+  std::mt19937 random(41);
+  const auto die = [&] { return static_cast<int>(1 + random() % 6); };
+  for (const std::size_t length : {std::size_t{420000}, std::size_t{131000}, std::size_t{129457}}) {
+    std::vector<DiceRoll> throws;
+    for (std::size_t k = 0; k < length; ++k) throws.push_back(MakeRoll(die(), die(), die()));
+    if (length > 100000) {
+      throws[60000] = MakeRoll(0, 7, 3);
+      throws[60001] = MakeRoll(9, 1, 1);
+    }
+    SCOPED_TRACE(std::to_string(length) + " throws");
+    const Outcome watched = RunOnRoad(ThrowRoad::kWatched, 0, "335", Watch::kNone, &throws);
+    const Outcome fast = RunOnRoad(ThrowRoad::kFast, 0, "335", Watch::kBatches, &throws);
+    EXPECT_EQ(fast.refreshes, watched.refreshes);
+    EXPECT_EQ(fast.window, watched.window);
+    EXPECT_EQ(fast.program, watched.program);
   }
 }
 

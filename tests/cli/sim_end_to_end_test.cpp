@@ -101,7 +101,9 @@ struct LogRow {
   std::string subcategory, map_number, range_number, first, second, hit;
 };
 
-std::vector<LogRow> ReadLog(const std::string& path) {
+// The rows of the counted throws; with `fill`, the queue fill's rows too (throw number 0 and
+// category 0 here, both empty in the file).
+std::vector<LogRow> ReadLog(const std::string& path, bool fill = false) {
   const std::vector<std::string> lines = Lines(ReadFile(path));
   EXPECT_FALSE(lines.empty());
   EXPECT_EQ(lines.at(0),
@@ -112,6 +114,14 @@ std::vector<LogRow> ReadLog(const std::string& path) {
     const std::vector<std::string> f = Split(lines[i], ',');
     EXPECT_EQ(f.size(), 12u) << lines[i];
     if (f.size() != 12) continue;
+    if (f[1].empty()) {
+      EXPECT_EQ(lines[i], f[0] + ",," + f[2] + "," + f[3] + "," + f[4] + ",,,,,,,");
+      if (fill) {
+        rows.push_back(LogRow{std::stoi(f[0]), 0, std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]),
+                              0, "", "", "", "", "", ""});
+      }
+      continue;
+    }
     rows.push_back(LogRow{std::stoi(f[0]), std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3]),
                           std::stoi(f[4]), std::stoi(f[5]), f[6], f[7], f[8], f[9], f[10], f[11]});
   }
@@ -519,33 +529,42 @@ TEST(SimEndToEndTest, TheLogOfAFeedTestHasItsColumns) {
   EXPECT_EQ(report["hits"]["first"]["value"], firsts);
 }
 
-// A log replays as its throws do: the same counts and window as the same throws written as
-// plain lines. (A log holds the counted throws only, not the queue fill's, so the first 5000
-// of its rows fill the queue of the replaying run.)
-TEST(SimEndToEndTest, ALogReplaysAsTheSameThrowsDo) {
-  ScratchDir dir;
-  ASSERT_EQ(RunSimBinary(
-                {"--seed", "3", "--log", dir.File("throws.csv"), "random:6000", "216", "feed:1000"})
-                .status,
-            0);
-  std::string plain;
-  for (const LogRow& row : ReadLog(dir.File("throws.csv"))) {
-    plain += std::to_string(row.die1) + " " + std::to_string(row.die2) + " " +
-             std::to_string(row.die3) + "\n";
-  }
-  const std::string lines = dir.Write("throws.txt", plain);
-  const std::vector<std::string> actions = {"random:1500", "216", "feed:200"};
-  std::map<std::string, std::string> dumps;
-  for (const std::string& replay : {dir.File("throws.csv"), lines}) {
-    std::vector<std::string> args = {"--replay",       replay,  "--dump",
-                                     replay + ".dump", "--log", replay + ".log"};
+// A log holds every throw the run drew, in order, the queue fill's included (rows with no
+// throw number, after the row of the throw that filled), and rows for a 216 Test's throws,
+// which a replay of the log passes over: replayed with the same actions, a log gives the
+// dump of the run that wrote it, from a file or a pipe; the throws drawn, as plain lines,
+// give it too where no 216 Test is among the actions.
+TEST(SimEndToEndTest, ALogReplaysAsTheRunThatWroteIt) {
+  const std::vector<std::vector<std::string>> scripts = {
+      {"random:6000", "216", "feed:1000", "reset", "random:2000"},
+      {"216", "random:3000", "pop", "random:4000"},
+      {"random:7000", "reset", "feed:500"},
+  };
+  for (const std::vector<std::string>& actions : scripts) {
+    SCOPED_TRACE(actions[0] + " " + actions[1]);
+    ScratchDir dir;
+    std::vector<std::string> args = {
+        "--seed", "3", "--log", dir.File("throws.csv"), "--dump", dir.File("run.dump")};
     args.insert(args.end(), actions.begin(), actions.end());
-    const SimResult r = RunSimBinary(args);
-    ASSERT_EQ(r.status, 0) << r.err;
-    dumps[replay] = ReadFile(replay + ".dump");
+    ASSERT_EQ(RunSimBinary(args).status, 0);
+    const std::string run = ReadFile(dir.File("run.dump"));
+    const bool enumerates = std::find(actions.begin(), actions.end(), "216") != actions.end();
+    std::string plain;
+    for (const LogRow& row : ReadLog(dir.File("throws.csv"), true)) {
+      plain += std::to_string(row.die1) + " " + std::to_string(row.die2) + " " +
+               std::to_string(row.die3) + "\n";
+    }
+    const std::string lines = dir.Write("throws.txt", plain);
+    for (const std::string& replay : {dir.File("throws.csv"), std::string("-"), lines}) {
+      if (replay == lines && enumerates) continue;
+      std::vector<std::string> again = {"--replay", replay, "--dump", dir.File("replay.dump")};
+      again.insert(again.end(), actions.begin(), actions.end());
+      const SimResult r = replay == "-" ? RunSimBinary(again, ReadFile(dir.File("throws.csv")))
+                                        : RunSimBinary(again);
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_TRUE(ReadFile(dir.File("replay.dump")) == run) << replay;
+    }
   }
-  EXPECT_TRUE(dumps[lines] == dumps[dir.File("throws.csv")]);
-  EXPECT_EQ(ReadFile(lines + ".log"), ReadFile(dir.File("throws.csv") + ".log"));
 }
 
 TEST(SimEndToEndTest, TheLogOfARandomTestHasMapAndRangeNumbers) {

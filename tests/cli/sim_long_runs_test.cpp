@@ -70,6 +70,12 @@ std::vector<std::string> WholeRows(const std::string& log) {
   return rows;
 }
 
+// The header and the rows of counted throws, without the queue fill's (no throw number).
+std::vector<std::string> CountedRows(std::vector<std::string> rows) {
+  std::erase_if(rows, [](const std::string& row) { return row.find(",,") == row.find(','); });
+  return rows;
+}
+
 TEST(SimLongRunsTest, OutputsThatNameAnInputOrEachOtherAreRefusedBeforeAnythingRuns) {
   ScratchDir dir;
   const std::string replay = dir.Write("throws.txt", testing::ThrowLines(6000));
@@ -270,7 +276,7 @@ TEST(SimLongRunsTest, EachSignalEndsTheRunAsStopWith128PlusItsNumber) {
     EXPECT_EQ(report["actions_run"], 0);
 
     // The log holds exactly the throws the report counts, ending at a whole row.
-    const std::vector<std::string> rows = WholeRows(ReadFile(dir.File("log")));
+    const std::vector<std::string> rows = CountedRows(WholeRows(ReadFile(dir.File("log"))));
     const long throws = report["scoreboard"]["throws"].get<long>();
     EXPECT_EQ(static_cast<long>(rows.size()) - 1, throws);
     EXPECT_EQ(report["interruption"]["throws"], throws);
@@ -400,14 +406,14 @@ TEST(SimLongRunsTest, AnInterruptedRunResumesToTheSameEnd) {
   ASSERT_EQ(stopped.status, 143) << stopped.err;
   // The checkpoint of the interrupt holds the test in hand, not its stop: resumed, the test
   // goes on. Interrupted again at once, it stops a few throws on.
-  const long at = static_cast<long>(Lines(ReadFile(dir.File("log"))).size());
+  const long at = static_cast<long>(CountedRows(Lines(ReadFile(dir.File("log")))).size());
   RunningSim again({"--resume", dir.File("c")});
   // Under way once it writes rows of its own.
   WaitForBytes(dir.File("log"), std::filesystem::file_size(dir.File("log")));
   again.Signal(SIGINT);
   const SimResult resumed = again.Wait();
   EXPECT_EQ(resumed.status, 130) << resumed.err;
-  const std::vector<std::string> rows = WholeRows(ReadFile(dir.File("log")));
+  const std::vector<std::string> rows = CountedRows(WholeRows(ReadFile(dir.File("log"))));
   EXPECT_GE(static_cast<long>(rows.size()), at);
   for (std::size_t i = 1; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].rfind("1," + std::to_string(i) + ",", 0), 0u) << "row " << i;
@@ -466,7 +472,7 @@ TEST(SimLongRunsTest, PressAndTypeWorkTheWindowAsAUserWould) {
   // "Less" divided the repeat count by ten: the start button ran 1000 throws, and the range
   // test took its queue size from the typed text.
   EXPECT_EQ(report["scoreboard"]["throws"], 1000);
-  EXPECT_EQ(Lines(ReadFile(dir.File("log"))).size(), 1001u);
+  EXPECT_EQ(CountedRows(Lines(ReadFile(dir.File("log")))).size(), 1001u);
   EXPECT_EQ(report["hits"]["queue_size"]["value"], 1000);
   const std::string dump = ReadFile(dir.File("dump"));
   EXPECT_NE(dump.find("Cmd216DisplayMode(4).BackColor=&H00C0FFC0\n"), std::string::npos);

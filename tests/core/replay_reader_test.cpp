@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -157,6 +158,36 @@ TEST(ReplayFileTest, ReadsTheLogTheRunnerWrites) {
   // The header is a header only before the first throw.
   const Parsed late = ParseText("1 2 3\n" + header);
   EXPECT_NE(late.error.find("t.txt:2: 'test' is not a die"), std::string::npos) << late.error;
+}
+
+// A log row is taken at once when it is in its usual form and byte by byte otherwise (a CRLF
+// row always goes that way): rows of every length, each with a byte changed, read the same
+// with either line ending, throws and faults alike.
+TEST(ReplayFileTest, LogRowsReadTheSameEitherWay) {
+  std::mt19937 random(17);
+  const std::string bytes = ",,,0123456789 x\n";
+  for (int round = 0; round < 4000; ++round) {
+    std::vector<std::string> rows;
+    for (int k = 0; k < 4; ++k) {
+      std::string row = std::to_string(1 + random() % 12) + "," +
+                        std::to_string(random() % (k == 2 ? 2000000000u : 1000u)) + ",";
+      for (int die = 0; die < 3; ++die) row += std::to_string(1 + random() % 6) + ",";
+      row += std::string(random() % 40, '7') + ",,3,38," + (random() % 2 ? "1" : "") + ",0,1";
+      rows.push_back(row);
+    }
+    std::string& changed = rows[1 + random() % 3];
+    changed[random() % changed.size()] = bytes[random() % bytes.size()];
+    std::string lf = std::string(kLogHeader) + "\n";
+    std::string crlf = std::string(kLogHeader) + "\r\n";
+    for (const std::string& row : rows) {
+      lf += row + "\n";
+      crlf += row + "\r\n";
+    }
+    const Parsed a = ParseText(lf);
+    const Parsed b = ParseText(crlf);
+    ASSERT_EQ(a.error, b.error) << lf;
+    ASSERT_EQ(a.throws, b.throws) << lf;
+  }
 }
 
 TEST(ReplayFileTest, RefusesBinaryDataAndLongThrowLines) {

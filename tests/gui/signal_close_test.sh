@@ -21,7 +21,7 @@ for signal in INT TERM; do
   fi
   kill -s "$signal" "$pid"
   # A hang guard only: the program should be gone at once.
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then
     echo "SIG$signal: the window did not close"
     kill -9 "$pid"

@@ -18,12 +18,13 @@ stop_virtual_desktop() {
 trap stop_virtual_desktop EXIT
 
 start_virtual_desktop() {
-  # The server picks a free display number and tells it on a pipe.
+  # The server picks a free display number and tells it on a pipe. Both waits are for the
+  # state itself; their minute is only a fail-safe for a program that hangs on a busy machine.
   exec 3>"$scratch/display"
   Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
   server=$!
   exec 3>&-
-  for _ in $(seq 100); do
+  for _ in $(seq 1200); do
     [ -s "$scratch/display" ] && break
     kill -0 "$server" 2>/dev/null || break
     sleep 0.05
@@ -36,7 +37,7 @@ start_virtual_desktop() {
 
   openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
   manager=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 1200); do
     wmctrl -m >/dev/null 2>&1 && break
     kill -0 "$manager" 2>/dev/null || break
     sleep 0.05

@@ -433,5 +433,37 @@ TEST(ReportTest, ReplicationsAndTheirMergeWriteAPageWithTheSummaryFirst) {
   }
 }
 
+// The charts of replications take their error bars and the gaps' fair-dice law from the
+// spread between the replications, and the p-value chart shows each test of the summed
+// counts; a replications' file written before its tests of the random throws still reads,
+// with no error bars.
+TEST(ReportTest, TheChartsOfReplicationsHaveTheirErrorsFromTheReplications) {
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/r.json";
+  ASSERT_EQ(ExitStatusOf(std::string(VARDELLO_SIM) + " --no-progress --seed 4 --replications 4 " +
+                         "--json --report " + path + " random:3000 2>/dev/null"),
+            0);
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  nlohmann::json doc = nlohmann::json::parse(file.readAll().toStdString());
+  Results results;
+  std::string error;
+  ASSERT_TRUE(ReadResults(doc.dump(), results, error)) << error;
+  const ChartInput& charts = results.charts;
+  EXPECT_EQ(charts.errors_from, "replications");
+  ASSERT_EQ(charts.range_errors.size(), 38u);
+  EXPECT_GT(charts.range_errors[36], 0);
+  ASSERT_EQ(charts.gap_classes.size(), static_cast<std::size_t>(kGapClassCount));
+  EXPECT_GT(charts.gap_classes[0].reference, 0);
+  ASSERT_EQ(charts.checkpoints.size(), 1u);
+  EXPECT_EQ(charts.checkpoints[0].throws, 12000);
+
+  doc.erase("random_throws");
+  ASSERT_TRUE(ReadResults(doc.dump(), results, error)) << error;
+  EXPECT_TRUE(results.charts.range_errors.empty());
+  EXPECT_NE(results.charts.range_errors_note, "");
+  EXPECT_TRUE(results.charts.checkpoints.empty());
+}
+
 }  // namespace
 }  // namespace vardello
