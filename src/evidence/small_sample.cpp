@@ -617,7 +617,37 @@ SmallSampleP IndependenceMonteCarlo(const std::vector<std::vector<std::int64_t>>
   std::vector<std::int64_t> others(columns, 0);
   const double* rest_inverse = rows > 0 ? &inverse[rest * columns] : nullptr;
   const auto n = static_cast<std::uint32_t>(items.size());
+  // With one row dealt, its count in a column is also what the largest row misses there: one
+  // count a column, and one weight, the two inverses summed.
+  std::size_t dealt_rows = 0;
+  std::size_t dealt_row = 0;
+  for (std::size_t i = 0; i < rows; ++i) {
+    if (i != rest && row_total[i] > 0) {
+      ++dealt_rows;
+      dealt_row = i;
+    }
+  }
+  std::vector<double> weight(columns, 0);
+  if (dealt_rows == 1) {
+    for (std::size_t j = 0; j < columns; ++j) {
+      weight[j] = inverse[dealt_row * columns + j] + rest_inverse[j];
+    }
+  }
+  const auto draw_one_row = [&]() {
+    double part = 0;
+    const auto items_dealt = static_cast<std::uint32_t>(dealt);
+    for (std::uint32_t position = 0; position < items_dealt; ++position) {
+      if (position + 1 < n) {
+        std::swap(items[position], items[position + Below(random, n - position)]);
+      }
+      const auto j = static_cast<std::size_t>(items[position]);
+      part += static_cast<double>(2 * others[j]++ + 1) * weight[j];
+    }
+    for (std::uint32_t k = 0; k < items_dealt; ++k) others[static_cast<std::size_t>(items[k])] = 0;
+    return std::max(0.0, base + part);
+  };
   const auto draw = [&]() {
+    if (dealt_rows == 1) return draw_one_row();
     // Deal the items out in a random order, each settled as it is drawn: the rows but the
     // largest take the first ones. The cells' part and the columns' part are summed apart.
     double cells_part = 0;
