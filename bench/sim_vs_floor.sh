@@ -81,7 +81,7 @@ rows = [
     ("throws", f"{throws}, {rounds} rounds"),
     ("floor: three draws, 216 cells", f"{floor_s:8.3f} s  {floor_s * 1e9 / throws:6.2f} ns/throw (median)"),
     ("vardello-sim --seed 1", f"{sim_s:8.3f} s  {sim_s * 1e9 / throws:6.2f} ns/throw (median)"),
-    ("ratio vardello-sim / floor", f"{statistics.median(ratios):8.2f}    (each round: {', '.join(f'{x:.2f}' for x in ratios)}; target: at most 2.5)"),
+    ("ratio vardello-sim / floor", f"{statistics.median(ratios):8.2f}    (each round: {', '.join(f'{x:.2f}' for x in ratios)}; target: at most 2.0)"),
     ("peak memory, 10^6 throws", f"{small_kb / 1024:8.1f} MB"),
     (f"peak memory, {throws} throws", f"{max(p[2] for p in pairs) / 1024:8.1f} MB (the same for both)"),
 ]

@@ -70,12 +70,12 @@ class RangeExperiment {
   // The misses of the steady loop by cell, which count as throws everywhere: only ever more.
   const CellCounts& SteadyMisses() const { return steady_misses_; }
 
-  // One throw of a test.
   // Called with each throw the queue fill draws (a full queue's worth, at the first throw of
   // a test and after a reset), in order, within the step of the throw that fills (the
   // runner's log writes them after that throw's row).
   std::function<void(const DiceRoll&)> fill_observer;
 
+  // One throw of a test.
   RangeThrowResult ColorTest(const DiceRoll& dice, std::int32_t cur_index) {
     const int cell = CellOf(dice);
     return Step(dice, cell, cell >= 0, cur_index);
