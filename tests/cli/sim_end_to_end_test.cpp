@@ -97,7 +97,7 @@ const json& Row(const json& report, int category) {
 }
 
 struct LogRow {
-  int test, throw_number, die1, die2, die3, category;
+  int test, roll_number, die1, die2, die3, category;
   std::string subcategory, map_number, range_number, first, second, hit;
 };
 
@@ -141,7 +141,7 @@ TEST(SimEndToEndTest, EveryActionRunsInOrderOnOneProgramState) {
   std::map<int, int> per_test;
   for (const LogRow& row : rows) {
     ++per_test[row.test];
-    EXPECT_EQ(row.throw_number, per_test[row.test]);
+    EXPECT_EQ(row.roll_number, per_test[row.test]);
   }
   EXPECT_EQ(per_test, (std::map<int, int>{{1, 50}, {2, 216}, {3, 40}, {4, 30}}));
   // The 216 test walks the ordered throws, first die slowest.
@@ -441,7 +441,7 @@ TEST(SimEndToEndTest, AReplayThatRunsOutStopsWithStatusThree) {
   const std::vector<LogRow> rows = ReadLog(dir.File("log"));
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[3].test, 2);
-  EXPECT_EQ(rows[3].throw_number, 2);
+  EXPECT_EQ(rows[3].roll_number, 2);
   const auto dump = DumpMap(ReadFile(dir.File("dump")));
   EXPECT_EQ(dump.at("CmdStartMostWorstBeginTest.Caption"), "Start Most Worst BeginTest");
   EXPECT_EQ(dump.at("Start.Enabled"), "True");
@@ -507,7 +507,7 @@ TEST(SimEndToEndTest, TheLogOfAFeedTestHasItsColumns) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const LogRow& row = rows[i];
     EXPECT_EQ(row.test, 1);
-    EXPECT_EQ(row.throw_number, static_cast<int>(i) + 1);
+    EXPECT_EQ(row.roll_number, static_cast<int>(i) + 1);
     const Classification c = ClassifyRoll(MakeRoll(row.die1, row.die2, row.die3));
     EXPECT_EQ(row.category, c.primary);
     EXPECT_EQ(row.subcategory, c.sub == kNoCategory ? "" : std::to_string(c.sub));
