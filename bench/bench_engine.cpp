@@ -30,10 +30,10 @@ void BM_RollClassifyTally(benchmark::State& state) {
   DiceRoller roller(source);
   StatsTable table;
   DiceRoll dice;
-  std::int32_t throw_number = 0;
+  std::int32_t roll_number = 0;
   for (auto _ : state) {
-    ++throw_number;
-    roller.RollDice(dice, throw_number, false);
+    ++roll_number;
+    roller.RollDice(dice, roll_number, false);
     const Classification c = ClassifyRoll(dice);
     TallyThrow(table, c.primary, c.sub);
     benchmark::ClobberMemory();
@@ -48,10 +48,10 @@ void BM_RollClassify(benchmark::State& state) {
   RandomSource source = RandomSource::FromSeed(kSeed);
   DiceRoller roller(source);
   DiceRoll dice;
-  std::int32_t throw_number = 0;
+  std::int32_t roll_number = 0;
   for (auto _ : state) {
-    ++throw_number;
-    roller.RollDice(dice, throw_number, false);
+    ++roll_number;
+    roller.RollDice(dice, roll_number, false);
     Classification c = ClassifyRoll(dice);
     benchmark::DoNotOptimize(c);
     benchmark::ClobberMemory();

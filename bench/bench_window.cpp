@@ -87,8 +87,8 @@ double WindowFullSpeedSeconds() {
   p.Press("Speed", 1, 10);  // 5 s down to no delay
   p.program.Settings().RepeatCount = kFullSpeedThrows;
   Clock::time_point start;
-  p.program.refresh_observer = [&](std::int32_t throw_number) {
-    if (throw_number == 0) start = Clock::now();
+  p.program.refresh_observer = [&](std::int32_t roll_number) {
+    if (roll_number == 0) start = Clock::now();
   };
   p.Press("Start");
   p.WaitUntilIdle();
@@ -107,8 +107,8 @@ double HeadlessFullSpeedSeconds() {
   for (int k = 0; k < 10; ++k) program.Click("Speed", 1);
   program.Settings().RepeatCount = kFullSpeedThrows;
   Clock::time_point start;
-  program.refresh_observer = [&](std::int32_t throw_number) {
-    if (throw_number == 0) start = Clock::now();
+  program.refresh_observer = [&](std::int32_t roll_number) {
+    if (roll_number == 0) start = Clock::now();
   };
   program.Click("Start");
   program.Timer1_Timer();
@@ -188,8 +188,8 @@ void BM_FiveSecondWait(benchmark::State& state) {
     const std::int32_t delay_ms = p.program.Settings().DelayMs;
     std::vector<Clock::time_point> walls;
     std::vector<double> cpus;
-    p.program.refresh_observer = [&](std::int32_t throw_number) {
-      if (throw_number != 1) return;
+    p.program.refresh_observer = [&](std::int32_t roll_number) {
+      if (roll_number != 1) return;
       walls.push_back(Clock::now());
       cpus.push_back(CpuSeconds());
     };

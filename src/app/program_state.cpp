@@ -367,7 +367,7 @@ struct ProgramStateAccess {
     out.Bool("sequence_built", v.roller_.sequence_built_);
     Save(out, v.range_);
     out.Ints("cadence",
-             {v.cadence_.throw_number, v.cadence_.largest, v.cadence_.powers, v.cadence_.next_due});
+             {v.cadence_.roll_number, v.cadence_.largest, v.cadence_.powers, v.cadence_.next_due});
     out.Bool("replay_ran_out", v.replay_ran_out);
     out.Ints("quiet", {v.throws_until_events_, v.refreshed_throw_});
   }
@@ -413,7 +413,7 @@ bool LoadProgram(StateReader& in, Vardello& app, RandomSource& random, std::uint
 
 void SaveTestInHand(StateWriter& out, const TestInHand& test) {
   out.Ints("test_in_hand",
-           {test.dice(1), test.dice(2), test.dice(3), test.throw_number, test.category});
+           {test.dice(1), test.dice(2), test.dice(3), test.roll_number, test.category});
 }
 
 bool LoadTestInHand(StateReader& in, TestInHand& test) {
@@ -421,7 +421,7 @@ bool LoadTestInHand(StateReader& in, TestInHand& test) {
   if (!in.IntsIn("test_in_hand", v, 5, 0, kMostLoadedIndex)) return false;
   if (v[0] > 6 || v[1] > 6 || v[2] > 6 || v[4] > 12) return in.Fail("test_in_hand", "out of range");
   test.dice = MakeRoll(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]));
-  test.throw_number = static_cast<std::int32_t>(v[3]);
+  test.roll_number = static_cast<std::int32_t>(v[3]);
   test.category = static_cast<std::int16_t>(v[4]);
   return true;
 }

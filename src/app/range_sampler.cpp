@@ -11,9 +11,9 @@ namespace vardello {
 
 RangeSampler::RangeSampler(Vardello& app, Consumer consumer, std::int64_t first_stretch)
     : app_(app), consumer_(std::move(consumer)), stretch_(first_stretch) {
-  app_.sample_observer = [this](std::int32_t throw_number) {
-    Sample(throw_number);
-    SampleAt(throw_number);
+  app_.sample_observer = [this](std::int32_t roll_number) {
+    Sample(roll_number);
+    SampleAt(roll_number);
   };
 }
 
@@ -69,14 +69,14 @@ RangeCounts RangeSampler::Pending() const {
   return stretch;
 }
 
-void RangeSampler::SampleAt(std::int32_t throw_number) {
+void RangeSampler::SampleAt(std::int32_t roll_number) {
   // Throw numbers stop short of 2^31; a stretch that ends beyond them is never reached.
-  const std::int64_t at = static_cast<std::int64_t>(throw_number) + stretch_;
+  const std::int64_t at = static_cast<std::int64_t>(roll_number) + stretch_;
   app_.sample_at = static_cast<std::int32_t>(std::min<std::int64_t>(at, INT32_MAX));
 }
 
-void RangeSampler::Sample(std::int32_t throw_number) {
-  if (throw_number < last_throw_) return;
+void RangeSampler::Sample(std::int32_t roll_number) {
+  if (roll_number < last_throw_) return;
   const RangeCounts now = Counters(app_.Range().State());
   RangeCounts stretch = now - last_;
   // Every throw of a random test counts one range number, so these are the throws made,
@@ -85,7 +85,7 @@ void RangeSampler::Sample(std::int32_t throw_number) {
   stretch.throws = 0;
   for (std::int64_t n : stretch.range_numbers) stretch.throws += n;
   last_ = now;
-  last_throw_ = throw_number;
+  last_throw_ = roll_number;
   if (stretch.throws == 0) return;
   stretch_ = consumer_(stretch);
 }

@@ -48,8 +48,8 @@ class RangeSampler {
   void Restore(const State& state);
 
  private:
-  void Sample(std::int32_t throw_number);
-  void SampleAt(std::int32_t throw_number);
+  void Sample(std::int32_t roll_number);
+  void SampleAt(std::int32_t roll_number);
 
   Vardello& app_;
   Consumer consumer_;

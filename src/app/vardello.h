@@ -42,7 +42,7 @@ enum class TestKind { Random, Sequence216, DirectFeed };
 
 // One counted throw, as the run loop hands it to an observer (the headless runner's log).
 struct CountedThrow {
-  std::int32_t throw_number = 0;
+  std::int32_t roll_number = 0;
   DiceRoll dice;
   Classification category;
   RangeThrowResult range;
@@ -64,7 +64,7 @@ struct ThrowBatch {
 };
 
 // A miss of a Steady range experiment, whole: what a batch's cell stands for.
-CountedThrow CountedMiss(std::int32_t throw_number, int cell, std::int16_t map_number);
+CountedThrow CountedMiss(std::int32_t roll_number, int cell, std::int16_t map_number);
 
 // The two roads a throw of a full-speed test can take. On the fast road the throws between two
 // refresh points are made in a loop of their own (the steady throw kernel), which counts them
@@ -83,7 +83,7 @@ struct RoadChoice {
 // What a refresh listener is shown at a refresh point: the throw number the refresh shows and
 // the counts as they stand, every throw so far counted in them.
 struct RefreshPoint {
-  std::int32_t throw_number = 0;
+  std::int32_t roll_number = 0;
   std::int32_t repeat_count = 0;
   const StatsTable& stats;
   const RangeTestState& range;
@@ -92,7 +92,7 @@ struct RefreshPoint {
 // A test under way, between two throws: what RunTest holds beyond the program's own state.
 struct TestInHand {
   DiceRoll dice;
-  std::int32_t throw_number = 0;
+  std::int32_t roll_number = 0;
   std::int16_t category = 0;
 };
 
@@ -191,10 +191,9 @@ class Vardello {
   std::function<void(std::int32_t)> refresh_observer;
   // Listens to every refresh point, after refresh_observer, with the counts as they stand
   // (a progress line, a replication reporting how far it is). A listener never changes the
-  // road: the fast road refreshes at the same points as the watched one. Gives a number to
-  // remove the listener by. Costs nothing per throw.
-  int AddRefreshListener(std::function<void(const RefreshPoint&)> listener);
-  void RemoveRefreshListener(int id);
+  // road: the fast road refreshes at the same points as the watched one. Costs nothing per
+  // throw.
+  void AddRefreshListener(std::function<void(const RefreshPoint&)> listener);
   // Set when a replayed list of throws ran out before a throw of a test could start; that
   // test then ended as if Stop had been pressed after its last complete throw (StopRequested
   // is left true, as after a Stop). Cleared when a test starts.
@@ -221,18 +220,17 @@ class Vardello {
   RangeExperiment range_;
   // The full-speed cadence of the last paced throw, so the next one need not count again.
   struct Cadence {
-    std::int32_t throw_number = -1;
+    std::int32_t roll_number = -1;
     int largest = -1;
     int powers = 0;
     std::int64_t next_due = 0;  // the next throw number at which the cadence may refresh
   } cadence_;
 
   // Full-speed throws until the next refresh is due; see run_loop.cpp.
-  bool QuietThrowsAhead(std::int32_t throw_number) const;
-  bool ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int16_t& category);
+  bool QuietThrowsAhead(std::int32_t roll_number) const;
+  bool ThrowQuietly(DiceRoll& dice, std::int32_t& roll_number, std::int16_t& category);
   void DeliverBatch(std::int32_t first_number, std::size_t size);
-  std::vector<std::pair<int, std::function<void(const RefreshPoint&)>>> refresh_listeners_;
-  int next_listener_id_ = 0;
+  std::vector<std::function<void(const RefreshPoint&)>> refresh_listeners_;
   // The batch of fast throws being made for throw_batch_observer (see fast_road.cpp).
   std::vector<std::int16_t> batch_cells_;
   std::vector<CountedThrow> batch_counted_;
@@ -256,7 +254,7 @@ class Vardello {
   struct ScoreboardShown {
     StatsTable table;
     DiceRoll dice;
-    std::int32_t throw_number = 0;
+    std::int32_t roll_number = 0;
     std::int16_t category = 0;
     std::int32_t delay_ms = 0;
     std::int32_t repeat_count = 0;

@@ -127,7 +127,7 @@ struct NoThrowSink {
     void Done() {}
   };
   Out Begin() { return {}; }
-  void Hit(std::int32_t /*throw_number*/, const RangeThrowResult& /*range*/) {}
+  void Hit(std::int32_t /*roll_number*/, const RangeThrowResult& /*range*/) {}
 };
 
 // Keeps each throw for the batch observer, a miss by its cell (see ThrowBatch); the misses'
@@ -143,8 +143,8 @@ struct BatchSink {
     void Done() { sink->at = at; }
   };
   Out Begin() { return Out{this, at}; }
-  void Hit(std::int32_t throw_number, const RangeThrowResult& range) {
-    Count(CountedThrow{throw_number, DiceOfCell(range.cell), ClassifyCell(range.cell), range});
+  void Hit(std::int32_t roll_number, const RangeThrowResult& range) {
+    Count(CountedThrow{roll_number, DiceOfCell(range.cell), ClassifyCell(range.cell), range});
   }
   void Count(const CountedThrow& throw_made) {
     *at++ = ThrowBatch::kCounted;
@@ -162,18 +162,18 @@ constexpr std::int32_t kBatchThrows = 1 << 14;
 // as the platform asks. The pacing would decide the same for each of these throws: the
 // cadence (see PaceRoll) refreshes none before its next multiple of a power of ten, nor any
 // before the last ten throws.
-bool Vardello::QuietThrowsAhead(std::int32_t throw_number) const {
+bool Vardello::QuietThrowsAhead(std::int32_t roll_number) const {
   const RunSettings& s = settings_;
-  return s.DelayMs < 10 && !s.Paused && !s.StopRequested && throw_number == cadence_.throw_number &&
+  return s.DelayMs < 10 && !s.Paused && !s.StopRequested && roll_number == cadence_.roll_number &&
          LargestPower(s.UpdateExponent) == cadence_.largest &&
-         throw_number + 1 < cadence_.next_due && throw_number + 1 <= s.RepeatCount - 10 &&
-         throw_number + 1 != sample_at;
+         roll_number + 1 < cadence_.next_due && roll_number + 1 <= s.RepeatCount - 10 &&
+         roll_number + 1 != sample_at;
 }
 
 // Makes the quiet throws ahead; returns the stop result of the last one made. It leaves early
 // when the events it let run changed anything the pacing reads, after the pause check of that
 // throw, as PaceRoll would have done.
-bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int16_t& category) {
+bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& roll_number, std::int16_t& category) {
   RunSettings& s = settings_;
   const std::int32_t repeat_count = s.RepeatCount;
   const std::int32_t delay_ms = s.DelayMs;
@@ -183,13 +183,13 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
   const bool replay = random_->Replaying() && !sequential;
   // The throw at the sampling point is an ordinary one, where the sample observer is called.
   std::int64_t quiet_end = std::min<std::int64_t>(cadence_.next_due - 1, repeat_count - 10);
-  if (sample_at > throw_number) quiet_end = std::min<std::int64_t>(quiet_end, sample_at - 1);
+  if (sample_at > roll_number) quiet_end = std::min<std::int64_t>(quiet_end, sample_at - 1);
   const auto last = static_cast<std::int32_t>(quiet_end);
   const int stride = std::max(platform_->ThrowsPerEventCheck(), 1);
   const bool batching = static_cast<bool>(throw_batch_observer);
   if (batching) batch_cells_.resize(kBatchThrows);
   BatchSink batch{batch_cells_.data(), &batch_counted_};
-  std::int32_t n = throw_number;
+  std::int32_t n = roll_number;
   while (n < last) {
     // The throws up to the next event check (or the last quiet one), and no more than a batch
     // holds.
@@ -302,16 +302,16 @@ bool Vardello::ThrowQuietly(DiceRoll& dice, std::int32_t& throw_number, std::int
     // the batch in hand.
     if (!events_in_throw && throws_until_events_ > 0 && !s.StopRequested) continue;
     throws_until_events_ = stride;
-    cadence_.throw_number = n;
+    cadence_.roll_number = n;
     platform_->DoEvents();
     if (s.Paused || s.StopRequested || s.RepeatCount != repeat_count || s.DelayMs != delay_ms ||
         s.UpdateExponent != update_exponent || events_in_throw || between_throws_due) {
-      throw_number = n;
+      roll_number = n;
       return PauseCheck(dice, n, category);
     }
   }
-  cadence_.throw_number = n;
-  throw_number = n;
+  cadence_.roll_number = n;
+  roll_number = n;
   return false;
 }
 
@@ -327,9 +327,9 @@ void Vardello::DeliverBatch(std::int32_t first_number, std::size_t size) {
   throw_batch_observer(out);
 }
 
-CountedThrow CountedMiss(std::int32_t throw_number, int cell, std::int16_t map_number) {
+CountedThrow CountedMiss(std::int32_t roll_number, int cell, std::int16_t map_number) {
   CountedThrow miss;
-  miss.throw_number = throw_number;
+  miss.roll_number = roll_number;
   miss.dice = DiceOfCell(cell);
   miss.category = ClassifyCell(cell);
   miss.range.cell = static_cast<std::int16_t>(cell);

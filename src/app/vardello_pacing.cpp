@@ -46,7 +46,7 @@ bool Vardello::PaceRoll(const DiceRoll& dice, std::int32_t cur_index, std::int16
     // still right; anything else (a new test, a speed press) counts afresh.
     const int largest = LargestPower(settings_.UpdateExponent);
     int n = 0;
-    if (cur_index == cadence_.throw_number + 1 && largest == cadence_.largest) {
+    if (cur_index == cadence_.roll_number + 1 && largest == cadence_.largest) {
       n = cadence_.powers;
     }
     while (n < largest && kPowerOfTen[static_cast<std::size_t>(n + 1)] < cur_index) ++n;

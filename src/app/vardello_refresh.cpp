@@ -22,7 +22,7 @@ void Vardello::RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index,
   }
   if (!refresh_listeners_.empty()) [[unlikely]] {
     const RefreshPoint point{cur_index, settings_.RepeatCount, stats_, range_.State()};
-    for (const auto& entry : refresh_listeners_) entry.second(point);
+    for (const auto& listener : refresh_listeners_) listener(point);
   }
   // The cadence line, left to be made before the events run as ShowUpdateEach lets them. A
   // hidden line keeps the text it had: an earlier line is made first.
@@ -44,7 +44,7 @@ void Vardello::RefreshScoreboard(const DiceRoll& dice, std::int32_t cur_index,
   }
   scoreboard_.table = stats_;
   scoreboard_.dice = dice;
-  scoreboard_.throw_number = cur_index;
+  scoreboard_.roll_number = cur_index;
   scoreboard_.category = category;
   scoreboard_.delay_ms = settings_.DelayMs;
   scoreboard_.repeat_count = settings_.RepeatCount;
@@ -67,7 +67,7 @@ void Vardello::MakeScoreboard() {
   if (!scoreboard_due_) return;
   scoreboard_due_ = false;
   const ScoreboardShown& s = scoreboard_;
-  WriteScoreboard(s.table, form_, s.dice, s.throw_number, s.category, s.delay_ms, s.repeat_count);
+  WriteScoreboard(s.table, form_, s.dice, s.roll_number, s.category, s.delay_ms, s.repeat_count);
 }
 
 }  // namespace vardello

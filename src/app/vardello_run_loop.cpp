@@ -63,7 +63,7 @@ void Vardello::Stop_clk_Click() {
 
 void Vardello::RunTest() {
   DiceRoll dice;
-  std::int32_t throw_number = 0;
+  std::int32_t roll_number = 0;
   std::int16_t category = kNoCategory;
   replay_ran_out = false;
 
@@ -97,7 +97,7 @@ void Vardello::RunTest() {
     form_.Repeat(1).SetEnabled(true);
   }
 
-  RunThrows(TestInHand{dice, throw_number, category});
+  RunThrows(TestInHand{dice, roll_number, category});
 }
 
 void Vardello::ContinueTest(const TestInHand& test) {
@@ -107,20 +107,20 @@ void Vardello::ContinueTest(const TestInHand& test) {
 
 void Vardello::RunThrows(TestInHand test) {
   DiceRoll& dice = test.dice;
-  std::int32_t& throw_number = test.throw_number;
+  std::int32_t& roll_number = test.roll_number;
   std::int16_t& category = test.category;
   const bool replay = random_->Replaying();
   const bool fast = ChooseRoad().road == ThrowRoad::kFast;
   // RepeatCount is read before every throw: the repeat buttons may move the end of the test.
-  while (throw_number < settings_.RepeatCount) {
-    if (fast && QuietThrowsAhead(throw_number)) {
-      const std::int32_t before = throw_number;
-      const bool stop = ThrowQuietly(dice, throw_number, category);
-      fast_throws_ += throw_number - before;
+  while (roll_number < settings_.RepeatCount) {
+    if (fast && QuietThrowsAhead(roll_number)) {
+      const std::int32_t before = roll_number;
+      const bool stop = ThrowQuietly(dice, roll_number, category);
+      fast_throws_ += roll_number - before;
       if (stop) break;
       if (between_throws_due && BetweenThrows(test)) break;
       // A replay with no throw at hand for the fast loop (at its end, say) goes on below.
-      if (throw_number != before) continue;
+      if (roll_number != before) continue;
     }
     if (replay && !settings_.SequentialMode && random_->ReplayAtEnd()) [[unlikely]] {
       // No throw left to replay: end as a Stop after the last complete throw would.
@@ -128,29 +128,29 @@ void Vardello::RunThrows(TestInHand test) {
       settings_.StopRequested = true;
       break;
     }
-    ++throw_number;
+    ++roll_number;
     ++watched_throws_;
-    settings_.RollNumber = throw_number;
-    roller_.RollDice(dice, throw_number, settings_.SequentialMode);
-    const RangeThrowResult range = range_.ColorTest(dice, throw_number);
+    settings_.RollNumber = roll_number;
+    roller_.RollDice(dice, roll_number, settings_.SequentialMode);
+    const RangeThrowResult range = range_.ColorTest(dice, roll_number);
     // The range test found the throw's cell, which is all the classification needs.
     const Classification c = range.cell >= 0 ? ClassifyCell(range.cell) : ClassifyRoll(dice);
     category = c.primary;
     TallyThrow(stats_, c.primary, c.sub);
     if (throw_observer) [[unlikely]] {
-      throw_observer(CountedThrow{throw_number, dice, c, range});
+      throw_observer(CountedThrow{roll_number, dice, c, range});
     }
-    if (throw_number == sample_at) [[unlikely]] {
-      sample_observer(throw_number);
+    if (roll_number == sample_at) [[unlikely]] {
+      sample_observer(roll_number);
     }
-    if (PaceRoll(dice, throw_number, category)) break;
+    if (PaceRoll(dice, roll_number, category)) break;
     if (between_throws_due && BetweenThrows(test)) break;
   }
 
   // A test cut short (Stop, or a replayed list that ran out) shows its last throw, which the
   // cadence of a full-speed test may not have shown.
-  if (settings_.StopRequested && throw_number > 0 && refreshed_throw_ != throw_number) {
-    RefreshScoreboard(dice, throw_number, category);
+  if (settings_.StopRequested && roll_number > 0 && refreshed_throw_ != roll_number) {
+    RefreshScoreboard(dice, roll_number, category);
   }
   ReturnToIdle();
 }
@@ -172,13 +172,8 @@ RoadChoice Vardello::ChooseRoad() const {
   return {ThrowRoad::kFast, "nothing needs every throw"};
 }
 
-int Vardello::AddRefreshListener(std::function<void(const RefreshPoint&)> listener) {
-  refresh_listeners_.emplace_back(next_listener_id_, std::move(listener));
-  return next_listener_id_++;
-}
-
-void Vardello::RemoveRefreshListener(int id) {
-  std::erase_if(refresh_listeners_, [id](const auto& entry) { return entry.first == id; });
+void Vardello::AddRefreshListener(std::function<void(const RefreshPoint&)> listener) {
+  refresh_listeners_.push_back(std::move(listener));
 }
 
 void Vardello::ReplayRanOutMidThrow() {

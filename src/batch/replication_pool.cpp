@@ -3,9 +3,11 @@
 
 #include "batch/replication_pool.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
+#include <csignal>
 #include <utility>
 
 namespace vardello {
@@ -17,7 +19,16 @@ ReplicationPool::ReplicationPool(ReplicationShare share, int jobs, ReplicationWo
       static_cast<std::size_t>(std::clamp<std::int64_t>(share_.count, 0, std::max(jobs, 1)));
   in_hand_ = std::make_unique<std::atomic<std::int64_t>[]>(std::max<std::size_t>(threads, 1));
   workers_.reserve(threads);
+  // The workers start with the interrupts held back (a thread inherits its mask), so that an
+  // interrupt is taken by the thread that made the pool, which writes the outputs: its
+  // handler then never comes between that thread's new temporary file and its note.
+  sigset_t interrupts;
+  sigset_t before;
+  sigemptyset(&interrupts);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signal);
+  pthread_sigmask(SIG_BLOCK, &interrupts, &before);
   for (std::size_t w = 0; w < threads; ++w) workers_.emplace_back([this, w] { Work(w); });
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 ReplicationPool::~ReplicationPool() {

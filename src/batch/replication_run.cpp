@@ -23,8 +23,8 @@ ReplicationRun::ReplicationRun(const ReplicationSetup& setup, std::int64_t repli
   // Several replications run at once on threads, so a replication leaves the signals to the
   // run of many, which sets the stop flag that every replication looks at. It looks at its
   // refresh points, and tells there how far it is, which costs nothing per throw.
-  program.refresh_observer = [this](std::int32_t throw_number) {
-    control_.throws_in_hand.store(session_->ThrowsBefore() + throw_number,
+  program.refresh_observer = [this](std::int32_t roll_number) {
+    control_.throws_in_hand.store(session_->ThrowsBefore() + roll_number,
                                   std::memory_order_relaxed);
     if (!stopped_ && control_.stop.load(std::memory_order_relaxed)) {
       stopped_ = session_->Program().Click("Stop_clk");

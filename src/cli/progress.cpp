@@ -38,13 +38,13 @@ void ProgressLine::Write(std::string line) {
   }
 }
 
-void ProgressLine::Show(std::int32_t throw_number, std::int32_t repeat_count) {
+void ProgressLine::Show(std::int32_t roll_number, std::int32_t repeat_count) {
   if (!Due()) return;
   const int percent =
-      repeat_count > 0 ? static_cast<int>(100.0 * static_cast<double>(throw_number) / repeat_count)
+      repeat_count > 0 ? static_cast<int>(100.0 * static_cast<double>(roll_number) / repeat_count)
                        : 0;
   Write("vardello-sim: test " + std::to_string(test_) + " of " + std::to_string(tests_) + " (" +
-        action_ + "): throw " + std::to_string(throw_number) + " of " +
+        action_ + "): throw " + std::to_string(roll_number) + " of " +
         std::to_string(repeat_count) + ", " + std::to_string(percent) + "%");
 }
 

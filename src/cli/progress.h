@@ -20,8 +20,8 @@ class ProgressLine {
 
   // A plain run: its test `test` of `tests` begins.
   void BeginTest(int test, int tests, const std::string& action);
-  // The test stands at `throw_number` of `repeat_count`.
-  void Show(std::int32_t throw_number, std::int32_t repeat_count);
+  // The test stands at `roll_number` of `repeat_count`.
+  void Show(std::int32_t roll_number, std::int32_t repeat_count);
 
   // A run of many begins, of `total` throws in all (in doubles: many long actions times many
   // replications can pass 2^63 throws).

@@ -187,6 +187,52 @@ std::string ReplicationFile(const std::string& folder, std::int64_t replication,
   return (std::filesystem::path(folder) / name.data()).string();
 }
 
+namespace {
+
+// Every output of a run of replications is checked before anything runs, so that a long run
+// does not end in a path it cannot write: false, with `error` set, when one cannot be written
+// or names another. `report_program` is vardello-report, found for --html.
+bool CheckReplicatedOutputs(const SimOptions& options, std::optional<std::string>& report_program,
+                            std::string& error) {
+  bool ready = true;
+  const bool report_file = options.report_path && *options.report_path != "-";
+  std::vector<NamedFile> files;
+  if (options.resume_path) files.push_back({"--resume", *options.resume_path, true});
+  if (options.dump_path) files.push_back({"--dump", *options.dump_path, false});
+  if (options.report_path) files.push_back({"--report", *options.report_path, false});
+  if (options.html_path) files.push_back({"--html", *options.html_path, false});
+  if (options.checkpoint_path) files.push_back({"--checkpoint", *options.checkpoint_path, false});
+  // Found before anything runs, so that a long run does not end without its page.
+  if (options.html_path) {
+    report_program = FindReportProgram();
+    if (!report_program) {
+      error =
+          "--html needs vardello-report, which is neither beside this program nor on "
+          "the PATH";
+      ready = false;
+    }
+  }
+  ready =
+      ready && CheckNoOutputNamesAnother(files, error) &&
+      (!options.checkpoint_path || CanWrite(*options.checkpoint_path, "the checkpoint", error)) &&
+      (!options.dump_path || CheckWritable(*options.dump_path, error)) &&
+      (!report_file || CanWrite(*options.report_path, "the report", error)) &&
+      (!options.html_path || *options.html_path == "-" ||
+       CanWrite(*options.html_path, "the HTML report", error)) &&
+      (!options.dump_dir || CheckFolder("--dump-dir", *options.dump_dir, error)) &&
+      (!options.log_dir || CheckFolder("--log-dir", *options.log_dir, error)) &&
+      // The files of each replication are outputs too.
+      (!options.dump_dir || CheckNoOutputIsAReplicationFile(files, "--dump-dir", *options.dump_dir,
+                                                            "txt", options.replication_first,
+                                                            options.replication_last, error)) &&
+      (!options.log_dir ||
+       CheckNoOutputIsAReplicationFile(files, "--log-dir", *options.log_dir, "csv",
+                                       options.replication_first, options.replication_last, error));
+  return ready;
+}
+
+}  // namespace
+
 int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiSession* mpi,
                       const ReplicationCheckpoint* resumed) {
   const bool writer = mpi == nullptr || mpi->Rank() == 0;
@@ -194,39 +240,7 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   bool ready = true;
   std::optional<std::string> report_program;  // vardello-report, for --html
   if (writer) {
-    const bool report_file = options.report_path && *options.report_path != "-";
-    std::vector<NamedFile> files;
-    if (options.resume_path) files.push_back({"--resume", *options.resume_path, true});
-    if (options.dump_path) files.push_back({"--dump", *options.dump_path, false});
-    if (options.report_path) files.push_back({"--report", *options.report_path, false});
-    if (options.html_path) files.push_back({"--html", *options.html_path, false});
-    if (options.checkpoint_path) files.push_back({"--checkpoint", *options.checkpoint_path, false});
-    // Found before anything runs, so that a long run does not end without its page.
-    if (options.html_path) {
-      report_program = FindReportProgram();
-      if (!report_program) {
-        error =
-            "--html needs vardello-report, which is neither beside this program nor on "
-            "the PATH";
-        ready = false;
-      }
-    }
-    ready =
-        ready && CheckNoOutputNamesAnother(files, error) &&
-        (!options.checkpoint_path || CanWrite(*options.checkpoint_path, "the checkpoint", error)) &&
-        (!options.dump_path || CheckWritable(*options.dump_path, error)) &&
-        (!report_file || CanWrite(*options.report_path, "the report", error)) &&
-        (!options.html_path || *options.html_path == "-" ||
-         CanWrite(*options.html_path, "the HTML report", error)) &&
-        (!options.dump_dir || CheckFolder("--dump-dir", *options.dump_dir, error)) &&
-        (!options.log_dir || CheckFolder("--log-dir", *options.log_dir, error)) &&
-        // The files of each replication are outputs too.
-        (!options.dump_dir || CheckNoOutputIsAReplicationFile(
-                                  files, "--dump-dir", *options.dump_dir, "txt",
-                                  options.replication_first, options.replication_last, error)) &&
-        (!options.log_dir || CheckNoOutputIsAReplicationFile(files, "--log-dir", *options.log_dir,
-                                                             "csv", options.replication_first,
-                                                             options.replication_last, error));
+    ready = CheckReplicatedOutputs(options, report_program, error);
     if (!ready) streams.err << "vardello-sim: " << error << '\n';
   }
   if (mpi) ready = mpi->Broadcast(ready ? 1 : 0) != 0;

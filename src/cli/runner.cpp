@@ -230,7 +230,7 @@ void Runner::StartUp() {
   }
   if (progress_) {
     app.AddRefreshListener([this](const RefreshPoint& point) {
-      progress_->Show(point.throw_number, point.repeat_count);
+      progress_->Show(point.roll_number, point.repeat_count);
     });
     platform_->at_event_check = [this] {
       // The watched road checks for events on every throw: the clock is read only every few

@@ -31,7 +31,6 @@ struct RangeCounts {
 
   // A throw whose range number is 37 or 38 had First or Second; its own dice never enter the
   // pools that decide it, so the map numbers of the other throws are as even as any.
-  std::int64_t FirstOrSecond() const { return range_numbers[36] + range_numbers[37]; }
   // The map numbers of the throws that were not First or Second: their range numbers 1 to 36.
   std::int64_t MapNumberOfOthers(int number) const { return range_numbers[number - 1]; }
   // The map numbers of the First or Second throws.

@@ -116,8 +116,8 @@ WindowMenu::WindowMenu(MainWindow& window, Vardello& program, QtPlatform& platfo
   window.installEventFilter(this);
   // The charts follow the scoreboard's refreshes.
   auto previous = std::move(program.refresh_observer);
-  program.refresh_observer = [this, previous](std::int32_t throw_number) {
-    if (previous) previous(throw_number);
+  program.refresh_observer = [this, previous](std::int32_t roll_number) {
+    if (previous) previous(roll_number);
     charts_->AtRefresh();
   };
   // After the program has handled a click (the view's own connection comes first).

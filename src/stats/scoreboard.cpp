@@ -120,18 +120,18 @@ void WriteMarks(const StatsTable& table, MainForm& form, bool mark) {
 }  // namespace
 
 void WriteScoreboard(const StatsTable& table, MainForm& form, const DiceRoll& dice,
-                     std::int32_t throw_number, std::int16_t category, std::int32_t delay_ms,
+                     std::int32_t roll_number, std::int16_t category, std::int32_t delay_ms,
                      std::int32_t repeat_count) {
   const char separator = form.decimal_separator;
-  if (throw_number == 0) {
+  if (roll_number == 0) {
     for (const int i : kPayoffRows) form.TextOutRat(i - 1).SetText("");
   }
   form.Delay_time.SetText(GeneralNumber(delay_ms / 1000.0, separator));
   form.Repeat_count.SetText(IntText(repeat_count));
   for (int i = 1; i <= 3; ++i) form.TextDice(i - 1).SetText(IntText(dice(i)));
 
-  WriteCounts(table, form, throw_number, separator);
-  WritePayoffs(table, form, throw_number, separator);
+  WriteCounts(table, form, roll_number, separator);
+  WritePayoffs(table, form, roll_number, separator);
 
   const CategoryStats& outs = table(kOuts);
   form.Text5(kOuts - 1).SetText(IntText(outs.RollsSinceOut));
@@ -143,10 +143,10 @@ void WriteScoreboard(const StatsTable& table, MainForm& form, const DiceRoll& di
   WriteMarks(table, form, category > 0);
 }
 
-bool ScoreboardWritesEveryBox(const StatsTable& table, std::int32_t throw_number) {
+bool ScoreboardWritesEveryBox(const StatsTable& table, std::int32_t roll_number) {
   // The denominators of WriteCounts and WritePayoffs.
   const auto c = [&table](int i) -> std::int64_t { return table(i).Count; };
-  const std::int64_t n = throw_number;
+  const std::int64_t n = roll_number;
   const std::int64_t singles = c(kOtherSingle) + c(kFourFiveSix) + c(kOneTwoThree);
   return n > 0 && n > singles && n > c(kGreen) && n > c(kBlack) &&
          c(kSevenOuts) + c(kTrippleOuts) > 0;

@@ -19,7 +19,7 @@ namespace vardello {
 // test, the three dice, each row's count, percentage and payoff, the run without an Out, the
 // Total, and (when `category` is above 0) the marks of the throw just tallied.
 //
-// `throw_number` is the number of throws tallied so far (0 at the start of a test, which also
+// `roll_number` is the number of throws tallied so far (0 at the start of a test, which also
 // empties the five payoff boxes). A ratio whose denominator would be zero is not written, so
 // its box keeps the text it had. Every colour is set once to its final value, so a refresh
 // that changes nothing marks nothing for the view.
@@ -34,12 +34,12 @@ std::optional<std::string> PayoffText(const StatsTable& table, int category, std
 inline constexpr std::array<int, 5> kPayoffRows = {kTripples, kPairs, kSingles, kGreen, kBlack};
 
 void WriteScoreboard(const StatsTable& table, MainForm& form, const DiceRoll& dice,
-                     std::int32_t throw_number, std::int16_t category, std::int32_t delay_ms,
+                     std::int32_t roll_number, std::int16_t category, std::int32_t delay_ms,
                      std::int32_t repeat_count);
 
 // Whether WriteScoreboard with these counts writes every box it can ever write (no ratio left
 // unwritten for a zero denominator, nothing cleared for a test's start): the texts it leaves
 // do not depend on what an earlier call wrote.
-bool ScoreboardWritesEveryBox(const StatsTable& table, std::int32_t throw_number);
+bool ScoreboardWritesEveryBox(const StatsTable& table, std::int32_t roll_number);
 
 }  // namespace vardello

@@ -57,7 +57,7 @@ std::vector<std::string> WindowLines(Vardello& app) {
 }
 
 std::string ThrowRow(const CountedThrow& t) {
-  return std::to_string(t.throw_number) + ":" + std::to_string(t.dice(1)) +
+  return std::to_string(t.roll_number) + ":" + std::to_string(t.dice(1)) +
          std::to_string(t.dice(2)) + std::to_string(t.dice(3)) + " " +
          std::to_string(t.category.primary) + "/" + std::to_string(t.category.sub) + " " +
          std::to_string(t.range.map_number) + "/" + std::to_string(t.range.range_number) +
@@ -87,7 +87,7 @@ void RunScript(LoadedApp& t, std::size_t from, Recording& out,
   std::size_t step = from;
   t.app.throw_observer = [&](const CountedThrow& counted) {
     out.rows.push_back(ThrowRow(counted));
-    if (save_at && step == save_at->first && counted.throw_number == save_at->second) {
+    if (save_at && step == save_at->first && counted.roll_number == save_at->second) {
       t.app.between_throws_due = true;
     }
   };
@@ -233,7 +233,7 @@ TEST(ProgramStateTest, AFullSpeedTestIsTheSameProgramAsOneWatchedThrowByThrow) {
     SCOPED_TRACE(queue_size);
     struct Save {
       std::int32_t test;
-      std::int32_t throw_number;
+      std::int32_t roll_number;
       std::string program;
     };
     std::vector<Save> saves;
@@ -253,7 +253,7 @@ TEST(ProgramStateTest, AFullSpeedTestIsTheSameProgramAsOneWatchedThrowByThrow) {
       if (inside_a_throw || n == 0 || n == refreshed || n > quiet.app.Settings().RepeatCount - 10) {
         return;
       }
-      if (!saves.empty() && saves.back().test == test && saves.back().throw_number == n) return;
+      if (!saves.empty() && saves.back().test == test && saves.back().roll_number == n) return;
       saves.push_back({test, n, quiet.Save()});
     };
     for (test = 1; test <= 2; ++test) ASSERT_TRUE(RunTestFrom(quiet.app, "Start"));
@@ -263,8 +263,8 @@ TEST(ProgramStateTest, AFullSpeedTestIsTheSameProgramAsOneWatchedThrowByThrow) {
     std::size_t next = 0;
     watched.app.throw_observer = [&](const CountedThrow& c) {
       if (next < saves.size() && saves[next].test == test &&
-          saves[next].throw_number == c.throw_number) {
-        EXPECT_EQ(watched.Save(), saves[next].program) << "throw " << c.throw_number;
+          saves[next].roll_number == c.roll_number) {
+        EXPECT_EQ(watched.Save(), saves[next].program) << "throw " << c.roll_number;
         ++next;
       }
     };

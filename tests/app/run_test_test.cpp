@@ -73,12 +73,12 @@ TEST(RunTest, ObserverSeesEveryCountedThrowInOrder) {
   t.app.throw_observer = [&](const CountedThrow& c) { seen.push_back(c); };
   ASSERT_TRUE(RunTestFrom(t.app, "Start"));
   ASSERT_EQ(seen.size(), 4u);
-  EXPECT_EQ(seen[0].throw_number, 1);
+  EXPECT_EQ(seen[0].roll_number, 1);
   EXPECT_EQ(seen[0].dice, MakeRoll(2, 2, 1));
   EXPECT_EQ(seen[0].category.primary, kPairs);
   EXPECT_EQ(seen[0].category.sub, kGreen);
   for (std::size_t k = 0; k < seen.size(); ++k) {
-    EXPECT_EQ(seen[k].throw_number, static_cast<std::int32_t>(k + 1));
+    EXPECT_EQ(seen[k].roll_number, static_cast<std::int32_t>(k + 1));
     EXPECT_EQ(seen[k].category.primary, ClassifyRoll(seen[k].dice).primary);
   }
 }
@@ -107,7 +107,7 @@ TEST(RunTest, CountsReadAnyTimeAreThoseOfTheThrowByThrowTest) {
     t.app.Settings().RepeatCount = 60000;
   };
   struct Read {
-    std::int32_t throw_number;
+    std::int32_t roll_number;
     RangeCounts counts;
   };
   std::vector<Read> reads;
@@ -130,7 +130,7 @@ TEST(RunTest, CountsReadAnyTimeAreThoseOfTheThrowByThrowTest) {
   start(watched);
   std::size_t next = 0;
   watched.app.throw_observer = [&](const CountedThrow& c) {
-    while (next < reads.size() && reads[next].throw_number == c.throw_number) {
+    while (next < reads.size() && reads[next].roll_number == c.roll_number) {
       EXPECT_TRUE(reads[next].counts == CountsOf(watched.app)) << "read " << next;
       ++next;
     }

@@ -102,7 +102,7 @@ struct Outcome {
 
 std::string ThrowText(const CountedThrow& c) {
   std::ostringstream out;
-  out << c.throw_number << ": " << c.dice(1) << c.dice(2) << c.dice(3) << " " << c.category.primary
+  out << c.roll_number << ": " << c.dice(1) << c.dice(2) << c.dice(3) << " " << c.category.primary
       << "/" << c.category.sub << " cell " << c.range.cell << (c.range.feed ? " feed " : " map ")
       << c.range.map_number << " range " << c.range.range_number << " " << c.range.first
       << c.range.second << c.range.hit;
@@ -114,7 +114,7 @@ enum class Watch { kNone, kEach, kBatches };
 
 std::string CountsAt(const RefreshPoint& point) {
   std::ostringstream out;
-  out << point.throw_number << "/" << point.repeat_count << ":";
+  out << point.roll_number << "/" << point.repeat_count << ":";
   for (int i = 1; i <= 12; ++i) out << " " << point.stats(i).Count;
   const RangeTestState& s = point.range;
   for (const std::int64_t c : s.Range38Counts) out << " " << c;

@@ -16,7 +16,7 @@ namespace {
 CountedThrow Throw(std::int32_t number, int d1, int d2, int d3, std::int16_t primary,
                    std::int16_t sub, bool feed, std::int16_t map, std::int16_t range, int flags) {
   CountedThrow counted;
-  counted.throw_number = number;
+  counted.roll_number = number;
   counted.dice(1) = static_cast<std::int16_t>(d1);
   counted.dice(2) = static_cast<std::int16_t>(d2);
   counted.dice(3) = static_cast<std::int16_t>(d3);

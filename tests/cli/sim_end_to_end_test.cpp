@@ -97,7 +97,7 @@ const json& Row(const json& report, int category) {
 }
 
 struct LogRow {
-  int test, throw_number, die1, die2, die3, category;
+  int test, roll_number, die1, die2, die3, category;
   std::string subcategory, map_number, range_number, first, second, hit;
 };
 
@@ -141,7 +141,7 @@ TEST(SimEndToEndTest, EveryActionRunsInOrderOnOneProgramState) {
   std::map<int, int> per_test;
   for (const LogRow& row : rows) {
     ++per_test[row.test];
-    EXPECT_EQ(row.throw_number, per_test[row.test]);
+    EXPECT_EQ(row.roll_number, per_test[row.test]);
   }
   EXPECT_EQ(per_test, (std::map<int, int>{{1, 50}, {2, 216}, {3, 40}, {4, 30}}));
   // The 216 test walks the ordered throws, first die slowest.
@@ -210,6 +210,32 @@ TEST(SimEndToEndTest, A216TestCarriesOverIntoTheNextRandomTest) {
   EXPECT_EQ(dump.at("Repeat_count.Text"), "216");
   EXPECT_EQ(dump.at("Repeat(0).Enabled"), "True");
   EXPECT_EQ(dump.at("TextPct(0).Text"), "11.111%");
+}
+
+// The repeats of the throw before are counted over the random tests' throws alone, as the
+// other counts are: a feed test of one throw over and over and a 216 Test in between add none.
+// The replay steps through the 216 cells seven at a time (no two neighbours alike) and repeats
+// a throw at the places chosen; the first random test reads its first throw, then the fill.
+TEST(SimEndToEndTest, TheRepeatsCountTheRandomTestsAlone) {
+  int cell = 0;
+  const auto next = [&cell](bool repeat) {
+    if (!repeat) cell = (cell + 7) % 216;
+    return std::string{static_cast<char>('1' + cell / 36),    ' ',
+                       static_cast<char>('1' + cell / 6 % 6), ' ',
+                       static_cast<char>('1' + cell % 6),     '\n'};
+  };
+  std::string replay = next(false);                          // the first throw
+  for (int i = 0; i < 5000; ++i) replay += next(i == 4990);  // the fill: its repeat is no throw's
+  for (int i = 2; i <= 3000; ++i) replay += next(i % 500 == 0);  // 6 repeats
+  for (int i = 0; i < 400; ++i) replay += next(i > 0);           // the feed test: 399 repeats
+  for (int i = 1; i <= 2000; ++i) replay += next(i % 250 == 0);  // after the 216 Test: 8
+  ScratchDir dir;
+  const SimResult r = RunSimBinary({"--replay", dir.Write("r.txt", replay), "--json", "random:3000",
+                                    "feed:400", "216", "random:2000"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json counts = json::parse(r.out)["random_throws"]["counts"];
+  EXPECT_EQ(counts["throws"], 5000);
+  EXPECT_EQ(counts["repeats"], 14);
 }
 
 TEST(SimEndToEndTest, AResetMakesTheNextTestFillTheQueueAgain) {
@@ -441,7 +467,7 @@ TEST(SimEndToEndTest, AReplayThatRunsOutStopsWithStatusThree) {
   const std::vector<LogRow> rows = ReadLog(dir.File("log"));
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[3].test, 2);
-  EXPECT_EQ(rows[3].throw_number, 2);
+  EXPECT_EQ(rows[3].roll_number, 2);
   const auto dump = DumpMap(ReadFile(dir.File("dump")));
   EXPECT_EQ(dump.at("CmdStartMostWorstBeginTest.Caption"), "Start Most Worst BeginTest");
   EXPECT_EQ(dump.at("Start.Enabled"), "True");
@@ -507,7 +533,7 @@ TEST(SimEndToEndTest, TheLogOfAFeedTestHasItsColumns) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const LogRow& row = rows[i];
     EXPECT_EQ(row.test, 1);
-    EXPECT_EQ(row.throw_number, static_cast<int>(i) + 1);
+    EXPECT_EQ(row.roll_number, static_cast<int>(i) + 1);
     const Classification c = ClassifyRoll(MakeRoll(row.die1, row.die2, row.die3));
     EXPECT_EQ(row.category, c.primary);
     EXPECT_EQ(row.subcategory, c.sub == kNoCategory ? "" : std::to_string(c.sub));

@@ -599,8 +599,8 @@ class WindowMenuTest : public QObject {
     int refreshes = 0;
     int refreshes_at_pause = 0;
     auto previous = std::move(p.program.refresh_observer);
-    p.program.refresh_observer = [&refreshes, previous](std::int32_t throw_number) {
-      if (previous) previous(throw_number);
+    p.program.refresh_observer = [&refreshes, previous](std::int32_t roll_number) {
+      if (previous) previous(roll_number);
       ++refreshes;
     };
     bool paused = false;

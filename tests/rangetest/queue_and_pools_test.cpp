@@ -144,7 +144,7 @@ TEST(ColorTestTest, PoolTwoOfColourThreeIsDieOne) {
 TEST(ColorTestTest, ACountedTieKeepsTheSideOfPoolOnesParity) {
   struct Case {
     PreparedQueue queue;
-    std::int32_t throw_number;
+    std::int32_t roll_number;
     bool first;  // the side kept
     std::int16_t color_after;
     bool counting_after;
@@ -161,7 +161,7 @@ TEST(ColorTestTest, ACountedTieKeepsTheSideOfPoolOnesParity) {
   for (const Case& c : cases) {
     RangeFixture f;
     c.queue.LoadInto(f.S());
-    f.Throw(kOnes, c.throw_number);
+    f.Throw(kOnes, c.roll_number);
     const RangeTestState& s = f.S();
     const RangeThrowResult& r = f.last;
     EXPECT_EQ(f.Slot(kSlotBoth), "1");
@@ -187,7 +187,7 @@ TEST(ColorTestTest, ACountedTieKeepsTheSideOfPoolOnesParity) {
 TEST(ColorTestTest, ASingleEventWithoutTieCountingMovesTheColourOrCountsTiesAgain) {
   struct Case {
     int pool_one_extra;  // pips added to pool 1 (P1 + P2 = 596 + extra)
-    std::int32_t throw_number;
+    std::int32_t roll_number;
     bool counting_before;
     std::int16_t color_after;
     bool counting_after;
@@ -204,10 +204,10 @@ TEST(ColorTestTest, ASingleEventWithoutTieCountingMovesTheColourOrCountsTiesAgai
     if (c.pool_one_extra > 0) q.Set(320, 1, 1 + c.pool_one_extra);
     q.LoadInto(f.S());
     f.S().CountingTies = c.counting_before;
-    f.Throw(kOnes, c.throw_number);
+    f.Throw(kOnes, c.roll_number);
     ASSERT_TRUE(f.last.second && !f.last.first);
-    EXPECT_EQ(f.S().CurrentColor, c.color_after) << c.pool_one_extra << " at " << c.throw_number;
-    EXPECT_EQ(f.S().CountingTies, c.counting_after) << c.pool_one_extra << " at " << c.throw_number;
+    EXPECT_EQ(f.S().CurrentColor, c.color_after) << c.pool_one_extra << " at " << c.roll_number;
+    EXPECT_EQ(f.S().CountingTies, c.counting_after) << c.pool_one_extra << " at " << c.roll_number;
   }
 }
 

@@ -241,7 +241,7 @@ void ClickFuzzer::OnThrow(const CountedThrow& counted) {
   if (early_pop_ && range.PopState == 1 && range.PopStartIndex == 500000) {
     range.PopStartIndex = 1 + static_cast<std::int32_t>(Below(300));
   }
-  observed_throw_ = counted.throw_number;
+  observed_throw_ = counted.roll_number;
   if (!counted.range.feed) ++nonfeed_throws_;
   std::vector<std::string> found;
   for (int k = 1; k <= 3; ++k) {
@@ -251,10 +251,10 @@ void ClickFuzzer::OnThrow(const CountedThrow& counted) {
   }
   if (app_.Settings().SequentialMode) {
     // Each ordered throw once, the first die slowest: throw n is 216-cell n - 1.
-    const int cell = counted.throw_number - 1;
+    const int cell = counted.roll_number - 1;
     const DiceRoll want = MakeRoll(cell / 36 + 1, cell / 6 % 6 + 1, cell % 6 + 1);
     if (cell < 0 || cell >= 216 || counted.dice != want) {
-      found.push_back("throw " + std::to_string(counted.throw_number) +
+      found.push_back("throw " + std::to_string(counted.roll_number) +
                       " of the 216 sequence is out of order");
     }
   }

@@ -28,7 +28,7 @@ std::string Figures(std::string_view what, std::int64_t value, std::string_view 
 void CheckStatistics(const StatsTable& stats, const CountedThrow& counted,
                      std::vector<std::string>& problems) {
   const auto c = [&stats](int i) -> std::int64_t { return stats(i).Count; };
-  const std::int64_t n = counted.throw_number;
+  const std::int64_t n = counted.roll_number;
   const std::int64_t total = c(1) + c(2) + c(3) + c(4) + c(5);
   if (total != n) problems.push_back(Figures("counts add up to", total, "throw", n));
   if (c(kOuts) != c(kSevenOuts) + c(kTrippleOuts)) {

@@ -15,7 +15,7 @@ namespace vardello {
 // What must hold of the program after every counted throw, whatever was pressed before it.
 // Each check appends what is wrong to `problems` and leaves it alone when all is well.
 
-// The statistics of the test in progress after throw `counted.throw_number`.
+// The statistics of the test in progress after throw `counted.roll_number`.
 void CheckStatistics(const StatsTable& stats, const CountedThrow& counted,
                      std::vector<std::string>& problems);
 

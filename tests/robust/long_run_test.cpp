@@ -125,7 +125,7 @@ TEST(LongRunTest, TheFeedTestCountsOnFromGapBoxesPastTwoTo31) {
   std::vector<std::string> low;
   a.app.throw_observer = [&](const CountedThrow& counted) {
     // The boxes show the preset histogram from the first refresh, after throw 1, on.
-    if (counted.throw_number < 2) return;
+    if (counted.roll_number < 2) return;
     for (int b = 0; b <= 64; ++b) {
       const std::string& text = form.Txt_4_1_delta(b).Text();
       if (!shape::Count(text) || std::stoll(text) < s.DeltaHistogram[static_cast<std::size_t>(b)]) {
