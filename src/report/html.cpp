@@ -55,10 +55,17 @@ table.grid td.verdict-suspicious { background: #ffe3cc; }
 table.grid td.verdict-failed { background: #fde0e3; }
 @media print {
   body { max-width: none; margin: 0; padding: 0; font-size: 10pt; }
-  h1, h2, h3 { break-after: avoid; page-break-after: avoid; }
+  h1, h2, h3 { break-after: avoid; page-break-after: avoid; break-inside: avoid; }
   section { break-inside: avoid; page-break-inside: avoid; }
   table, figure, pre, tr { break-inside: avoid; page-break-inside: avoid; }
   .wide { overflow: visible; }
+  /* Paper does not scroll: every column is printed where it falls, and the grid smaller. */
+  th.verdict, td.verdict, table.grid td:first-child, table.grid th:first-child,
+  table.grid td:last-child, table.grid th:last-child { position: static; box-shadow: none; }
+  table.grid td, table.grid th { font-size: 0.7em; padding: 0.1em; }
+  /* A table longer than a page goes on over the next one, its head repeated: kept whole, it
+     would leave its heading alone on a page. */
+  section.long, section.long table { break-inside: auto; page-break-inside: auto; }
 }
 )";
 
@@ -108,7 +115,10 @@ void Paragraphs(std::string& page, const std::vector<std::string>& texts) {
 
 void Table(std::string& page, const ReportTable& table) {
   const bool grid = table.verdict_columns.size() > 3;
-  page += "<section id=\"" + HtmlEscape(table.id) + "-section\">\n";
+  // More rows than a printed page holds.
+  const bool long_table = table.rows.size() > 40;
+  page += "<section id=\"" + HtmlEscape(table.id) + "-section\"" +
+          (long_table ? " class=\"long\"" : "") + ">\n";
   if (!table.heading.empty()) {
     page += "<h2>" + HtmlEscape(table.heading) + "</h2>\n";
     Paragraphs(page, table.intro);
