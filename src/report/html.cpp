@@ -39,7 +39,7 @@ table.grid td, table.grid th { text-align: center; padding: 0.1em 0.15em; font-s
 table.grid td:first-child { text-align: left; min-width: 7em; }
 .wide { overflow-x: auto; max-width: 100%; }
 th.verdict, td.verdict { position: sticky; right: 0; background: #fff; max-width: 11em;
-                         box-shadow: inset 2px 0 #ccc; }
+                         box-shadow: inset 2px 0 #ccc, inset -1px 0 #ccc; }
 th.verdict { background: #eef2f7; }
 td.verdict.verdict-unusual { background: #fff4d6; }
 td.verdict.verdict-suspicious { background: #ffe3cc; }
