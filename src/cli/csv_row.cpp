@@ -91,9 +91,26 @@ void CsvRowMaker::SetHead(int test, std::int32_t number) {
   const std::uint32_t magnitude =
       number < 0 ? 0u - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
   if (number < 0) *out++ = '-';
+  number_start_ = static_cast<std::uint8_t>(out - begin);
   if (magnitude >= 10) out = PutInteger(out, magnitude / 10);
   head_length_ = static_cast<std::uint8_t>(out - begin);
   last_digit_ = static_cast<std::uint8_t>(magnitude % 10);
+}
+
+void CsvRowMaker::Carry() {
+  last_digit_ = 0;
+  // The digits before the last count up: the 9s at their end turn 0, the one before goes up.
+  std::size_t at = head_length_;
+  while (at > number_start_ && head_[at - 1] == '9') head_[--at] = '0';
+  if (at > number_start_) {
+    ++head_[at - 1];
+  } else {
+    // All 9s (or none, from 9 to 10): one digit more.
+    std::memmove(head_.data() + number_start_ + 1, head_.data() + number_start_,
+                 head_length_ - number_start_);
+    head_[number_start_] = '1';
+    ++head_length_;
+  }
 }
 
 void CsvRowMaker::MakeMiss(int cell, std::int16_t map_number) {

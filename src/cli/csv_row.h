@@ -68,14 +68,20 @@ class CsvRowMaker {
   }
   // head_ and last_digit_ for the row of `number` in `test`.
   void MoveHead(int test, std::int32_t number) {
-    if (number_ >= 0 && number == number_ + 1 && last_digit_ < 9 && test == test_) [[likely]] {
-      ++last_digit_;
+    if (number_ >= 0 && number == number_ + 1 && test == test_) [[likely]] {
       number_ = number;
+      if (last_digit_ < 9) [[likely]] {
+        ++last_digit_;
+      } else {
+        Carry();
+      }
     } else {
       SetHead(test, number);
     }
   }
   void SetHead(int test, std::int32_t number);
+  // The last digit from 9 to 0, the number in head_ one up.
+  void Carry();
   void MakeMiss(int cell, std::int16_t map_number);
 
   int test_ = -1;
@@ -83,6 +89,7 @@ class CsvRowMaker {
   // "TEST," and the throw number but its last digit, which is last_digit_.
   std::array<char, 32> head_{};
   std::uint8_t head_length_ = 0;
+  std::uint8_t number_start_ = 0;  // where the number starts in head_
   std::uint8_t last_digit_ = 0;
   // By feed or not, then by the 216-cell index.
   std::array<std::array<Middle, 216>, 2> middles_{};

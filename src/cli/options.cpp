@@ -66,12 +66,15 @@ REPLAY FILE: one throw per line, three dice 1 to 6 separated by spaces, tabs or 
   start-up or after a reset also takes the range test's 5000 queue-fill throws from it.
   A log that --log wrote is read too: after its header line, its dice columns.
 
-LOG: CSV, one row per counted throw (not the queue fill's) under the header
+LOG: CSV, one row per throw drawn or counted, in the order drawn, under the header
   test,throw,die1,die2,die3,category,subcategory,map_number,range_number,first,second,hit:
-  the test action (1, 2, ...), the throw in it, the dice, category 1 Seven-Outs, 2 Tripple-Outs, 3 Tripples, 4 Pairs, 5 Singles,
-  subcategory 8 Green, 9 Black, 10 Other Single, 11 4-5-6, 12 1-2-3 (empty for none), the
-  map number 1-36 and range number 1-38 (empty for a feed throw), then First, Second and
-  the hit as 0 or 1.
+  the test action (1, 2, ...), the throw in it, the dice, category 1 Seven-Outs,
+  2 Tripple-Outs, 3 Tripples, 4 Pairs, 5 Singles, subcategory 8 Green, 9 Black, 10 Other
+  Single, 11 4-5-6, 12 1-2-3 (empty for none), the map number 1-36 and range number 1-38
+  (empty for a feed throw), then First, Second and the hit as 0 or 1. A row with the throw
+  and every count empty (1,,4,2,6,,,,,,,) is a throw of the range test's queue fill, drawn
+  in the step of the row before it and counted nowhere. Replayed with the same actions, a
+  log gives the run that wrote it: a 216 Test passes over its own rows.
 
 DUMP: one CONTROL.PROPERTY=VALUE line per property, sorted in byte order.
 

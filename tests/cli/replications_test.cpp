@@ -651,6 +651,7 @@ TEST(ReplicationsTest, TheTestsAgainstFairDiceTakeTheSpreadOfTheReplications) {
         {"map_numbers", "map numbers 1-36"},
         {"map_numbers_others", "map numbers, not First or Second"},
         {"hit_by_map_number", "First or Second x map number"},
+        {"repeats", "repeats of the throw before"},
         {"hit_rate", "hit rate"},
         {"share_37", "share of 37"},
         {"share_38", "share of 38"},
