@@ -155,9 +155,10 @@ void Table(std::string& page, const ReportTable& table) {
   page += "</section>\n";
 }
 
-// A figure and its unit, and an error and its sign, are not parted at a line's end.
+// A figure and its unit, and an error and its sign, are not parted at a line's end. A line
+// may break after a hyphen even before a no-break space, so a word joiner holds the sign to it.
 std::string KeptTogether(std::string text) {
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"+- ", "+-&nbsp;"},
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"+- ", "+-&#8288;&nbsp;"},
                                  std::pair<std::string, std::string>{" %", "&nbsp;%"}}) {
     for (std::size_t at = text.find(from); at != std::string::npos;
          at = text.find(from, at + to.size())) {
