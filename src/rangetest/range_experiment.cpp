@@ -169,7 +169,7 @@ RangeThrowResult RangeExperiment::FinishSteadyHit(std::int16_t cell, std::int32_
   range_detail::SetTieBreaker(s, pool1 % 2 == 0);
   ++s.ThrowsSinceReset;
   ++s.CellCounts[static_cast<std::size_t>(cell)][kCellAll];
-  RangeThrowResult result = HitLogic(cur_index, cell, pool1, pool2, first, second);
+  RangeThrowResult result = HitLogicBody(cur_index, cell, pool1, pool2, first, second);
   s.every_throw.extended_area_size = s.ExtendedAreaSize;
   result.cell = cell;
   return CountNumbers(result, map_.MapIndexOfCell(static_cast<std::size_t>(cell)));
@@ -178,6 +178,12 @@ RangeThrowResult RangeExperiment::FinishSteadyHit(std::int16_t cell, std::int32_
 RangeThrowResult RangeExperiment::HitLogic(std::int32_t cur_index, std::int16_t cell,
                                            std::int32_t pool1, std::int32_t pool2, bool first,
                                            bool second) {
+  return HitLogicBody(cur_index, cell, pool1, pool2, first, second);
+}
+
+[[gnu::always_inline]] inline RangeThrowResult RangeExperiment::HitLogicBody(
+    std::int32_t cur_index, std::int16_t cell, std::int32_t pool1, std::int32_t pool2, bool first,
+    bool second) {
   RangeTestState& s = state_;
   bool hit = true;
   std::int16_t range_number = 0;

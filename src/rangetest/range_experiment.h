@@ -132,6 +132,10 @@ class RangeExperiment {
   void Initialise();
   RangeThrowResult HitLogic(std::int32_t cur_index, std::int16_t cell, std::int32_t pool1,
                             std::int32_t pool2, bool first, bool second);
+  // HitLogic's body, made into HitLogic and into FinishSteadyHit alike: the steady road's hit
+  // then takes the result in registers rather than through a call and the stack.
+  RangeThrowResult HitLogicBody(std::int32_t cur_index, std::int16_t cell, std::int32_t pool1,
+                                std::int32_t pool2, bool first, bool second);
   // Counts an ordinary throw with the given map index (0 to 35) in the map and as its range
   // number: its map number, or 37 or 38 as the hit logic left in `result`; gives the result
   // with both numbers.
