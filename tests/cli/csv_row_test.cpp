@@ -107,7 +107,7 @@ TEST(CsvRowTest, BatchRowsAreThePlainRows) {
         const int cell = static_cast<int>(random() % 216);
         if (random() % 9 == 0) {
           CountedThrow whole = CountedMiss(first + k, cell, 5);
-          whole.range.range_number = 37;
+          whole.range.range_number = static_cast<std::int16_t>(37 + random() % 2);
           whole.range.first = true;
           whole.range.hit = true;
           counted.push_back(whole);
