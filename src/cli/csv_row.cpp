@@ -4,6 +4,7 @@
 #include "cli/csv_row.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -130,34 +131,62 @@ void CsvRowMaker::MakeMisses(const std::array<std::int16_t, 216>& map_numbers) {
 }
 
 template <std::size_t kMissBytes>
-char* CsvRowMaker::PutMisses(char* out, const std::int16_t*& cell, const std::int16_t* end) {
-  // The head in locals that no row's bytes can alias, so that they stay in registers.
+char* CsvRowMaker::PutRows(char* out, const std::int16_t*& cell, const std::int16_t* end,
+                           std::int64_t number, const CountedThrow*& counted) {
+  // The head in locals that no row's bytes can alias, so that they stay in registers; the
+  // last digit and its comma as one number, bytes in the order they are stored.
   char head[sizeof(head_)];
   std::memcpy(head, head_.data(), sizeof(head));
   std::size_t length = head_length_;
-  char digit_and_comma[2] = {static_cast<char>('0' + last_digit_), ','};
+  const char first[2] = {static_cast<char>('0' + last_digit_), ','};
+  std::uint16_t digit_and_comma = 0;
+  std::memcpy(&digit_and_comma, first, 2);
+  constexpr std::uint16_t kOneUp = std::endian::native == std::endian::little ? 1 : 1 << 8;
   const MissText* const misses = misses_.data();
+  const std::int16_t* const start = cell;
   const std::int16_t* at = cell;
+  bool in_place = true;
   for (;;) {
-    std::memcpy(out, head, sizeof(head));
-    out += length;
-    std::memcpy(out, digit_and_comma, 2);
-    out += 2;
-    const MissText& miss = misses[*at];
-    std::memcpy(out, miss.text.data(), kMissBytes);
-    out += miss.length;
+    const int this_cell = *at;
+    if (this_cell == ThrowBatch::kCounted) [[unlikely]] {
+      if (counted->roll_number != number + (at - start)) {
+        in_place = false;
+        break;
+      }
+      std::memcpy(out, head, sizeof(head));
+      std::memcpy(out + length, &digit_and_comma, 2);
+      out = PutTail(out + length + 2, *counted++);
+    } else {
+      std::memcpy(out, head, sizeof(head));
+      std::memcpy(out + length, &digit_and_comma, 2);
+      out += length + 2;
+      const MissText& miss = misses[this_cell];
+      std::memcpy(out, miss.text.data(), kMissBytes);
+      out += miss.length;
+    }
     ++at;
-    if (at == end || *at == ThrowBatch::kCounted) break;
-    if (digit_and_comma[0] == '9') [[unlikely]] {
+    if (at == end) break;
+    char digit = 0;
+    std::memcpy(&digit, &digit_and_comma, 1);
+    if (digit == '9') [[unlikely]] {
+      last_digit_ = 9;
       Carry();
       std::memcpy(head, head_.data(), sizeof(head));
       length = head_length_;
-      digit_and_comma[0] = '0';
+      digit_and_comma = static_cast<std::uint16_t>(digit_and_comma - 9 * kOneUp);
     } else {
-      ++digit_and_comma[0];
+      digit_and_comma = static_cast<std::uint16_t>(digit_and_comma + kOneUp);
     }
   }
-  last_digit_ = static_cast<std::uint8_t>(digit_and_comma[0] - '0');
+  if (in_place) {
+    char digit = 0;
+    std::memcpy(&digit, &digit_and_comma, 1);
+    last_digit_ = static_cast<std::uint8_t>(digit - '0');
+    number_ = static_cast<std::int32_t>(number + (at - start) - 1);
+  } else {
+    // The head already moved on to the throw not written: made anew for the next row.
+    number_ = -1;
+  }
   cell = at;
   return out;
 }
@@ -173,20 +202,20 @@ char* CsvRowMaker::PutBatch(char* out, int test, const ThrowBatch& batch, std::s
   std::int64_t number = batch.first_number + static_cast<std::int64_t>(from);
   std::size_t k = from;
   while (k < to) {
-    if (cells[k] == ThrowBatch::kCounted) {
+    if (cells[k] == ThrowBatch::kCounted && counted->roll_number != number) [[unlikely]] {
+      // A whole throw whose number is not the one in its place: made as Put makes any row.
       out = Put(out, test, *counted++);
       ++k;
       ++number;
       continue;
     }
-    // The misses up to the next whole throw, from the head of the first.
     MoveHead(test, static_cast<std::int32_t>(number));
     const std::int16_t* at = cells + k;
-    out = short_misses ? PutMisses<32>(out, at, cells + to) : PutMisses<48>(out, at, cells + to);
+    out = short_misses ? PutRows<32>(out, at, cells + to, number, counted)
+                       : PutRows<48>(out, at, cells + to, number, counted);
     const auto made = static_cast<std::size_t>(at - (cells + k));
     k += made;
     number += static_cast<std::int64_t>(made);
-    number_ = static_cast<std::int32_t>(number - 1);
   }
   return out;
 }

@@ -85,12 +85,13 @@ class CsvRowMaker {
   void Carry();
   // The misses' texts for the map numbers of a batch.
   void MakeMisses(const std::array<std::int16_t, 216>& map_numbers);
-  // The rows of the misses from `cell` (a miss) on, up to `end` or the next whole throw,
-  // where `cell` is left. head_ and last_digit_ hold the first row's number when called, and
-  // the last row's after; the number itself is the caller's to keep. Copies kMissBytes of a
-  // miss's text, which holds every miss's text whole.
+  // The rows from `cell` on, up to `end` or a whole throw whose number is not the one in its
+  // place (the first row's is `number`, and is not such a throw), where `cell` is left. head_
+  // and last_digit_ hold `number` when called, and number_ the last row's after. Copies
+  // kMissBytes of a miss's text, which holds every miss's text whole.
   template <std::size_t kMissBytes>
-  char* PutMisses(char* out, const std::int16_t*& cell, const std::int16_t* end);
+  char* PutRows(char* out, const std::int16_t*& cell, const std::int16_t* end, std::int64_t number,
+                const CountedThrow*& counted);
   // The row of a whole throw after "TEST,NUMBER,".
   char* PutTail(char* out, const CountedThrow& counted);
 
