@@ -31,6 +31,7 @@ void ForEachNumber(Counts& counts, Visit visit) {
   visit(counts.first);
   visit(counts.second);
   visit(counts.both);
+  visit(counts.repeats);
 }
 
 constexpr std::size_t kHeaderNumbers = 6;
@@ -48,6 +49,7 @@ void ForEachCount(const ReplicationCounts& c, Visit visit) {
   visit("first", c.first, true);
   visit("second", c.second, true);
   visit("both", c.both, true);
+  visit("repeats", c.repeats, false);
 }
 
 template <std::size_t N>
@@ -71,6 +73,7 @@ void ReplicationCounts::Add(const ReplicationCounts& other) {
   first += other.first;
   second += other.second;
   both += other.both;
+  repeats += other.repeats;
 }
 
 ReplicationCounts CountsOf(Vardello& app) {
@@ -86,6 +89,7 @@ ReplicationCounts CountsOf(Vardello& app) {
   }
   for (std::size_t g = 0; g < counts.gaps.size(); ++g) counts.gaps[g] = state.DeltaHistogram[g];
   counts.hits = state.HitCount;
+  counts.repeats = state.Queue.Repeats();
   // First, Second and Both are kept by the window only as the numbers in their boxes: a whole
   // number as a rule, or whatever text was typed into the box, read as the window reads it.
   MainForm& form = app.Form();
@@ -147,6 +151,7 @@ std::string CountsFault(const ReplicationCounts& c) {
   if (Sum(c.map_numbers) != c.throws) return "map_numbers do not add up to its throws";
   if (Sum(c.cells_216) != c.throws) return "cells_216 do not add up to its throws";
   if (c.hits > c.throws) return "hits above its throws";
+  if (c.repeats > c.throws) return "repeats above its throws";
   if (Sum(c.gaps) > c.hits) return "gaps above its hits";
   const std::int64_t last_test = Sum(c.categories, 0, 5);
   if (c.categories[5] != 0) return "categories: a count in the Total row";

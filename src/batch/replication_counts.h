@@ -28,6 +28,8 @@ struct ReplicationCounts {
   std::int64_t first = 0;
   std::int64_t second = 0;
   std::int64_t both = 0;
+  // The dice's memory of the throw before: throws whose three dice are those of the one before.
+  std::int64_t repeats = 0;
 
   void Add(const ReplicationCounts& other);
   friend bool operator==(const ReplicationCounts&, const ReplicationCounts&) = default;

@@ -16,6 +16,7 @@
 #include "evidence/evidence_report.h"
 #include "evidence/fit_section.h"
 #include "evidence/random_evidence.h"
+#include "evidence/repeat_finding.h"
 #include "evidence/text_columns.h"
 #include "evidence/uniformity.h"
 #include "evidence/verdict.h"
@@ -87,7 +88,8 @@ json CountsJson(const ReplicationCounts& counts) {
               {"hits", counts.hits},
               {"first", counts.first},
               {"second", counts.second},
-              {"both", counts.both}};
+              {"both", counts.both},
+              {"repeats", counts.repeats}};
 }
 
 std::string RangesText(const std::vector<std::pair<std::int64_t, std::int64_t>>& ranges) {
@@ -113,6 +115,7 @@ RangeCounts RangeCountsOf(const ReplicationCounts& counts) {
   range.map_numbers = counts.map_numbers;
   range.cells = counts.cells_216;
   range.gaps = counts.gaps;
+  range.repeats = counts.repeats;
   return range;
 }
 
@@ -229,6 +232,7 @@ std::string RowJson(std::int64_t replication, const ReplicationCounts& counts,
   field("first", counts.first);
   field("second", counts.second);
   field("both", counts.both);
+  field("repeats", counts.repeats);
   // The replication's own p-values, the figures the uniformity tests look at.
   out += ",\"p_values\":{";
   for (std::size_t f = 0; f < fits.size(); ++f) {
@@ -322,6 +326,8 @@ RandomEvidence ReplicationReport::Evidence() const {
   evidence.batch_size = counted_ > 0 ? sums_.throws / counted_ : 0;
   const RangeCounts total = RangeCountsOf(sums_);
   evidence.findings = CountFindings(total, CategoryFitCounts(total));
+  // The repeats of all replications summed: none pairs a throw with another replication's.
+  evidence.findings.push_back(RepeatFinding(total));
 
   // The figures against fair dice, each replication one sample of them: the spread between
   // them is the variance, with no assumption of independent throws.
@@ -446,9 +452,8 @@ std::string ReplicationReport::Text() const {
          ", Second " + std::to_string(sums_.second) + ", Both " + std::to_string(sums_.both) +
          "\n\n";
 
-  out += "Goodness of fit of the sums (chi-square)\n";
-  out += FitTable(fits, 14, kFitNameWidth);
-  out += "\n";
+  // The tests of the summed counts are those under the random throws, with their verdicts:
+  // each test is shown once, with one p-value.
   out += EvidenceText(Evidence(), {}) + "\n";
 
   out += "Across the replications: each fit's p-values against an even spread on 0 to 1\n";
@@ -531,8 +536,6 @@ bool ReplicationReport::WriteJson(std::ostream& out, std::string& error) const {
   }
   doc["goodness_of_fit"] = std::move(fit_rows);
   json random = EvidenceJson(Evidence(), RangeCountsOf(sums_), {});
-  // A replication's counts keep no repeats (they need the order of the throws): no figure.
-  random["counts"].erase("repeats");
   random["variance_from"] = "replications";
   doc["random_throws"] = std::move(random);
 

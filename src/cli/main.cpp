@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "batch/mpi_session.h"
-#include "cli/replications.h"
+#include "cli/signals.h"
 #include "cli/sim_command.h"
 
 int main(int argc, char** argv) {

@@ -72,7 +72,7 @@ bool ReadCounts(const json& row, ReplicationCounts& counts) {
          ReadArray(row, "range_numbers", counts.range_numbers) &&
          ReadArray(row, "gaps", counts.gaps) && ReadNumber(row, "hits", counts.hits) &&
          ReadNumber(row, "first", counts.first) && ReadNumber(row, "second", counts.second) &&
-         ReadNumber(row, "both", counts.both);
+         ReadNumber(row, "both", counts.both) && ReadNumber(row, "repeats", counts.repeats);
 }
 
 // Which setting two runs differ in, or empty when they agree.

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -35,57 +34,6 @@
 namespace vardello {
 
 namespace {
-
-// The signal that asked the run to stop, 0 while none did. A handler may only store into a
-// lock-free atomic; the workers see it at their next refresh and press Stop.
-// The run is also stopped by a failing output, or under MPI by rank 0's word; only a signal
-// makes a second one end the program.
-std::atomic<int> stop_signal{0};
-std::atomic<bool> stop_requested{false};
-std::atomic<bool> signalled{false};
-// Set while the handlers put in before MPI started are there, whose signal the run keeps.
-std::atomic<bool> caught_early{false};
-
-constexpr std::array<int, 3> kStopSignals{SIGINT, SIGTERM, SIGHUP};
-
-extern "C" void OnStopSignal(int signal) {
-  if (signalled.exchange(true)) {
-    // A second signal ends the program at once, as it would without a handler, leaving no
-    // half-written output behind (only async-signal-safe calls here).
-    RemoveUnfinishedOutput();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-    return;
-  }
-  stop_signal.store(signal);
-  stop_requested.store(true);
-}
-
-// Installs the stop handlers for the life of a replicated run.
-class StopSignals {
- public:
-  StopSignals() {
-    if (!caught_early.exchange(false)) {
-      stop_signal.store(0);
-      stop_requested.store(false);
-      signalled.store(false);
-    }
-    for (std::size_t i = 0; i < kSignals.size(); ++i) {
-      previous_[i] = std::signal(kSignals[i], OnStopSignal);
-      // A signal ignored from the start (nohup, a shell's background job) stays ignored.
-      if (previous_[i] == SIG_IGN) std::signal(kSignals[i], SIG_IGN);
-    }
-  }
-  ~StopSignals() {
-    for (std::size_t i = 0; i < kSignals.size(); ++i) std::signal(kSignals[i], previous_[i]);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
- private:
-  static constexpr std::array<int, 3> kSignals = kStopSignals;
-  std::array<void (*)(int), 3> previous_{};
-};
 
 // One replication of a run of many, with its log when it keeps one: a bad action or a log
 // that cannot be opened ends it before it starts, with the reason in its messages.
@@ -172,13 +120,6 @@ bool CheckWritable(const std::string& path, std::string& error) {
 
 }  // namespace
 
-void CatchStopSignalsEarly() {
-  caught_early.store(true);
-  for (const int signal : kStopSignals) {
-    if (std::signal(signal, OnStopSignal) == SIG_IGN) std::signal(signal, SIG_IGN);
-  }
-}
-
 std::string ReplicationFile(const std::string& folder, std::int64_t replication,
                             const char* extension) {
   std::array<char, 32> name{};
@@ -254,7 +195,15 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   const bool dump_every = options.dump_dir.has_value();
   const bool dump_first = options.dump_path.has_value();
 
-  StopSignals signals;
+  // The run is stopped by an interrupt, by a failing output, or under MPI by rank 0's word.
+  std::atomic<bool> stop_requested{false};
+  InstallInterruptHandlers({.stop = &stop_requested, .cut_back_log = false});
+  struct Uninstall {
+    Uninstall() = default;
+    Uninstall(const Uninstall&) = delete;
+    Uninstall& operator=(const Uninstall&) = delete;
+    ~Uninstall() { RemoveInterruptHandlers(); }
+  } uninstall;
   ReplicationPlan plan;
   plan.first = first;
   plan.last = options.replication_last;
@@ -432,7 +381,7 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
                 << " ms after the run was stopped: its process or its host is taken as lost, "
                    "and its replications not yet in are not counted\n";
   }
-  const int signal = stop_signal.load();
+  const int signal = PendingInterrupt();
   if (signal != 0) {
     report.Interrupted(SignalName(signal));
     streams.err << "vardello-sim: interrupted by " << SignalName(signal) << ": " << report.Counted()

@@ -7,6 +7,7 @@
 #include "cli/checkpoint.h"
 #include "cli/options.h"
 #include "cli/runner.h"
+#include "cli/signals.h"
 
 namespace vardello {
 
@@ -20,11 +21,6 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
 // Resumes a run of replications from its checkpoint (status 2, nothing touched, when it does
 // not read).
 int ResumeReplicated(const SimOptions& options, const SimStreams& streams);
-
-// Under an MPI launcher, before MPI starts (which takes a while): an interrupt from then on
-// stops the replicated run that follows as soon as it starts, with its report, instead of
-// ending the process with nothing written.
-void CatchStopSignalsEarly();
 
 // The file of replication r in a --dump-dir or --log-dir folder.
 std::string ReplicationFile(const std::string& folder, std::int64_t replication,

@@ -392,7 +392,7 @@ int Runner::WriteOutputs(bool write_dump, bool write_report) {
 
 int Runner::Run() {
   if (std::optional<int> status = Prepare()) return *status;
-  InstallInterruptHandlers();
+  InstallInterruptHandlers({.stop = nullptr, .cut_back_log = true});
   StartUp();
   Facts().actions.clear();
   for (const Action& action : options_.actions) Facts().actions.push_back(action.text);

@@ -48,6 +48,6 @@ struct FairLooks {
   double some_verdict_flagged = 0;
   double some_mark = 0;
 };
-inline constexpr FairLooks kFairLooks{1000, 1 << 20, 0.007, 0.075};
+inline constexpr FairLooks kFairLooks{1000, 1 << 20, 0.007, 0.086};
 
 }  // namespace vardello

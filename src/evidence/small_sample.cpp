@@ -60,6 +60,22 @@ double Pearson(const std::vector<std::int64_t>& observed, const std::vector<doub
 // statistic within this of the observed one counts as equal to it.
 double Tolerance(double statistic) { return 1e-9 * std::max(1.0, statistic); }
 
+// A draw below `bound`, every value as likely: the high half of a draw times the bound, once
+// the low half's first 2^32 mod bound values (which would favour some values) are drawn
+// again; that remainder, the one division, is only needed for a low half below the bound.
+std::uint32_t Below(pcg32& random, std::uint32_t bound) {
+  std::uint64_t scaled = static_cast<std::uint64_t>(random()) * bound;
+  auto low = static_cast<std::uint32_t>(scaled);
+  if (low < bound) {
+    const std::uint32_t threshold = (0u - bound) % bound;
+    while (low < threshold) {
+      scaled = static_cast<std::uint64_t>(random()) * bound;
+      low = static_cast<std::uint32_t>(scaled);
+    }
+  }
+  return static_cast<std::uint32_t>(scaled >> 32);
+}
+
 // Draws cells by their chances: the cumulative chances searched with one uniform draw.
 class CellDrawer {
  public:
@@ -579,34 +595,87 @@ SmallSampleP IndependenceMonteCarlo(const std::vector<std::vector<std::int64_t>>
       std::max_element(row_total.begin(), row_total.end()) - row_total.begin());
   std::int64_t dealt = 0;
   for (std::size_t i = 0; i < rows; ++i) dealt += i == rest ? 0 : row_total[i];
+  // Pearson's statistic is the sum over the cells of count^2 / expected, less the items. The
+  // largest row's count in a column is the column's total less what the other rows drew
+  // there, and a column's total over its expected count in that row is the same for every
+  // column (the items over the row's total), so that row's part is a constant, less a sum
+  // over what was dealt. The statistic of a drawn table is thus summed as its items are
+  // dealt, each adding (2 k + 1) / expected for the k already in its cell, with no pass over
+  // the whole table.
+  std::vector<double> inverse(rows * columns, 0);
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    if (expected[k] > 0) inverse[k] = 1 / expected[k];
+  }
+  const double n_items = static_cast<double>(size);
+  const double rest_items = static_cast<double>(rows > 0 ? row_total[rest] : 0);
+  const double base = rest_items > 0
+                          ? n_items * n_items / rest_items -
+                                2 * n_items * static_cast<double>(dealt) / rest_items - n_items
+                          : 0;
   pcg32 random(seed);
   std::vector<std::int64_t> drawn(rows * columns, 0);
-  const auto draw = [&]() {
-    // Deal the items out in a random order: the rows but the largest take the first ones.
-    const auto n = static_cast<std::uint32_t>(items.size());
-    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(dealt) && i + 1 < n; ++i) {
-      std::swap(items[i], items[i + random(n - i)]);
+  std::vector<std::int64_t> others(columns, 0);
+  const double* rest_inverse = rows > 0 ? &inverse[rest * columns] : nullptr;
+  const auto n = static_cast<std::uint32_t>(items.size());
+  // With one row dealt, its count in a column is also what the largest row misses there: one
+  // count a column, and one weight, the two inverses summed.
+  std::size_t dealt_rows = 0;
+  std::size_t dealt_row = 0;
+  for (std::size_t i = 0; i < rows; ++i) {
+    if (i != rest && row_total[i] > 0) {
+      ++dealt_rows;
+      dealt_row = i;
     }
-    std::fill(drawn.begin(), drawn.end(), 0);
-    std::size_t next = 0;
+  }
+  std::vector<double> weight(columns, 0);
+  if (dealt_rows == 1) {
+    for (std::size_t j = 0; j < columns; ++j) {
+      weight[j] = inverse[dealt_row * columns + j] + rest_inverse[j];
+    }
+  }
+  const auto draw_one_row = [&]() {
+    double part = 0;
+    const auto items_dealt = static_cast<std::uint32_t>(dealt);
+    for (std::uint32_t position = 0; position < items_dealt; ++position) {
+      if (position + 1 < n) {
+        std::swap(items[position], items[position + Below(random, n - position)]);
+      }
+      const auto j = static_cast<std::size_t>(items[position]);
+      part += static_cast<double>(2 * others[j]++ + 1) * weight[j];
+    }
+    for (std::uint32_t k = 0; k < items_dealt; ++k) others[static_cast<std::size_t>(items[k])] = 0;
+    return std::max(0.0, base + part);
+  };
+  const auto draw = [&]() {
+    if (dealt_rows == 1) return draw_one_row();
+    // Deal the items out in a random order, each settled as it is drawn: the rows but the
+    // largest take the first ones. The cells' part and the columns' part are summed apart.
+    double cells_part = 0;
+    double columns_part = 0;
+    std::uint32_t position = 0;
+    for (std::size_t i = 0; i < rows; ++i) {
+      if (i == rest) continue;
+      std::int64_t* row_drawn = &drawn[i * columns];
+      const double* row_inverse = &inverse[i * columns];
+      for (std::int64_t c = 0; c < row_total[i]; ++c, ++position) {
+        if (position + 1 < n) {
+          std::swap(items[position], items[position + Below(random, n - position)]);
+        }
+        const auto j = static_cast<std::size_t>(items[position]);
+        cells_part += static_cast<double>(2 * row_drawn[j]++ + 1) * row_inverse[j];
+        columns_part += static_cast<double>(2 * others[j]++ + 1) * rest_inverse[j];
+      }
+    }
+    for (std::uint32_t k = 0; k < position; ++k) others[static_cast<std::size_t>(items[k])] = 0;
+    position = 0;
     for (std::size_t i = 0; i < rows; ++i) {
       if (i == rest) continue;
       for (std::int64_t c = 0; c < row_total[i]; ++c) {
-        ++drawn[i * columns + static_cast<std::size_t>(items[next++])];
+        drawn[i * columns + static_cast<std::size_t>(items[position++])] = 0;
       }
     }
-    double statistic = 0;
-    for (std::size_t j = 0; j < columns; ++j) {
-      std::int64_t others = 0;
-      for (std::size_t i = 0; i < rows; ++i) others += i == rest ? 0 : drawn[i * columns + j];
-      drawn[rest * columns + j] = column_total[j] - others;
-    }
-    for (std::size_t k = 0; k < drawn.size(); ++k) {
-      if (expected[k] <= 0) continue;
-      const double d = static_cast<double>(drawn[k]) - expected[k];
-      statistic += d * d / expected[k];
-    }
-    return statistic;
+    const double statistic = base + cells_part + columns_part;
+    return std::max(0.0, statistic);
   };
   return WithBound(
       MonteCarloTails(observed, draws, AffordableDraws(dealt, kMonteCarloMostDraws), seed, draw),

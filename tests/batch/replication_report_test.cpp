@@ -26,6 +26,7 @@ ReplicationCounts Replication(std::int64_t shift) {
   for (std::size_t n = 0; n < 36; ++n) counts.range_numbers[n] = 580;
   counts.range_numbers[36] = 360;
   counts.range_numbers[37] = 360;
+  counts.repeats = 100;  // as many as 21600 throws in even cells give
   return counts;
 }
 

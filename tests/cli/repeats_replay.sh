@@ -10,24 +10,7 @@ set -euo pipefail
 sim="$1"
 throws=10000000
 # The queue fill takes 5000 throws of the replay before the test's own.
-python3 - "$((throws + 5000))" <<'PY' |
-import random
-import sys
-n = int(sys.argv[1])
-rng = random.Random(2027)
-faces = "123456"
-out = sys.stdout
-last = None
-chunk = []
-for i in range(n):
-    if last is None or rng.random() >= 0.1:
-        last = f"{rng.choice(faces)} {rng.choice(faces)} {rng.choice(faces)}\n"
-    chunk.append(last)
-    if len(chunk) == 100000:
-        out.write("".join(chunk))
-        chunk = []
-out.write("".join(chunk))
-PY
+"$(dirname "$0")/../../scripts/repeats-replay" "$((throws + 5000))" 0.1 |
   "$sim" --replay - --json --no-progress "random:$throws" | python3 -c '
 import json, sys
 doc = json.load(sys.stdin)

@@ -361,7 +361,7 @@ TEST(ReplicationsTest, AnInterruptReportsTheFinishedReplicationsAndNamesTheOther
   // them started. So the finished ones are counted and the others named as not counted.
   EXPECT_NE(r.out.find("; not counted: "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("-100000; interrupted by SIGINT\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Goodness of fit of the sums"), std::string::npos);
+  EXPECT_NE(r.out.find("Counts against their chances"), std::string::npos);
 }
 
 TEST(ReplicationsTest, AnInterruptOfABillionReplicationsEndsAtOnce) {
@@ -651,6 +651,7 @@ TEST(ReplicationsTest, TheTestsAgainstFairDiceTakeTheSpreadOfTheReplications) {
         {"map_numbers", "map numbers 1-36"},
         {"map_numbers_others", "map numbers, not First or Second"},
         {"hit_by_map_number", "First or Second x map number"},
+        {"repeats", "repeats of the throw before"},
         {"hit_rate", "hit rate"},
         {"share_37", "share of 37"},
         {"share_38", "share of 38"},

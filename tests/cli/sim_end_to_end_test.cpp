@@ -212,6 +212,32 @@ TEST(SimEndToEndTest, A216TestCarriesOverIntoTheNextRandomTest) {
   EXPECT_EQ(dump.at("TextPct(0).Text"), "11.111%");
 }
 
+// The repeats of the throw before are counted over the random tests' throws alone, as the
+// other counts are: a feed test of one throw over and over and a 216 Test in between add none.
+// The replay steps through the 216 cells seven at a time (no two neighbours alike) and repeats
+// a throw at the places chosen; the first random test reads its first throw, then the fill.
+TEST(SimEndToEndTest, TheRepeatsCountTheRandomTestsAlone) {
+  int cell = 0;
+  const auto next = [&cell](bool repeat) {
+    if (!repeat) cell = (cell + 7) % 216;
+    return std::string{static_cast<char>('1' + cell / 36),    ' ',
+                       static_cast<char>('1' + cell / 6 % 6), ' ',
+                       static_cast<char>('1' + cell % 6),     '\n'};
+  };
+  std::string replay = next(false);                          // the first throw
+  for (int i = 0; i < 5000; ++i) replay += next(i == 4990);  // the fill: its repeat is no throw's
+  for (int i = 2; i <= 3000; ++i) replay += next(i % 500 == 0);  // 6 repeats
+  for (int i = 0; i < 400; ++i) replay += next(i > 0);           // the feed test: 399 repeats
+  for (int i = 1; i <= 2000; ++i) replay += next(i % 250 == 0);  // after the 216 Test: 8
+  ScratchDir dir;
+  const SimResult r = RunSimBinary({"--replay", dir.Write("r.txt", replay), "--json", "random:3000",
+                                    "feed:400", "216", "random:2000"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json counts = json::parse(r.out)["random_throws"]["counts"];
+  EXPECT_EQ(counts["throws"], 5000);
+  EXPECT_EQ(counts["repeats"], 14);
+}
+
 TEST(SimEndToEndTest, AResetMakesTheNextTestFillTheQueueAgain) {
   // random:2 reads throw 1, the 5000 fill throws, throw 2. After a reset the feed test's
   // first throw fills again: 5002 more. Without the reset the queue carries over: 2 more.

@@ -435,6 +435,9 @@ TEST(SimLongRunsTest, ADamagedOrForeignCheckpointIsRefusedAndNothingIsTouched) {
   flipped[flipped.size() / 2] ^= 0x01;
   std::string version = good;
   version.replace(0, version.find('\n'), "vardello-sim checkpoint 999");
+  // Format 2 kept no repeats of the throw before: refused by name, not read without them.
+  std::string before_repeats = good;
+  before_repeats.replace(0, before_repeats.find('\n'), "vardello-sim checkpoint 2");
   struct Case {
     std::string bytes;
     const char* says;
@@ -445,6 +448,7 @@ TEST(SimLongRunsTest, ADamagedOrForeignCheckpointIsRefusedAndNothingIsTouched) {
       {flipped, "damaged"},
       {good + "x", "damaged"},
       {version, "another format"},
+      {before_repeats, "another format (2; this program reads 3)"},
       {"test,throw,die1\n", "not a checkpoint of vardello-sim"},
       {"", "not a checkpoint of vardello-sim"},
   };

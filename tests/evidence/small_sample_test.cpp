@@ -195,9 +195,9 @@ TEST(SmallSample, MonteCarloIsTheSameWhateverRanBefore) {
   }
 }
 
-// The same for independence given the margins. A 2 x 3 table with margins fixed has so few
-// arrangements that the exact conditional law is a short sum of hypergeometric terms:
-// P(table) = prod(row totals!) prod(column totals!) / (n! prod(cells!)).
+// The same for independence given the margins. A 2 x 3 table (or 3 x 2) with margins fixed has so
+// few arrangements that the exact conditional law is a short sum of hypergeometric terms: P(table)
+// = prod(row totals!) prod(column totals!) / (n! prod(cells!)).
 TEST(SmallSample, IndependenceMonteCarloAgreesWithTheHypergeometricSum) {
   const std::vector<std::vector<std::vector<std::int64_t>>> tables = {
       {{3, 0, 0}, {1, 4, 4}},
@@ -225,6 +225,36 @@ TEST(SmallSample, IndependenceMonteCarloAgreesWithTheHypergeometricSum) {
         for (int j = 0; j < 3; ++j) lp += lf(static_cast<double>(col[static_cast<std::size_t>(j)]));
         for (const auto& row : t) {
           for (std::int64_t x : row) lp -= lf(static_cast<double>(x));
+        }
+        if (ChiSquareIndependence(t).statistic >= observed - 1e-9) upper += std::exp(lp);
+      }
+    }
+    const SmallSampleP mc = IndependenceMonteCarlo(table, 20000, 9);
+    EXPECT_NEAR(mc.upper_tail, upper, 4 * std::sqrt(upper * (1 - upper) / 20000) + 1e-4);
+  }
+  // Three rows, so that two of them are dealt: 3 x 2 tables, the first column's cells chosen.
+  const std::vector<std::vector<std::vector<std::int64_t>>> three_rows = {
+      {{3, 0}, {0, 2}, {2, 4}},
+      {{1, 1}, {2, 1}, {1, 3}},
+  };
+  for (const auto& table : three_rows) {
+    std::vector<std::int64_t> row(3);
+    for (std::size_t i = 0; i < 3; ++i) row[i] = table[i][0] + table[i][1];
+    const std::int64_t c0 = table[0][0] + table[1][0] + table[2][0];
+    const std::int64_t c1 = table[0][1] + table[1][1] + table[2][1];
+    const double n = static_cast<double>(c0 + c1);
+    const double observed = ChiSquareIndependence(table).statistic;
+    double upper = 0;
+    for (std::int64_t a = 0; a <= std::min(row[0], c0); ++a) {
+      for (std::int64_t b = 0; b <= std::min(row[1], c0 - a); ++b) {
+        const std::int64_t c = c0 - a - b;
+        if (c > row[2]) continue;
+        const std::vector<std::vector<std::int64_t>> t = {
+            {a, row[0] - a}, {b, row[1] - b}, {c, row[2] - c}};
+        double lp = lf(static_cast<double>(c0)) + lf(static_cast<double>(c1)) - lf(n);
+        for (std::int64_t r : row) lp += lf(static_cast<double>(r));
+        for (const auto& cells : t) {
+          for (std::int64_t x : cells) lp -= lf(static_cast<double>(x));
         }
         if (ChiSquareIndependence(t).statistic >= observed - 1e-9) upper += std::exp(lp);
       }

@@ -327,7 +327,8 @@ for line in results["summary"]["lines"]:
 TITLES = {"categories": "categories", "sub_categories": "sub-categories",
           "cells_216": "216 cells", "map_numbers": "map numbers 1-36",
           "map_numbers_others": "map numbers, not First or Second",
-          "hit_by_map_number": "First or Second x map number", "hit_rate": "hit rate",
+          "hit_by_map_number": "First or Second x map number",
+          "repeats": "repeats of the throw before", "hit_rate": "hit rate",
           "share_37": "share of 37", "share_38": "share of 38",
           "first_share": "First among First or Second", "gap_law": "gap law"}
 tests = {row[0]: row for name in ("random-fits", "fair-dice")
