@@ -452,9 +452,8 @@ std::string ReplicationReport::Text() const {
          ", Second " + std::to_string(sums_.second) + ", Both " + std::to_string(sums_.both) +
          "\n\n";
 
-  out += "Goodness of fit of the sums (chi-square)\n";
-  out += FitTable(fits, 14, kFitNameWidth);
-  out += "\n";
+  // The tests of the summed counts are those under the random throws, with their verdicts:
+  // each test is shown once, with one p-value.
   out += EvidenceText(Evidence(), {}) + "\n";
 
   out += "Across the replications: each fit's p-values against an even spread on 0 to 1\n";

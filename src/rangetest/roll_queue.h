@@ -125,6 +125,12 @@ class RollQueue {
   // How many of the `pairs` neighbouring steps of `sums` are the same: those k (0 to pairs - 1)
   // with sums[k + 2] - sums[k + 1] == sums[k + 1] - sums[k].
   static std::int64_t SameSteps(const std::uint64_t* sums, std::size_t pairs);
+  // SameSteps in its forms: one step at a time (the reference the others are held to), two
+  // at a time on every processor, four at a time where HasWideSteps (else not to be called).
+  static std::int64_t SameStepsPlain(const std::uint64_t* sums, std::size_t pairs);
+  static std::int64_t SameStepsPaired(const std::uint64_t* sums, std::size_t pairs);
+  static std::int64_t SameStepsWide(const std::uint64_t* sums, std::size_t pairs);
+  static bool HasWideSteps();
   // The throws pushed so far are none that the repeats count (the fill of the queue): the
   // next throw is counted against the newest of them.
   void SkipRepeats() { paired_ = count_; }

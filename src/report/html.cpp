@@ -15,8 +15,8 @@ body { font-family: "DejaVu Sans", "Liberation Sans", sans-serif; margin: 1.5em 
 h1 { font-size: 1.6em; margin-bottom: 0.2em; }
 h2 { font-size: 1.2em; margin-top: 1.6em; border-bottom: 1px solid #ccc; }
 h3 { font-size: 1.05em; margin: 1.2em 0 0.3em; }
-table { border-collapse: collapse; margin: 0.5em 0; }
-th, td { border: 1px solid #ccc; padding: 0.15em 0.6em; vertical-align: top; }
+table { border-collapse: collapse; margin: 0.5em 0; font-size: 0.94em; }
+th, td { border: 1px solid #ccc; padding: 0.15em 0.4em; vertical-align: top; }
 th { background: #eef2f7; text-align: left; }
 td { font-variant-numeric: tabular-nums; }
 td.number { text-align: right; white-space: nowrap; }
@@ -35,15 +35,37 @@ td.verdict-failed { background: #fde0e3; }
 #summary table td { padding: 0.3em 0.6em; }
 #summary td.word { font-weight: bold; white-space: nowrap; }
 p.worst { font-size: 1.25em; margin: 0.4em 0; }
-table.grid td, table.grid th { text-align: center; padding: 0.1em 0.25em; font-size: 0.75em; }
-table.grid td:first-child { text-align: left; white-space: nowrap; }
-.wide { overflow-x: auto; }
+table.grid td, table.grid th { text-align: center; padding: 0.1em 0.15em; font-size: 0.75em; }
+table.grid td:first-child { text-align: left; min-width: 7em; }
+.wide { overflow-x: auto; max-width: 100%; }
+th.verdict, td.verdict { position: sticky; right: 0; background: #fff; max-width: 11em;
+                         box-shadow: inset 2px 0 #ccc, inset -1px 0 #ccc; }
+th.verdict { background: #eef2f7; }
+td.verdict.verdict-unusual { background: #fff4d6; }
+td.verdict.verdict-suspicious { background: #ffe3cc; }
+td.verdict.verdict-failed { background: #fde0e3; }
+table.grid td:first-child, table.grid th:first-child { position: sticky; left: 0;
+                                                       box-shadow: inset -2px 0 #ccc; }
+table.grid td:last-child, table.grid th:last-child { position: sticky; right: 0;
+                                                     box-shadow: inset 2px 0 #ccc; }
+table.grid td:first-child, table.grid td:last-child { background: #fff; }
+table.grid th:first-child, table.grid th:last-child { background: #eef2f7; }
+table.grid td.verdict-unusual { background: #fff4d6; }
+table.grid td.verdict-suspicious { background: #ffe3cc; }
+table.grid td.verdict-failed { background: #fde0e3; }
 @media print {
   body { max-width: none; margin: 0; padding: 0; font-size: 10pt; }
-  h1, h2, h3 { break-after: avoid; page-break-after: avoid; }
+  h1, h2, h3 { break-after: avoid; page-break-after: avoid; break-inside: avoid; }
   section { break-inside: avoid; page-break-inside: avoid; }
   table, figure, pre, tr { break-inside: avoid; page-break-inside: avoid; }
   .wide { overflow: visible; }
+  /* Paper does not scroll: every column is printed where it falls, and the grid smaller. */
+  th.verdict, td.verdict, table.grid td:first-child, table.grid th:first-child,
+  table.grid td:last-child, table.grid th:last-child { position: static; box-shadow: none; }
+  table.grid td, table.grid th { font-size: 0.7em; padding: 0.1em; }
+  /* A table longer than a page goes on over the next one, its head repeated: kept whole, it
+     would leave its heading alone on a page. */
+  section.long, section.long table { break-inside: auto; page-break-inside: auto; }
 }
 )";
 
@@ -93,7 +115,10 @@ void Paragraphs(std::string& page, const std::vector<std::string>& texts) {
 
 void Table(std::string& page, const ReportTable& table) {
   const bool grid = table.verdict_columns.size() > 3;
-  page += "<section id=\"" + HtmlEscape(table.id) + "-section\">\n";
+  // More rows than a printed page holds.
+  const bool long_table = table.rows.size() > 40;
+  page += "<section id=\"" + HtmlEscape(table.id) + "-section\"" +
+          (long_table ? " class=\"long\"" : "") + ">\n";
   if (!table.heading.empty()) {
     page += "<h2>" + HtmlEscape(table.heading) + "</h2>\n";
     Paragraphs(page, table.intro);
@@ -104,14 +129,22 @@ void Table(std::string& page, const ReportTable& table) {
   }
   page += "<div class=\"wide\"><table id=\"" + HtmlEscape(table.id) + "\"" +
           (grid ? " class=\"grid\"" : "") + ">\n<thead><tr>";
-  for (const std::string& head : table.header) page += "<th>" + HtmlEscape(head) + "</th>";
+  // A table's one verdict column is its answer: it keeps to the right edge of the table's
+  // box when the table is wider than the window, so it is read without scrolling.
+  const bool kept = !grid && table.verdict_columns.size() == 1;
+  for (std::size_t i = 0; i < table.header.size(); ++i) {
+    page += kept && Contains(table.verdict_columns, i) ? "<th class=\"verdict\">" : "<th>";
+    page += HtmlEscape(table.header[i]) + "</th>";
+  }
   page += "</tr></thead>\n<tbody>\n";
   for (const auto& row : table.rows) {
     page += "<tr>";
     for (std::size_t i = 0; i < row.size(); ++i) {
       const std::string text = Contains(table.count_columns, i) ? Grouped(row[i]) : row[i];
-      std::string cls = Contains(table.verdict_columns, i) ? VerdictClass(row[i]) : "";
-      if (cls.empty() && i > 0 && LooksNumeric(text)) cls = "number";
+      const bool verdict = Contains(table.verdict_columns, i);
+      std::string cls = verdict ? VerdictClass(row[i]) : "";
+      if (cls.empty() && i > 0 && !verdict && LooksNumeric(text)) cls = "number";
+      if (kept && verdict) cls = cls.empty() ? "verdict" : "verdict " + cls;
       page += cls.empty() ? "<td>" : "<td class=\"" + cls + "\">";
       page += HtmlEscape(text) + "</td>";
     }
@@ -122,9 +155,10 @@ void Table(std::string& page, const ReportTable& table) {
   page += "</section>\n";
 }
 
-// A figure and its unit, and an error and its sign, are not parted at a line's end.
+// A figure and its unit, and an error and its sign, are not parted at a line's end. A line
+// may break after a hyphen even before a no-break space, so a word joiner holds the sign to it.
 std::string KeptTogether(std::string text) {
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"+- ", "+-&nbsp;"},
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"+- ", "+-&#8288;&nbsp;"},
                                  std::pair<std::string, std::string>{" %", "&nbsp;%"}}) {
     for (std::size_t at = text.find(from); at != std::string::npos;
          at = text.find(from, at + to.size())) {

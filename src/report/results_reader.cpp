@@ -754,8 +754,10 @@ bool ReadReplications(const json& doc, Results& results, std::string& error) {
                          ", Both " + Text(Field(sums, "both")) + ".");
   results.tables.push_back(std::move(summed));
 
+  // The tests of the sums are shown, with their verdicts, among the random throws' tests; a
+  // file written before those were kept shows the sums' fits on their own.
   const json& fits = Field(doc, "goodness_of_fit");
-  if (fits.is_array()) {
+  if (fits.is_array() && !Field(Field(doc, "random_throws"), "tests_of_fit").is_array()) {
     ReportTable table = NewTable("fits", "Goodness of fit of the sums (chi-square)",
                                  {"Counts", "Throws", "Chi-square", "df", "p-value"});
     table.count_columns = {1};

@@ -361,7 +361,7 @@ TEST(ReplicationsTest, AnInterruptReportsTheFinishedReplicationsAndNamesTheOther
   // them started. So the finished ones are counted and the others named as not counted.
   EXPECT_NE(r.out.find("; not counted: "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("-100000; interrupted by SIGINT\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Goodness of fit of the sums"), std::string::npos);
+  EXPECT_NE(r.out.find("Counts against their chances"), std::string::npos);
 }
 
 TEST(ReplicationsTest, AnInterruptOfABillionReplicationsEndsAtOnce) {

@@ -8,6 +8,8 @@
 #include <deque>
 #include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "rangetest/range_fixture.h"
 
@@ -80,6 +82,32 @@ TEST(RollQueueTest, RepeatsCountAsThePlainNeighboursDo) {
   queue->CountRepeats();
   EXPECT_EQ(queue->Repeats(), plain);
   EXPECT_GT(plain, throws / 10);
+}
+
+// Each form of the repeats count against the plain one, over every length around the forms'
+// rounds and from every start within a round, on sums whose steps repeat often, and alike in
+// one lane only (the lanes must all be compared).
+TEST(RollQueueTest, EachFormCountsSameStepsAsThePlainOne) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> die(1, 2);
+  std::vector<std::uint64_t> sums{0};
+  for (int n = 0; n < 300; ++n) {
+    const int first = die(random);
+    sums.push_back(sums.back() + RollQueue::InLanes(first, n % 7 == 0 ? 3 : 1, 1));
+  }
+  using Form = std::int64_t (*)(const std::uint64_t*, std::size_t);
+  std::vector<std::pair<const char*, Form>> forms{{"paired", &RollQueue::SameStepsPaired},
+                                                  {"dispatched", &RollQueue::SameSteps}};
+  if (RollQueue::HasWideSteps()) forms.emplace_back("wide", &RollQueue::SameStepsWide);
+  for (const auto& [name, form] : forms) {
+    for (std::size_t start = 0; start < 8; ++start) {
+      for (std::size_t pairs = 0; start + pairs + 2 <= sums.size(); ++pairs) {
+        ASSERT_EQ(form(&sums[start], pairs), RollQueue::SameStepsPlain(&sums[start], pairs))
+            << name << " from " << start << ", " << pairs << " pairs";
+      }
+    }
+  }
+  EXPECT_GT(RollQueue::SameStepsPlain(sums.data(), sums.size() - 2), 50);
 }
 
 TEST(RollQueueTest, RunsOutsideTheThrowsHeldSumToNothing) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -430,6 +431,9 @@ TEST(ReportTest, ReplicationsAndTheirMergeWriteAPageWithTheSummaryFirst) {
     }
     EXPECT_NE(page.find("<figure id=\"chart-range-shares\">"), std::string::npos) << name;
     EXPECT_NE(page.find("--replications 4 random:3000"), std::string::npos) << name;
+    // Each test of the summed counts once, in the table that gives its verdict.
+    EXPECT_NE(page.find("<table id=\"random-fits\">"), std::string::npos) << name;
+    EXPECT_EQ(page.find("<table id=\"fits\">"), std::string::npos) << name;
   }
 }
 
@@ -460,6 +464,9 @@ TEST(ReportTest, TheChartsOfReplicationsHaveTheirErrorsFromTheReplications) {
 
   doc.erase("random_throws");
   ASSERT_TRUE(ReadResults(doc.dump(), results, error)) << error;
+  // Without its tests of the random throws, the file's fits of the sums are its only tests.
+  EXPECT_TRUE(std::any_of(results.tables.begin(), results.tables.end(),
+                          [](const ReportTable& table) { return table.id == "fits"; }));
   EXPECT_TRUE(results.charts.range_errors.empty());
   EXPECT_NE(results.charts.range_errors_note, "");
   EXPECT_TRUE(results.charts.checkpoints.empty());
