@@ -39,7 +39,7 @@ table.grid td, table.grid th { text-align: center; padding: 0.1em 0.15em; font-s
 table.grid td:first-child { text-align: left; min-width: 7em; }
 .wide { overflow-x: auto; max-width: 100%; }
 th.verdict, td.verdict { position: sticky; right: 0; background: #fff; max-width: 11em;
-                         box-shadow: inset 2px 0 #ccc; }
+                         box-shadow: inset 2px 0 #ccc, inset -1px 0 #ccc; }
 th.verdict { background: #eef2f7; }
 td.verdict.verdict-unusual { background: #fff4d6; }
 td.verdict.verdict-suspicious { background: #ffe3cc; }
@@ -155,9 +155,10 @@ void Table(std::string& page, const ReportTable& table) {
   page += "</section>\n";
 }
 
-// A figure and its unit, and an error and its sign, are not parted at a line's end.
+// A figure and its unit, and an error and its sign, are not parted at a line's end. A line
+// may break after a hyphen even before a no-break space, so a word joiner holds the sign to it.
 std::string KeptTogether(std::string text) {
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"+- ", "+-&nbsp;"},
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"+- ", "+-&#8288;&nbsp;"},
                                  std::pair<std::string, std::string>{" %", "&nbsp;%"}}) {
     for (std::size_t at = text.find(from); at != std::string::npos;
          at = text.find(from, at + to.size())) {

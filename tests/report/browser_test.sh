@@ -5,9 +5,10 @@
 # become a report; the page must be valid HTML5 (tidy), load in headless chromium with no
 # console message at all (an error, a blocked fetch or script would show there), open with
 # the summary, hold the run's figures and every verdict word of its results in the rows they
-# belong to (the DOM as chromium built it), label the p-value chart's axis with numbers, and
-# show the charts: in the screenshot, the bars of the range and map shares stand above or
-# below the even share as the counts say.
+# belong to (the DOM as chromium built it), label the p-value chart's axis with numbers, keep
+# every verdict cell whole in the window at 800 and at 400 px, and show the charts: in the
+# screenshot, the bars of the range and map shares stand above or below the even share as the
+# counts say.
 #
 #   browser_test.sh VARDELLO_SIM VARDELLO_REPORT
 #
@@ -58,6 +59,22 @@ if ! browse --dump-dom >"$scratch/dom.html" 2>"$scratch/dom.err" || [ ! -s "$scr
 fi
 browse --window-size=1000,11000 --screenshot="$scratch/shot.png" >/dev/null 2>"$scratch/shot.err"
 convert "$scratch/shot.png" -depth 8 ppm:"$scratch/shot.ppm"
+
+# Every verdict cell of a table with one verdict column stands whole inside the window, at
+# 800 px and at a phone's 400 px, however wide its table: a copy of the page paints those cells
+# a colour nothing else has, and each cell of that colour found in the screenshot must be
+# closed on its right by its own edge (a cell cut off by its scrolling box is not).
+sed 's#</head>#<style>th.verdict, td.verdict { background: \#00ff00 !important; }</style></head>#' \
+  "$scratch/report.html" >"$scratch/marked.html"
+for width in 800 400; do
+  profile="$(mktemp -d -p "$scratch")"
+  timeout 60 chromium "${flags[@]}" --user-data-dir="$profile" --window-size="$width,16000" \
+    --screenshot="$scratch/marked-$width.png" "file://$scratch/marked.html" >/dev/null 2>&1
+  convert "$scratch/marked-$width.png" -fill black +opaque '#00ff00' -fill white -opaque '#00ff00' \
+    -define connected-components:verbose=true -define connected-components:area-threshold=50 \
+    -connected-components 4 null: | grep -E 'gray\(255\)|\(255,255,255\)' >"$scratch/cells-$width.txt" || true
+  convert "$scratch/marked-$width.png" -depth 8 ppm:"$scratch/marked-$width.ppm"
+done
 
 python3 - "$scratch" "$name" <<'PY'
 import html.parser, json, re, sys
@@ -186,6 +203,26 @@ for family in results["checkpoints"]["families"]:
 labels = [t for t in dom.pvalue_texts if re.fullmatch(r"1(e[-+]?[0-9]+)?", t)]
 if len(labels) < 2 or any(t.endswith("...") or t.endswith("\u2026") for t in dom.pvalue_texts):
     failures.append(f"p-value chart labels: {dom.pvalue_texts}")
+
+# The verdict cells in the window, whole: one painted block for each, with the table's border
+# just right of it: its own edge, which a cell cut off by its scrolling box has lost.
+marked = len(re.findall(r'<t[hd] class="verdict[ "]', open(f"{scratch}/dom.html").read()))
+for width in (800, 400):
+    with open(f"{scratch}/marked-{width}.ppm", "rb") as f:
+        shot = f.read()
+    w, h = map(int, re.match(rb"P6\s+(\d+)\s+(\d+)\s+\d+\s", shot).group(1, 2))
+    begin = len(re.match(rb"P6\s+\d+\s+\d+\s+\d+\s", shot).group(0))
+    blocks = [tuple(map(int, m.groups())) for m in
+              (re.search(r"(\d+)x(\d+)\+(\d+)\+(\d+)", line)
+               for line in open(f"{scratch}/cells-{width}.txt")) if m]
+    if len(blocks) != marked:
+        failures.append(f"at {width} px: {len(blocks)} verdict cells in view of {marked}")
+    for bw, bh, x, y in blocks:
+        right, middle = x + bw, y + bh // 2
+        border = right < w and all(
+            abs(c - 0xCC) <= 24 for c in shot[begin + 3 * (middle * w + right):][:3])
+        if not border:
+            failures.append(f"at {width} px: the verdict cell at {x},{y} is cut off")
 
 scoreboard = {row[0]: row[1] for row in dom.tables.get("scoreboard", [])[1:]}
 for row in results["scoreboard"]["rows"]:
