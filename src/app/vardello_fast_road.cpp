@@ -25,7 +25,8 @@ namespace {
 // rare branch that keeps them. Ends early after a throw with both, which may let events run
 // (`events_ran`), or before a throw it cannot make: then gives that throw's cell (its number
 // is n, its dice in `dice`) for the steady step, and otherwise -1. Keeps `roll_number` at the
-// throw in hand wherever events may run.
+// throw in hand wherever events may run. Set at the start of a cache line, so that where its
+// loop falls against the lines does not move with the code around it (it was worth some 2%).
 //
 // The dice come from `dice_source` (a small handle, passed in registers), whose Begin() gives a
 // thrower held in registers (Roll().cell, then Done() to write it back); each throw made is
@@ -33,10 +34,11 @@ namespace {
 // run of misses (Miss, then Done()), a hit with what the range test made of it (Hit). A throw
 // left unmade is the caller's, and so is telling the sink of it.
 template <class DiceSource, class Sink>
-[[gnu::noinline]] int ThrowSteadily(DiceSource dice_source, Sink& sink, StatsTable& stats,
-                                    RangeExperiment& range, DiceRoll& dice, std::int32_t& n,
-                                    const std::int32_t until, std::int32_t& roll_number,
-                                    bool& events_ran) {
+[[gnu::noinline, gnu::aligned(64)]] int ThrowSteadily(DiceSource dice_source, Sink& sink,
+                                                      StatsTable& stats, RangeExperiment& range,
+                                                      DiceRoll& dice, std::int32_t& n,
+                                                      const std::int32_t until,
+                                                      std::int32_t& roll_number, bool& events_ran) {
   auto thrower = dice_source.Begin();
   auto out = sink.Begin();
   CellTally tally(stats);
