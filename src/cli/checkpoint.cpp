@@ -106,9 +106,9 @@ bool ReadCheckpoint(const std::string& path, CheckpointResume& resume, std::stri
     return false;
   };
   std::string body;
-  if (!ReadCheckpointBody(path, body, error)) return false;
-  StateReader in(body);
-  if (const std::optional<std::string> fault = CheckpointHeadFault(in, false)) return fail(*fault);
+  std::optional<StateReader> opened;
+  if (!OpenCheckpoint(path, false, body, opened, error)) return false;
+  StateReader& in = *opened;
   resume = CheckpointResume{};
   if (!LoadOptions(in, resume.options)) return fail("the checkpoint does not read: " + in.Error());
   if (std::string fault;
@@ -151,9 +151,9 @@ bool ReadReplicationCheckpoint(const std::string& path, ReplicationCheckpoint& c
     return false;
   };
   std::string body;
-  if (!ReadCheckpointBody(path, body, error)) return false;
-  StateReader in(body);
-  if (const std::optional<std::string> fault = CheckpointHeadFault(in, true)) return fail(*fault);
+  std::optional<StateReader> opened;
+  if (!OpenCheckpoint(path, true, body, opened, error)) return false;
+  StateReader& in = *opened;
   checkpoint = ReplicationCheckpoint{};
   SimOptions& o = checkpoint.options;
   bool jobs_given = false;

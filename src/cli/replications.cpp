@@ -211,6 +211,31 @@ class CheckpointRows {
   std::int64_t count_ = 0;
 };
 
+// Writes a counted result's dumps: its --dump-dir file when `fresh` (one counted from a
+// checkpoint has its file already), and --dump for the first replication. False with `failure`
+// set when one cannot be written.
+bool WriteDumps(const SimOptions& options, const ReplicationResult& result, bool fresh,
+                std::ostream& out, std::string& failure) {
+  if (options.dump_dir && fresh) {
+    const std::string path = ReplicationFile(*options.dump_dir, result.replication, "txt");
+    if (!WriteWhole(path, result.dump, failure)) {
+      failure = path + ": cannot write the dump: " + failure;
+      return false;
+    }
+  }
+  if (!options.dump_path || result.replication != options.replication_first) return true;
+  if (*options.dump_path == "-") {
+    out << result.dump << std::flush;
+    if (!out) failure = "writing the dump to standard output failed";
+    return static_cast<bool>(out);
+  }
+  if (!WriteWhole(*options.dump_path, result.dump, failure)) {
+    failure = *options.dump_path + ": cannot write the dump: " + failure;
+    return false;
+  }
+  return true;
+}
+
 // What each replication is given: the seed and the options its program runs with.
 ReplicationSetup SetupOf(const SimOptions& options, std::uint64_t seed) {
   ReplicationSetup setup;
@@ -402,22 +427,7 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   const auto count = [&](const ReplicationResult& result, bool fresh) {
     report.Add(result.replication, result.counts, result.fits.empty() ? nullptr : &result.fits);
     std::string failure;
-    bool written = true;
-    if (dump_every && fresh) {
-      const std::string path = ReplicationFile(*options.dump_dir, result.replication, "txt");
-      written = WriteWhole(path, result.dump, failure);
-      if (!written) failure = path + ": cannot write the dump: " + failure;
-    }
-    if (written && dump_first && result.replication == first) {
-      if (*options.dump_path == "-") {
-        streams.out << result.dump << std::flush;
-        written = static_cast<bool>(streams.out);
-        if (!written) failure = "writing the dump to standard output failed";
-      } else {
-        written = WriteWhole(*options.dump_path, result.dump, failure);
-        if (!written) failure = *options.dump_path + ": cannot write the dump: " + failure;
-      }
-    }
+    const bool written = WriteDumps(options, result, fresh, streams.out, failure);
     if (!written) {
       if (progress) progress->Finish();
       streams.err << "vardello-sim: " << failure << '\n';

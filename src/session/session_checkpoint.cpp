@@ -216,6 +216,17 @@ std::optional<std::string> CheckpointHeadFault(StateReader& in, bool replication
   return std::nullopt;
 }
 
+bool OpenCheckpoint(const std::string& path, bool replications, std::string& body,
+                    std::optional<StateReader>& in, std::string& error) {
+  if (!ReadCheckpointBody(path, body, error)) return false;
+  in.emplace(body);
+  if (const std::optional<std::string> fault = CheckpointHeadFault(*in, replications)) {
+    error = path + ": " + *fault;
+    return false;
+  }
+  return true;
+}
+
 bool IsReplicationCheckpoint(const std::string& path) {
   std::string body;
   std::string error;

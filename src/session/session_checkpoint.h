@@ -34,6 +34,12 @@ void SaveCheckpointHead(StateWriter& out, bool replications);
 // What is wrong with the head, if anything.
 std::optional<std::string> CheckpointHeadFault(StateReader& in, bool replications);
 
+// The body of the checkpoint at `path`, checked, with `in` set to read it from the first field
+// after its head, which is checked to be of this program's version (and of a run of
+// replications when `replications`): false with `error` set ("FILE: what is wrong") when not.
+bool OpenCheckpoint(const std::string& path, bool replications, std::string& body,
+                    std::optional<StateReader>& in, std::string& error);
+
 // True when `path` reads as a checkpoint of a run of replications (whatever else is wrong with
 // it); a resume of any other file is read as a plain run's.
 bool IsReplicationCheckpoint(const std::string& path);
