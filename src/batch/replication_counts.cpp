@@ -172,4 +172,45 @@ bool AddWithinLoadedRange(ReplicationCounts& sums, const ReplicationCounts& row)
   return within;
 }
 
+void AppendReplicationRow(std::string& rows, const ReplicationResult& result) {
+  StateWriter out;
+  out.Ints("numbers", PackNumbers(result));
+  out.Text("texts", PackTexts(result));
+  rows += out.Result();
+}
+
+bool LoadReplicationRows(StateReader& in, std::int64_t first, std::int64_t count,
+                         std::vector<ReplicationResult>& finished, std::string& fault) {
+  const auto fail = [&](std::string what) {
+    fault = std::move(what);
+    return false;
+  };
+  // The rows are held to what one replication counts, as a merge holds its inputs' rows.
+  ReplicationCounts sums;
+  for (std::int64_t i = 0; i < count; ++i) {
+    std::vector<std::int64_t> numbers;
+    std::string texts;
+    ReplicationResult result;
+    if (!in.Ints("numbers", numbers) || !in.Text("texts", texts)) return fail(in.Error());
+    const std::string replication = std::to_string(first + i);
+    if (!UnpackResult(numbers, texts, result) || result.replication != first + i || !result.run ||
+        !result.finished) {
+      return fail("replication " + replication + " is not a finished result");
+    }
+    // An exit status, which a replication that ran to its end gives as 0 or a failure's.
+    if (result.status < 0 || result.status > 255) {
+      return fail("replication " + replication + ": field status out of range");
+    }
+    if (const std::string counts_fault = CountsFault(result.counts); !counts_fault.empty()) {
+      return fail("replication " + replication + ": field " + counts_fault);
+    }
+    if (!AddWithinLoadedRange(sums, result.counts)) {
+      return fail("replication " + replication +
+                  ": the counts add up past 2^53, more than any run counts");
+    }
+    finished.push_back(std::move(result));
+  }
+  return true;
+}
+
 }  // namespace vardello

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/vardello.h"
+#include "core/state_io.h"
 #include "evidence/fit_section.h"
 
 namespace vardello {
@@ -70,5 +71,14 @@ std::string PackTexts(const ReplicationResult& result);
 // False when the numbers are not a packed result.
 bool UnpackResult(const std::vector<std::int64_t>& numbers, const std::string& texts,
                   ReplicationResult& result);
+
+// The finished results as a checkpoint of a run of replications holds them, one row after
+// another; `rows` is appended to as replications finish, so a checkpoint does not pack them all
+// again.
+void AppendReplicationRow(std::string& rows, const ReplicationResult& result);
+// Reads `count` rows, replications `first` on, each a finished result whose counts hold
+// together: false with `fault` set (what follows "the checkpoint does not read: ") when not.
+bool LoadReplicationRows(StateReader& in, std::int64_t first, std::int64_t count,
+                         std::vector<ReplicationResult>& finished, std::string& fault);
 
 }  // namespace vardello

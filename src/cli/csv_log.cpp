@@ -18,6 +18,9 @@ namespace vardello {
 namespace {
 
 constexpr std::size_t kBufferBytes = 1 << 20;
+// The file's blocks are taken this far ahead of what is written: taken in one go, they cost
+// the writes less than block by block as each write reaches them.
+constexpr off_t kReserveAhead = off_t{32} << 20;
 
 // The log file open now and the length of its whole rows, for the signal handler.
 std::atomic<int> open_log_fd{-1};
@@ -124,6 +127,27 @@ void CsvLog::WriteFill(int test, const DiceRoll& dice) {
   ++rows_;
 }
 
+void CsvLog::Reserve() {
+  const auto end = static_cast<off_t>(flushed_bytes_ + used_);
+  if (!reserving_ || end <= reserved_) return;
+  // Beyond the end of the file, which keeps its length: a file system that cannot do it, or
+  // has no room, is written as before (and the writes report a full disk).
+  const off_t from = static_cast<off_t>(flushed_bytes_);
+  if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, from, end - from + kReserveAhead) != 0) {
+    reserving_ = false;
+    return;
+  }
+  reserved_ = end + kReserveAhead;
+}
+
+void CsvLog::GiveBackReserve() {
+  // Cutting the file to its own length frees the blocks taken beyond it.
+  if (fd_ >= 0 && reserved_ > static_cast<off_t>(flushed_bytes_) &&
+      ::ftruncate(fd_, static_cast<off_t>(flushed_bytes_)) == 0) {
+    reserved_ = 0;
+  }
+}
+
 void CsvLog::Fail(int error) { Fail(std::string(std::strerror(error != 0 ? error : EIO))); }
 
 void CsvLog::Fail(const std::string& reason) {
@@ -150,6 +174,7 @@ bool CsvLog::Flush() {
       return false;
     }
   } else if (fd_ >= 0) {
+    Reserve();
     std::size_t done = 0;
     while (done < used_) {
       const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
@@ -184,6 +209,7 @@ bool CsvLog::Close(std::string& error) {
   if (!IsOpen()) return true;
   Flush();
   if (fd_ >= 0) {
+    GiveBackReserve();
     open_log_fd.store(-1);
     if (::close(fd_) != 0 && !failed_) Fail(errno);
     fd_ = -1;

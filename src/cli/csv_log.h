@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -68,6 +70,10 @@ class CsvLog {
  private:
   void Fail(int error);
   void Fail(const std::string& reason);
+  // Takes the file's blocks ahead of a write out of the buffer; GiveBackReserve frees those
+  // beyond the rows written, when the log is closed.
+  void Reserve();
+  void GiveBackReserve();
 
   int fd_ = -1;
   std::ostream* stream_ = nullptr;
@@ -79,6 +85,9 @@ class CsvLog {
   std::uint64_t flushed_bytes_ = 0;
   bool failed_ = false;
   std::string error_;
+  // The file's blocks are taken up to reserved_; reserving_ turns off when that fails.
+  off_t reserved_ = 0;
+  bool reserving_ = true;
 };
 
 // Writes every throw of a program to a log as it is made: the throws of the fast road in

@@ -3,6 +3,8 @@
 
 #include "cli/csv_row.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -113,70 +115,116 @@ void CsvRowMaker::Carry() {
   }
 }
 
-void CsvRowMaker::MakeMiss(int cell, std::int16_t map_number) {
-  MissText& miss = misses_[static_cast<std::size_t>(cell)];
-  const CountedThrow counted = CountedMiss(0, cell, map_number);
-  char* const begin = miss.text.data();
-  char* out = PutFlagsAndEnd(PutMiddle(begin, counted), counted);
-  miss.length = static_cast<std::uint8_t>(out - begin);
-  miss.map_number = map_number;
+void CsvRowMaker::MakeMisses(const std::array<std::int16_t, 216>& map_numbers) {
+  for (std::size_t cell = 0; cell < misses_.size(); ++cell) {
+    if (misses_made_ && miss_maps_[cell] == map_numbers[cell]) continue;
+    MissText& miss = misses_[cell];
+    const CountedThrow counted = CountedMiss(0, static_cast<int>(cell), map_numbers[cell]);
+    char* const begin = miss.text.data();
+    char* out = PutFlagsAndEnd(PutMiddle(begin, counted), counted);
+    miss.length = static_cast<std::uint8_t>(out - begin);
+  }
+  miss_maps_ = map_numbers;
+  misses_made_ = true;
+  longest_miss_ = 0;
+  for (const MissText& miss : misses_) longest_miss_ = std::max(longest_miss_, miss.length);
+}
+
+template <std::size_t kMissBytes>
+char* CsvRowMaker::PutRows(char* out, const std::int16_t*& cell, const std::int16_t* end,
+                           std::int64_t number, const CountedThrow*& counted) {
+  // The head in locals that no row's bytes can alias, so that they stay in registers; the
+  // last digit and its comma as one number, bytes in the order they are stored.
+  char head[sizeof(head_)];
+  std::memcpy(head, head_.data(), sizeof(head));
+  std::size_t length = head_length_;
+  const char first[2] = {static_cast<char>('0' + last_digit_), ','};
+  std::uint16_t digit_and_comma = 0;
+  std::memcpy(&digit_and_comma, first, 2);
+  constexpr std::uint16_t kOneUp = std::endian::native == std::endian::little ? 1 : 1 << 8;
+  const MissText* const misses = misses_.data();
+  const std::int16_t* const start = cell;
+  const std::int16_t* at = cell;
+  bool in_place = true;
+  for (;;) {
+    const int this_cell = *at;
+    if (this_cell == ThrowBatch::kCounted) [[unlikely]] {
+      if (counted->roll_number != number + (at - start)) {
+        in_place = false;
+        break;
+      }
+      std::memcpy(out, head, sizeof(head));
+      std::memcpy(out + length, &digit_and_comma, 2);
+      out = PutTail(out + length + 2, *counted++);
+    } else {
+      std::memcpy(out, head, sizeof(head));
+      std::memcpy(out + length, &digit_and_comma, 2);
+      out += length + 2;
+      const MissText& miss = misses[this_cell];
+      std::memcpy(out, miss.text.data(), kMissBytes);
+      out += miss.length;
+    }
+    ++at;
+    if (at == end) break;
+    char digit = 0;
+    std::memcpy(&digit, &digit_and_comma, 1);
+    if (digit == '9') [[unlikely]] {
+      last_digit_ = 9;
+      Carry();
+      std::memcpy(head, head_.data(), sizeof(head));
+      length = head_length_;
+      digit_and_comma = static_cast<std::uint16_t>(digit_and_comma - 9 * kOneUp);
+    } else {
+      digit_and_comma = static_cast<std::uint16_t>(digit_and_comma + kOneUp);
+    }
+  }
+  if (in_place) {
+    char digit = 0;
+    std::memcpy(&digit, &digit_and_comma, 1);
+    last_digit_ = static_cast<std::uint8_t>(digit - '0');
+    number_ = static_cast<std::int32_t>(number + (at - start) - 1);
+  } else {
+    // The head already moved on to the throw not written: made anew for the next row.
+    number_ = -1;
+  }
+  cell = at;
+  return out;
 }
 
 char* CsvRowMaker::PutBatch(char* out, int test, const ThrowBatch& batch, std::size_t from,
                             std::size_t to, const CountedThrow*& counted) {
-  // The loop's state in locals: a row's bytes may alias anything, members included.
-  const std::int16_t* const cells = batch.cells;
   const std::array<std::int16_t, 216>& map_numbers = *batch.map_numbers;
-  std::int32_t number = batch.first_number + static_cast<std::int32_t>(from);
-  bool head_ready = false;  // head_ and `digit` hold number - 1
-  std::uint8_t digit = 0;
-  std::uint8_t length = 0;
-  for (std::size_t k = from; k < to; ++k, ++number) {
-    const int cell = cells[k];
-    if (cell == ThrowBatch::kCounted) [[unlikely]] {
-      if (head_ready) {
-        number_ = number - 1;
-        last_digit_ = digit;
-      }
+  if (!misses_made_ || miss_maps_ != map_numbers) [[unlikely]]
+    MakeMisses(map_numbers);
+  const bool short_misses = longest_miss_ <= 32;
+  const std::int16_t* const cells = batch.cells;
+  // Wide enough to go one past the last throw number there is.
+  std::int64_t number = batch.first_number + static_cast<std::int64_t>(from);
+  std::size_t k = from;
+  while (k < to) {
+    if (cells[k] == ThrowBatch::kCounted && counted->roll_number != number) [[unlikely]] {
+      // A whole throw whose number is not the one in its place: made as Put makes any row.
       out = Put(out, test, *counted++);
-      head_ready = false;
+      ++k;
+      ++number;
       continue;
     }
-    if (head_ready && digit < 9) [[likely]] {
-      ++digit;
-    } else {
-      // The first miss after a whole throw, or a carry: the head made anew.
-      if (head_ready) {
-        number_ = number - 1;
-        last_digit_ = digit;
-      }
-      MoveHead(test, number);
-      digit = last_digit_;
-      length = head_length_;
-      head_ready = true;
-    }
-    std::memcpy(out, head_.data(), head_.size());
-    out += length;
-    out[0] = static_cast<char>('0' + digit);
-    out[1] = ',';
-    out += 2;
-    const MissText* miss = &misses_[static_cast<std::size_t>(cell)];
-    const std::int16_t map_number = map_numbers[static_cast<std::size_t>(cell)];
-    if (miss->map_number != map_number) [[unlikely]]
-      MakeMiss(cell, map_number);
-    std::memcpy(out, miss->text.data(), miss->text.size());
-    out += miss->length;
-  }
-  if (head_ready) {
-    number_ = number - 1;
-    last_digit_ = digit;
+    MoveHead(test, static_cast<std::int32_t>(number));
+    const std::int16_t* at = cells + k;
+    out = short_misses ? PutRows<32>(out, at, cells + to, number, counted)
+                       : PutRows<48>(out, at, cells + to, number, counted);
+    const auto made = static_cast<std::size_t>(at - (cells + k));
+    k += made;
+    number += static_cast<std::int64_t>(made);
   }
   return out;
 }
 
 char* CsvRowMaker::Put(char* out, int test, const CountedThrow& counted) {
-  out = PutTestAndNumber(out, test, counted.roll_number);
+  return PutTail(PutTestAndNumber(out, test, counted.roll_number), counted);
+}
 
+char* CsvRowMaker::PutTail(char* out, const CountedThrow& counted) {
   const int d1 = counted.dice(1);
   const int d2 = counted.dice(2);
   const int d3 = counted.dice(3);
@@ -187,7 +235,8 @@ char* CsvRowMaker::Put(char* out, int test, const CountedThrow& counted) {
         Low16(counted.category.primary) | Low16(counted.category.sub) << 16 |
         (feed ? 0
               : Low16(counted.range.map_number) << 32 | Low16(counted.range.range_number) << 48);
-    Middle& middle = middles_[feed ? 1 : 0][static_cast<std::size_t>(CellOfFaces(d1, d2, d3))];
+    const std::size_t way = feed ? 2 : static_cast<std::size_t>(counted.range.range_number & 1);
+    Middle& middle = middles_[way][static_cast<std::size_t>(CellOfFaces(d1, d2, d3))];
     if (middle.length == 0 || middle.key != key) [[unlikely]] {
       middle.key = key;
       middle.length =

@@ -42,17 +42,18 @@ class CsvRowMaker {
                  const CountedThrow*& counted);
 
  private:
-  struct Middle {
+  // Room for the longest middle of real dice: five numbers of up to six characters and
+  // their commas, copied whole.
+  struct alignas(64) Middle {
+    std::array<char, 48> text{};
     std::uint64_t key = 0;
     std::uint8_t length = 0;  // 0: not made yet
-    std::array<char, 48> text{};
   };
 
   // The text of a miss's row after the throw number: dice to range number, then "0,0,0\n".
-  struct MissText {
-    std::int16_t map_number = -1;  // -1: not made yet
+  struct alignas(64) MissText {
+    std::array<char, 48> text{};
     std::uint8_t length = 0;
-    std::array<char, 32> text{};
   };
 
   // "TEST,NUMBER," with the number one up from the last row's (the fast case) or anew. Only
@@ -82,7 +83,17 @@ class CsvRowMaker {
   void SetHead(int test, std::int32_t number);
   // The last digit from 9 to 0, the number in head_ one up.
   void Carry();
-  void MakeMiss(int cell, std::int16_t map_number);
+  // The misses' texts for the map numbers of a batch.
+  void MakeMisses(const std::array<std::int16_t, 216>& map_numbers);
+  // The rows from `cell` on, up to `end` or a whole throw whose number is not the one in its
+  // place (the first row's is `number`, and is not such a throw), where `cell` is left. head_
+  // and last_digit_ hold `number` when called, and number_ the last row's after. Copies
+  // kMissBytes of a miss's text, which holds every miss's text whole.
+  template <std::size_t kMissBytes>
+  char* PutRows(char* out, const std::int16_t*& cell, const std::int16_t* end, std::int64_t number,
+                const CountedThrow*& counted);
+  // The row of a whole throw after "TEST,NUMBER,".
+  char* PutTail(char* out, const CountedThrow& counted);
 
   int test_ = -1;
   std::int32_t number_ = -1;
@@ -91,9 +102,14 @@ class CsvRowMaker {
   std::uint8_t head_length_ = 0;
   std::uint8_t number_start_ = 0;  // where the number starts in head_
   std::uint8_t last_digit_ = 0;
-  // By feed or not, then by the 216-cell index.
-  std::array<std::array<Middle, 216>, 2> middles_{};
+  // By the range number's last bit (a hit's range number goes between two) or feed, then by
+  // the 216-cell index.
+  std::array<std::array<Middle, 216>, 3> middles_{};
   std::array<MissText, 216> misses_{};
+  // The map numbers the misses' texts were made for.
+  std::array<std::int16_t, 216> miss_maps_{};
+  bool misses_made_ = false;
+  std::uint8_t longest_miss_ = 0;
 };
 
 }  // namespace vardello

@@ -286,14 +286,10 @@ std::optional<Action> ParseAction(std::string_view word, std::string& error) {
   return std::nullopt;
 }
 
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
-  ParsedCommandLine result;
-  SimOptions options;
+namespace {
 
-  CLI::App app(kDescription, "vardello-sim");
-  app.footer(kFooter);
-  app.set_version_flag("--version", std::string("vardello-sim ") + VARDELLO_VERSION);
-
+// The options' texts as typed, before they are checked and taken into SimOptions.
+struct OptionTexts {
   std::string seed_text;
   std::string replay;
   std::string queue_size;
@@ -313,80 +309,73 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   std::string dump_dir;
   std::string log_dir;
   std::string fail_on;
+};
 
-  // Exclusions and ranges are checked after parsing, so that the help stays plain.
-  app.add_option("--seed", seed_text, "Seed the random source once from the unsigned 64-bit S")
+// Every option and its help; exclusions and ranges are checked after parsing, so that the help
+// stays plain.
+void DeclareOptions(CLI::App& app, OptionTexts& t, SimOptions& options) {
+  app.add_option("--seed", t.seed_text, "Seed the random source once from the unsigned 64-bit S")
       ->type_name("S");
-  app.add_option("--replay", replay, "Take every random throw from FILE ('-': standard input)")
+  app.add_option("--replay", t.replay, "Take every random throw from FILE ('-': standard input)")
       ->type_name("FILE");
-  app.add_option("--queue-size", queue_size,
+  app.add_option("--queue-size", t.queue_size,
                  "Type Q into the Queue Size box before the first action")
       ->type_name("Q");
   app.add_option("--update-exponent", options.update_exponent,
                  "UpdateExponent 0 to 3, by E more presses of \"Faster Speed\"")
       ->type_name("E");
-  app.add_option("--loaded", loaded,
+  app.add_option("--loaded", t.loaded,
                  "Throw loaded dice: face F weighs W against 1 for the others (as 6=1.02)")
       ->type_name("F=W,...");
-  app.add_option("--log", log_path, "Write one CSV row per counted throw ('-': stdout)")
+  app.add_option("--log", t.log_path, "Write one CSV row per counted throw ('-': stdout)")
       ->type_name("FILE");
-  app.add_option("--dump", dump_path, "Write the window's state at the end ('-': stdout)")
+  app.add_option("--dump", t.dump_path, "Write the window's state at the end ('-': stdout)")
       ->type_name("FILE");
-  app.add_option("--report", report_path, "Write the report to FILE (default '-': stdout)")
+  app.add_option("--report", t.report_path, "Write the report to FILE (default '-': stdout)")
       ->type_name("FILE");
   app.add_flag("--json", options.json, "Write the report as one JSON document");
-  app.add_option("--checkpoint", checkpoint_path, "Save the whole state of the run to FILE")
+  app.add_option("--checkpoint", t.checkpoint_path, "Save the whole state of the run to FILE")
       ->type_name("FILE");
   app.add_option("--checkpoint-every", options.checkpoint_every,
                  "Seconds between two checkpoints (default 60)")
       ->type_name("SECONDS");
-  app.add_option("--resume", resume_path, "Continue the run saved in the checkpoint FILE")
+  app.add_option("--resume", t.resume_path, "Continue the run saved in the checkpoint FILE")
       ->type_name("FILE");
   app.add_flag("--checkpoints", options.checkpoints,
                "Test the random throws again at every doubling, 2^10 throws on");
-  app.add_option("--html", html_path,
+  app.add_option("--html", t.html_path,
                  "Also write the report as one HTML page with charts, by vardello-report "
                  "('-': stdout)")
       ->type_name("FILE");
-  app.add_flag("--progress", progress, "Show a progress line on standard error");
-  app.add_flag("--no-progress", no_progress,
+  app.add_flag("--progress", t.progress, "Show a progress line on standard error");
+  app.add_flag("--no-progress", t.no_progress,
                "Show none (default: a line only when standard error is a terminal)");
-  app.add_option("--replications", replications_text,
+  app.add_option("--replications", t.replications_text,
                  "Run the actions R times, each on a fresh program with its own stream")
       ->type_name("R");
-  app.add_option("--jobs", jobs_text, "Run J replications at once (default: every processor)")
+  app.add_option("--jobs", t.jobs_text, "Run J replications at once (default: every processor)")
       ->type_name("J");
-  app.add_option("--replication-range", range_text,
+  app.add_option("--replication-range", t.range_text,
                  "Run only replications A to B of the seed (one job of an array)")
       ->type_name("A-B");
-  app.add_option("--dump-dir", dump_dir, "Write every replication's dump into DIR")
+  app.add_option("--dump-dir", t.dump_dir, "Write every replication's dump into DIR")
       ->type_name("DIR");
-  app.add_option("--log-dir", log_dir, "Write every replication's log into DIR")->type_name("DIR");
-  app.add_option("--fail-on", fail_on,
+  app.add_option("--log-dir", t.log_dir, "Write every replication's log into DIR")
+      ->type_name("DIR");
+  app.add_option("--fail-on", t.fail_on,
                  "Exit with status 4 when a verdict of the summary is LEVEL or worse (unusual, "
                  "suspicious or failed)")
       ->type_name("LEVEL");
-  app.add_option("ACTION", words, "What to press, in order (see ACTIONS)")->type_name("");
+  app.add_option("ACTION", t.words, "What to press, in order (see ACTIONS)")->type_name("");
+}
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = app.exit(e, out, err);
-    result.out = out.str();
-    result.err = err.str();
-    if (code != 0) result.err = "vardello-sim: " + result.err;
-    result.exit_status = code == 0 ? 0 : 2;
-    return result;
-  }
+std::optional<std::string> Refused(std::string message) { return message; }
 
-  const auto fail = [&result](const std::string& message) {
-    result.exit_status = 2;
-    result.err = "vardello-sim: " + message + "\nRun with --help for more information.\n";
-    return result;
-  };
-
+// The options of any run: the throws' source, the outputs, checkpoint and resume. The first
+// fault found, if any.
+std::optional<std::string> TakeRunOptions(const CLI::App& app, const OptionTexts& t,
+                                          SimOptions& options) {
+  const auto fail = Refused;
   if (app.count("--seed") > 0 && app.count("--replay") > 0) {
     return fail("--seed and --replay exclude each other: a replayed run draws no random numbers");
   }
@@ -395,57 +384,58 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   if (app.count("--loaded") > 0) {
     std::string error;
-    options.face_weights = ParseFaceWeights(loaded, error);
+    options.face_weights = ParseFaceWeights(t.loaded, error);
     if (!options.face_weights) return fail(error);
   }
-  if (progress && no_progress) return fail("--progress and --no-progress exclude each other");
+  if (t.progress && t.no_progress) return fail("--progress and --no-progress exclude each other");
   if (options.update_exponent < 0 || options.update_exponent > 3) {
     return fail("--update-exponent: E must be 0, 1, 2 or 3");
   }
   if (app.count("--seed") > 0) {
     std::uint64_t seed = 0;
-    if (!ParseUnsigned64(seed_text, seed)) {
-      return fail("--seed: '" + seed_text + "' is not an unsigned 64-bit number");
+    if (!ParseUnsigned64(t.seed_text, seed)) {
+      return fail("--seed: '" + t.seed_text + "' is not an unsigned 64-bit number");
     }
     options.seed = seed;
   }
   if (app.count("--replay") > 0) {
-    if (replay.empty()) return fail("--replay: the file name is empty");
-    options.replay_path = replay;
+    if (t.replay.empty()) return fail("--replay: the file name is empty");
+    options.replay_path = t.replay;
   }
   if (app.count("--queue-size") > 0) {
-    if (!IsOneLineUtf8(queue_size)) {
+    if (!IsOneLineUtf8(t.queue_size)) {
       return fail("--queue-size: the text must be one line of UTF-8 text");
     }
-    options.queue_size = queue_size;
+    options.queue_size = t.queue_size;
   }
   if (app.count("--fail-on") > 0) {
-    options.fail_on = VerdictFromName(fail_on);
+    options.fail_on = VerdictFromName(t.fail_on);
     if (!options.fail_on || *options.fail_on == Verdict::Normal) {
-      return fail("--fail-on: LEVEL must be unusual, suspicious or failed, not '" + fail_on + "'");
+      return fail("--fail-on: LEVEL must be unusual, suspicious or failed, not '" + t.fail_on +
+                  "'");
     }
   }
   if (app.count("--html") > 0) {
-    if (html_path.empty()) return fail("--html: the file name is empty");
-    options.html_path = html_path;
+    if (t.html_path.empty()) return fail("--html: the file name is empty");
+    options.html_path = t.html_path;
   }
   if (app.count("--log") > 0) {
-    if (log_path.empty()) return fail("--log: the file name is empty");
-    options.log_path = log_path;
+    if (t.log_path.empty()) return fail("--log: the file name is empty");
+    options.log_path = t.log_path;
   }
   if (app.count("--dump") > 0) {
-    if (dump_path.empty()) return fail("--dump: the file name is empty");
-    options.dump_path = dump_path;
+    if (t.dump_path.empty()) return fail("--dump: the file name is empty");
+    options.dump_path = t.dump_path;
   }
   if (app.count("--report") > 0) {
-    if (report_path.empty()) return fail("--report: the file name is empty");
-    options.report_path = report_path;
+    if (t.report_path.empty()) return fail("--report: the file name is empty");
+    options.report_path = t.report_path;
   }
   if (app.count("--checkpoint") > 0) {
-    if (checkpoint_path.empty() || checkpoint_path == "-") {
+    if (t.checkpoint_path.empty() || t.checkpoint_path == "-") {
       return fail("--checkpoint: give a file name (standard output cannot be replaced whole)");
     }
-    options.checkpoint_path = checkpoint_path;
+    options.checkpoint_path = t.checkpoint_path;
   }
   if (!(options.checkpoint_every >= 0.001 && options.checkpoint_every <= 1e9)) {
     return fail("--checkpoint-every: SECONDS must be a number from 0.001 to 1000000000");
@@ -454,7 +444,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     return fail("--checkpoint-every needs --checkpoint FILE");
   }
   if (app.count("--resume") > 0) {
-    if (resume_path.empty()) return fail("--resume: the file name is empty");
+    if (t.resume_path.empty()) return fail("--resume: the file name is empty");
     // The run goes on as it was started: its options are in the checkpoint.
     for (const CLI::Option* option : app.get_options()) {
       const std::string name = option->get_name();
@@ -465,7 +455,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       return fail("--resume takes the run's options and actions from the checkpoint; " +
                   (name.empty() ? std::string("ACTION") : name) + " cannot be given beside it");
     }
-    options.resume_path = resume_path;
+    options.resume_path = t.resume_path;
   }
   if (options.log_path == "-" && options.checkpoint_path) {
     return fail("--checkpoint needs a log file that can be cut back on resume, not --log -");
@@ -490,9 +480,16 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                   "--report FILE)");
     }
   }
+  return std::nullopt;
+}
+
+// The options of a run of replications, and what they exclude.
+std::optional<std::string> TakeReplicationOptions(const CLI::App& app, const OptionTexts& t,
+                                                  SimOptions& options) {
+  const auto fail = Refused;
   if (app.count("--replications") > 0) {
     std::uint64_t r = 0;
-    if (!ParseUnsigned64(replications_text, r) || r < 1 ||
+    if (!ParseUnsigned64(t.replications_text, r) || r < 1 ||
         r > static_cast<std::uint64_t>(kMaxReplications)) {
       return fail("--replications: R must be a whole number from 1 to " +
                   std::to_string(kMaxReplications));
@@ -505,13 +502,13 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
           "--replications and --replication-range exclude each other: A-B names the "
           "replications to run");
     }
-    const std::size_t dash = range_text.find('-');
+    const std::size_t dash = t.range_text.find('-');
     std::uint64_t a = 0;
     std::uint64_t b = 0;
-    if (dash == std::string::npos || !ParseUnsigned64(range_text.substr(0, dash), a) ||
-        !ParseUnsigned64(range_text.substr(dash + 1), b) || a < 1 || b < a ||
+    if (dash == std::string::npos || !ParseUnsigned64(t.range_text.substr(0, dash), a) ||
+        !ParseUnsigned64(t.range_text.substr(dash + 1), b) || a < 1 || b < a ||
         b > static_cast<std::uint64_t>(kMaxReplications)) {
-      return fail("--replication-range: '" + range_text +
+      return fail("--replication-range: '" + t.range_text +
                   "' is not A-B with 1 <= A <= B <= " + std::to_string(kMaxReplications));
     }
     options.replication_first = static_cast<std::int64_t>(a);
@@ -520,18 +517,18 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   if (app.count("--jobs") > 0) {
     std::uint64_t j = 0;
-    if (!ParseUnsigned64(jobs_text, j) || j < 1 || j > static_cast<std::uint64_t>(kMaxJobs)) {
+    if (!ParseUnsigned64(t.jobs_text, j) || j < 1 || j > static_cast<std::uint64_t>(kMaxJobs)) {
       return fail("--jobs: J must be a whole number from 1 to " + std::to_string(kMaxJobs));
     }
     options.jobs = static_cast<int>(j);
   }
   if (app.count("--dump-dir") > 0) {
-    if (dump_dir.empty()) return fail("--dump-dir: the folder name is empty");
-    options.dump_dir = dump_dir;
+    if (t.dump_dir.empty()) return fail("--dump-dir: the folder name is empty");
+    options.dump_dir = t.dump_dir;
   }
   if (app.count("--log-dir") > 0) {
-    if (log_dir.empty()) return fail("--log-dir: the folder name is empty");
-    options.log_dir = log_dir;
+    if (t.log_dir.empty()) return fail("--log-dir: the folder name is empty");
+    options.log_dir = t.log_dir;
   }
   if (options.Replicated() && options.replay_path) {
     return fail(
@@ -547,10 +544,14 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     return fail(std::string(options.log_dir ? "--log-dir" : "--dump-dir") +
                 " needs replications: --replications R above 1, or --replication-range A-B");
   }
-  if (progress) options.progress = true;
-  if (no_progress) options.progress = false;
 
-  for (const std::string& word : words) {
+  return std::nullopt;
+}
+
+// The actions, in order; the default test when none is given (and nothing is resumed).
+std::optional<std::string> TakeActions(const OptionTexts& t, SimOptions& options) {
+  const auto fail = Refused;
+  for (const std::string& word : t.words) {
     std::string error;
     std::optional<Action> action = ParseAction(word, error);
     if (!action) return fail(error);
@@ -561,6 +562,48 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     options.actions.push_back(*ParseAction("random", unused));
     options.actions.back().text = "random:" + std::to_string(kDefaultTestCount);
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+  ParsedCommandLine result;
+  SimOptions options;
+
+  CLI::App app(kDescription, "vardello-sim");
+  app.footer(kFooter);
+  app.set_version_flag("--version", std::string("vardello-sim ") + VARDELLO_VERSION);
+
+  OptionTexts texts;
+  DeclareOptions(app, texts, options);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = app.exit(e, out, err);
+    result.out = out.str();
+    result.err = err.str();
+    if (code != 0) result.err = "vardello-sim: " + result.err;
+    result.exit_status = code == 0 ? 0 : 2;
+    return result;
+  }
+
+  const auto fail = [&result](const std::string& message) {
+    result.exit_status = 2;
+    result.err = "vardello-sim: " + message + "\nRun with --help for more information.\n";
+    return result;
+  };
+
+  if (std::optional<std::string> fault = TakeRunOptions(app, texts, options)) return fail(*fault);
+  if (std::optional<std::string> fault = TakeReplicationOptions(app, texts, options)) {
+    return fail(*fault);
+  }
+  if (texts.progress) options.progress = true;
+  if (texts.no_progress) options.progress = false;
+  if (std::optional<std::string> fault = TakeActions(texts, options)) return fail(*fault);
   result.options = std::move(options);
   return result;
 }

@@ -172,6 +172,160 @@ bool CheckReplicatedOutputs(const SimOptions& options, std::optional<std::string
   return ready;
 }
 
+// The checkpoint keeps the finished replications that come first in order, 1 to k with none
+// missing: results arrive in order, so once one is missing the later ones are run again on
+// resume. Each is kept without its messages, and without its dump unless --dump needs it again
+// (the --dump-dir files are written already).
+class CheckpointRows {
+ public:
+  CheckpointRows(bool kept, std::int64_t first, bool keep_first_dump)
+      : prefix_(kept), first_(first), keep_first_dump_(keep_first_dump) {}
+
+  void Keep(const ReplicationResult& result) {
+    if (!prefix_) return;
+    if (!result.run || !result.finished || result.replication != first_ + count_) {
+      prefix_ = false;
+      return;
+    }
+    ReplicationResult kept;
+    kept.replication = result.replication;
+    kept.run = result.run;
+    kept.finished = result.finished;
+    kept.status = result.status;
+    kept.counts = result.counts;
+    if (keep_first_dump_ && result.replication == first_) kept.dump = result.dump;
+    AppendReplicationRow(rows_, kept);
+    ++count_;
+  }
+  // A replication is missing: none after it is kept.
+  void Broken() { prefix_ = false; }
+
+  std::int64_t Count() const { return count_; }
+  const std::string& Rows() const { return rows_; }
+
+ private:
+  bool prefix_;
+  std::int64_t first_;
+  bool keep_first_dump_;
+  std::string rows_;
+  std::int64_t count_ = 0;
+};
+
+// Writes a counted result's dumps: its --dump-dir file when `fresh` (one counted from a
+// checkpoint has its file already), and --dump for the first replication. False with `failure`
+// set when one cannot be written.
+bool WriteDumps(const SimOptions& options, const ReplicationResult& result, bool fresh,
+                std::ostream& out, std::string& failure) {
+  if (options.dump_dir && fresh) {
+    const std::string path = ReplicationFile(*options.dump_dir, result.replication, "txt");
+    if (!WriteWhole(path, result.dump, failure)) {
+      failure = path + ": cannot write the dump: " + failure;
+      return false;
+    }
+  }
+  if (!options.dump_path || result.replication != options.replication_first) return true;
+  if (*options.dump_path == "-") {
+    out << result.dump << std::flush;
+    if (!out) failure = "writing the dump to standard output failed";
+    return static_cast<bool>(out);
+  }
+  if (!WriteWhole(*options.dump_path, result.dump, failure)) {
+    failure = *options.dump_path + ": cannot write the dump: " + failure;
+    return false;
+  }
+  return true;
+}
+
+// What each replication is given: the seed and the options its program runs with.
+ReplicationSetup SetupOf(const SimOptions& options, std::uint64_t seed) {
+  ReplicationSetup setup;
+  setup.seed = seed;
+  setup.settings.face_weights = options.face_weights;
+  setup.settings.update_exponent = options.update_exponent;
+  setup.settings.queue_size = options.queue_size;
+  setup.actions = options.actions;
+  return setup;
+}
+
+// What the report says the run was asked.
+ReplicationSettings SettingsOf(const SimOptions& options, std::uint64_t seed,
+                               bool seed_from_clock) {
+  ReplicationSettings settings;
+  settings.version = std::string(SimVersion());
+  settings.seed = seed;
+  settings.seed_from_clock = seed_from_clock;
+  for (const Action& action : options.actions) settings.actions.push_back(action.text);
+  settings.queue_size = options.queue_size;
+  settings.update_exponent = options.update_exponent;
+  settings.face_weights = options.face_weights;
+  return settings;
+}
+
+// The report of an interrupted run says so, and standard error which replications it counted.
+void SayInterrupted(int signal, ReplicationReport& report, std::ostream& err) {
+  report.Interrupted(SignalName(signal));
+  err << "vardello-sim: interrupted by " << SignalName(signal) << ": " << report.Counted()
+      << " replications counted";
+  if (!report.MissingRanges().empty()) {
+    err << "; not counted:";
+    for (const auto& [a, b] : report.MissingRanges()) {
+      err << ' ' << a;
+      if (b != a) err << '-' << b;
+    }
+  }
+  err << '\n';
+}
+
+// The report goes to standard output, or whole into its file: written beside it, then renamed
+// over it. The JSON's rows come straight from their temporary file, not through memory. False,
+// said on standard error, when it could not be written.
+bool WriteReport(const SimOptions& options, ReplicationReport& report, const SimStreams& streams) {
+  std::string error;
+  const bool to_file = options.report_path && *options.report_path != "-";
+  const auto write_report = [&](std::ostream& out, std::string& failure) {
+    if (options.json) return report.WriteJson(out, failure);
+    out << report.Text();
+    return true;
+  };
+  if (to_file) {
+    const std::string& path = *options.report_path;
+    if (!WriteWholeStreamed(path, write_report, error)) {
+      streams.err << "vardello-sim: " << path << ": cannot write the report"
+                  << (error.empty() ? std::string() : ": " + error) << '\n';
+      return false;
+    }
+    return true;
+  }
+  errno = 0;
+  bool written = write_report(streams.out, error);
+  streams.out << std::flush;
+  written = written && static_cast<bool>(streams.out);
+  if (!written) {
+    if (error.empty() && errno != 0) error = std::strerror(errno);
+    streams.err << "vardello-sim: writing the report failed"
+                << (error.empty() ? std::string() : ": " + error) << '\n';
+  }
+  return written;
+}
+
+// The --html page, made by `report_program` from the report's JSON. False, said on `err`, when
+// it could not be made.
+bool WriteHtml(const SimOptions& options, const std::string& report_program,
+               ReplicationReport& report, std::ostream& err) {
+  const bool to_file = options.report_path && *options.report_path != "-";
+  std::ostringstream json_text;
+  std::string html_error;
+  const bool kept = report.WriteJson(json_text, html_error);
+  const std::string name =
+      options.json && to_file ? *options.report_path : "the results of these replications";
+  if (!kept ||
+      !WriteHtmlReport(report_program, json_text.str(), *options.html_path, name, html_error)) {
+    err << "vardello-sim: " << html_error << '\n';
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiSession* mpi,
@@ -210,12 +364,7 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   plan.jobs = options.jobs ? *options.jobs : AvailableProcessors();
   plan.stop = &stop_requested;
   plan.mpi = mpi;
-  ReplicationSetup setup;
-  setup.seed = seed;
-  setup.settings.face_weights = options.face_weights;
-  setup.settings.update_exponent = options.update_exponent;
-  setup.settings.queue_size = options.queue_size;
-  setup.actions = options.actions;
+  const ReplicationSetup setup = SetupOf(options, seed);
   plan.work = [&](std::int64_t replication, ReplicationControl& control) {
     std::optional<std::string> log_path;
     if (options.log_dir) log_path = ReplicationFile(*options.log_dir, replication, "csv");
@@ -228,14 +377,8 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
     return result;
   };
 
-  ReplicationSettings settings;
-  settings.version = std::string(SimVersion());
-  settings.seed = seed;
-  settings.seed_from_clock = resumed ? resumed->seed_from_clock : !options.seed;
-  for (const Action& action : options.actions) settings.actions.push_back(action.text);
-  settings.queue_size = options.queue_size;
-  settings.update_exponent = options.update_exponent;
-  settings.face_weights = options.face_weights;
+  const ReplicationSettings settings =
+      SettingsOf(options, seed, resumed ? resumed->seed_from_clock : !options.seed);
   ReplicationReport report(settings, first, options.replication_last, options.json);
 
   const double per_replication = ThrowsPerReplication(options);
@@ -251,30 +394,8 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   int status = kExitDone;
   std::int64_t delivered = 0;
 
-  // The checkpoint keeps the finished replications that come first in order, 1 to k with none
-  // missing: results arrive in order, so once one is missing the later ones are run again on
-  // resume. Each is kept without its messages, and without its dump unless --dump needs it
-  // again (the --dump-dir files are written already).
-  std::string checkpoint_rows;
-  std::int64_t checkpoint_count = 0;
-  bool checkpoint_prefix = true;
+  CheckpointRows checkpoint_rows(options.checkpoint_path.has_value(), first, dump_first);
   bool checkpoint_failed = false;
-  const auto keep_for_checkpoint = [&](const ReplicationResult& result) {
-    if (!options.checkpoint_path || !checkpoint_prefix) return;
-    if (!result.run || !result.finished || result.replication != first + checkpoint_count) {
-      checkpoint_prefix = false;
-      return;
-    }
-    ReplicationResult kept;
-    kept.replication = result.replication;
-    kept.run = result.run;
-    kept.finished = result.finished;
-    kept.status = result.status;
-    kept.counts = result.counts;
-    if (dump_first && result.replication == first) kept.dump = result.dump;
-    AppendReplicationRow(checkpoint_rows, kept);
-    ++checkpoint_count;
-  };
   const auto seconds = [] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -287,10 +408,11 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
     saved.resume_path.reset();
     saved.progress.reset();
     std::string failure;
-    const bool written = WriteWhole(*options.checkpoint_path,
-                                    ReplicationCheckpointText(saved, settings.seed_from_clock,
-                                                              checkpoint_count, checkpoint_rows),
-                                    failure);
+    const bool written =
+        WriteWhole(*options.checkpoint_path,
+                   ReplicationCheckpointText(saved, settings.seed_from_clock,
+                                             checkpoint_rows.Count(), checkpoint_rows.Rows()),
+                   failure);
     pacing.Taken(start, seconds());
     if (written) return true;
     if (progress) progress->Finish();
@@ -305,22 +427,7 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   const auto count = [&](const ReplicationResult& result, bool fresh) {
     report.Add(result.replication, result.counts, result.fits.empty() ? nullptr : &result.fits);
     std::string failure;
-    bool written = true;
-    if (dump_every && fresh) {
-      const std::string path = ReplicationFile(*options.dump_dir, result.replication, "txt");
-      written = WriteWhole(path, result.dump, failure);
-      if (!written) failure = path + ": cannot write the dump: " + failure;
-    }
-    if (written && dump_first && result.replication == first) {
-      if (*options.dump_path == "-") {
-        streams.out << result.dump << std::flush;
-        written = static_cast<bool>(streams.out);
-        if (!written) failure = "writing the dump to standard output failed";
-      } else {
-        written = WriteWhole(*options.dump_path, result.dump, failure);
-        if (!written) failure = *options.dump_path + ": cannot write the dump: " + failure;
-      }
-    }
+    const bool written = WriteDumps(options, result, fresh, streams.out, failure);
     if (!written) {
       if (progress) progress->Finish();
       streams.err << "vardello-sim: " << failure << '\n';
@@ -336,11 +443,11 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
     if (result.status != kExitDone && status == kExitDone) status = result.status;
     if (!result.run || !result.finished) {
       report.Missing(result.replication);
-      keep_for_checkpoint(result);
+      checkpoint_rows.Keep(result);
       return;
     }
     count(result, true);
-    keep_for_checkpoint(result);
+    checkpoint_rows.Keep(result);
     if (writer && options.checkpoint_path && pacing.Due(seconds()) && !write_checkpoint()) {
       // A checkpoint that cannot be written stops the run, as any failing output does.
       stop_requested.store(true);
@@ -351,14 +458,14 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
   plan.not_started = [&](std::int64_t from, std::int64_t to) {
     delivered += to - from + 1;
     report.Missing(from, to);
-    checkpoint_prefix = false;
+    checkpoint_rows.Broken();
   };
   if (resumed != nullptr) {
     for (const ReplicationResult& result : resumed->finished) {
       ++delivered;
       if (result.status != kExitDone && status == kExitDone) status = result.status;
       count(result, false);
-      keep_for_checkpoint(result);
+      checkpoint_rows.Keep(result);
     }
     plan.first = first + static_cast<std::int64_t>(resumed->finished.size());
   }
@@ -382,57 +489,11 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
                    "and its replications not yet in are not counted\n";
   }
   const int signal = PendingInterrupt();
-  if (signal != 0) {
-    report.Interrupted(SignalName(signal));
-    streams.err << "vardello-sim: interrupted by " << SignalName(signal) << ": " << report.Counted()
-                << " replications counted";
-    if (!report.MissingRanges().empty()) {
-      streams.err << "; not counted:";
-      for (const auto& [a, b] : report.MissingRanges()) {
-        streams.err << ' ' << a;
-        if (b != a) streams.err << '-' << b;
-      }
-    }
-    streams.err << '\n';
-  }
-  // The report goes to standard output, or whole into its file: written beside it, then
-  // renamed over it. The JSON's rows come straight from their temporary file, not through
-  // memory.
-  const bool to_file = options.report_path && *options.report_path != "-";
-  const std::string path = to_file ? *options.report_path : std::string();
-  const auto write_report = [&](std::ostream& out, std::string& failure) {
-    if (options.json) return report.WriteJson(out, failure);
-    out << report.Text();
-    return true;
-  };
-  if (to_file) {
-    if (!WriteWholeStreamed(path, write_report, error)) {
-      streams.err << "vardello-sim: " << path << ": cannot write the report"
-                  << (error.empty() ? std::string() : ": " + error) << '\n';
-      status = kExitFailed;
-    }
-  } else {
-    errno = 0;
-    bool written = write_report(streams.out, error);
-    streams.out << std::flush;
-    written = written && static_cast<bool>(streams.out);
-    if (!written) {
-      if (error.empty() && errno != 0) error = std::strerror(errno);
-      streams.err << "vardello-sim: writing the report failed"
-                  << (error.empty() ? std::string() : ": " + error) << '\n';
-      status = kExitFailed;
-    }
-  }
-  if (options.html_path && report_program) {
-    std::ostringstream json_text;
-    std::string html_error;
-    const bool kept = report.WriteJson(json_text, html_error);
-    const std::string name = options.json && to_file ? path : "the results of these replications";
-    if (!kept ||
-        !WriteHtmlReport(*report_program, json_text.str(), *options.html_path, name, html_error)) {
-      streams.err << "vardello-sim: " << html_error << '\n';
-      status = kExitFailed;
-    }
+  if (signal != 0) SayInterrupted(signal, report, streams.err);
+  if (!WriteReport(options, report, streams)) status = kExitFailed;
+  if (options.html_path && report_program &&
+      !WriteHtml(options, *report_program, report, streams.err)) {
+    status = kExitFailed;
   }
   // A lost rank is a failure of the run, whatever stopped it.
   if (!lost_ranks.empty()) return kExitFailed;

@@ -88,8 +88,9 @@ TEST(CsvRowTest, FastRowsAreThePlainRows) {
 }
 
 // A batch's rows are the plain rows of its throws, a miss's as of CountedMiss: across carries
-// and new digits of the throw number, whole throws between misses, batches that go on from
-// the last and batches of another test, written in pieces as the log's buffer takes them.
+// and new digits of the throw number, whole throws between misses (a hit's range number going
+// between two, now and then a number out of its place), batches that go on from the last and
+// batches of another test, written in pieces as the log's buffer takes them.
 TEST(CsvRowTest, BatchRowsAreThePlainRows) {
   std::mt19937 random(29);
   std::array<std::int16_t, 216> map_numbers{};
@@ -107,9 +108,11 @@ TEST(CsvRowTest, BatchRowsAreThePlainRows) {
         const int cell = static_cast<int>(random() % 216);
         if (random() % 9 == 0) {
           CountedThrow whole = CountedMiss(first + k, cell, 5);
-          whole.range.range_number = 37;
+          whole.range.range_number = static_cast<std::int16_t>(37 + random() % 2);
           whole.range.first = true;
           whole.range.hit = true;
+          // Now and then one whose number is not its place in the batch.
+          if (random() % 40 == 0) whole.roll_number += 1000;
           counted.push_back(whole);
           cells.push_back(ThrowBatch::kCounted);
           plain += PlainCsvRow(test, whole);
