@@ -111,8 +111,11 @@ TEST(CsvRowTest, BatchRowsAreThePlainRows) {
           whole.range.range_number = static_cast<std::int16_t>(37 + random() % 2);
           whole.range.first = true;
           whole.range.hit = true;
-          // Now and then one whose number is not its place in the batch.
-          if (random() % 40 == 0) whole.roll_number += 1000;
+          // Now and then one whose number is not its place in the batch (down rather than
+          // up near the largest throw number, which has no room above it).
+          if (random() % 40 == 0) {
+            whole.roll_number += whole.roll_number > 1000000 ? -1000 : 1000;
+          }
           counted.push_back(whole);
           cells.push_back(ThrowBatch::kCounted);
           plain += PlainCsvRow(test, whole);
