@@ -116,6 +116,15 @@ void AddSetting(Results& results, const char* name, const json& value) {
   if (!value.is_null()) results.settings.emplace_back(name, Text(value));
 }
 
+// The loading of the dice, for a run or a run of many: the weights of faces 1 to 6.
+void AddLoadedDice(Results& results, const json& doc) {
+  const json& weights = Field(Field(doc, "loaded"), "face_weights");
+  if (!weights.is_array()) return;
+  std::string text = "every die shows faces 1 to 6 with weights";
+  for (const json& w : weights) text += " " + Figure(w);
+  results.settings.emplace_back("loaded dice", text);
+}
+
 void ReadSettings(const json& doc, Results& results) {
   const json& replay = Field(doc, "replay");
   if (replay.is_object()) {
@@ -135,12 +144,7 @@ void ReadSettings(const json& doc, Results& results) {
   AddSetting(results, "actions run", Field(doc, "actions_run"));
   AddSetting(results, "replay ran out", Field(doc, "replay_ran_out"));
   AddSetting(results, "bad line in the replay", Field(doc, "replay_fault"));
-  const json& weights = Field(Field(doc, "loaded"), "face_weights");
-  if (weights.is_array()) {
-    std::string text = "every die shows faces 1 to 6 with weights";
-    for (const json& w : weights) text += " " + Figure(w);
-    results.settings.emplace_back("loaded dice", text);
-  }
+  AddLoadedDice(results, doc);
   const json& interruption = Field(doc, "interruption");
   if (interruption.is_object()) {
     results.settings.emplace_back("interrupted",
@@ -676,12 +680,7 @@ bool ReadReplications(const json& doc, Results& results, std::string& error) {
   }
   AddSetting(results, "queue size typed", Field(doc, "queue_size"));
   AddSetting(results, "update exponent", Field(doc, "update_exponent"));
-  const json& weights = Field(Field(doc, "loaded"), "face_weights");
-  if (weights.is_array()) {
-    std::string text = "every die shows faces 1 to 6 with weights";
-    for (const json& w : weights) text += " " + Figure(w);
-    results.settings.emplace_back("loaded dice", text);
-  }
+  AddLoadedDice(results, doc);
   const json& replications = Field(doc, "replications");
   const std::int64_t first = Whole(Field(replications, "first"), 1);
   const std::int64_t last = Whole(Field(replications, "last"), 1);
@@ -710,7 +709,7 @@ bool ReadReplications(const json& doc, Results& results, std::string& error) {
     results.command.insert(results.command.end(),
                            {"--update-exponent", Text(Field(doc, "update_exponent"))});
   }
-  if (weights.is_array()) {
+  if (const json& weights = Field(Field(doc, "loaded"), "face_weights"); weights.is_array()) {
     // The faces that weigh other than 1, in the shortest text that reads back the same.
     std::string loaded;
     for (std::size_t f = 0; f < weights.size(); ++f) {
