@@ -83,6 +83,7 @@ ReplicationResult ReplicationRun::Run(bool keep_dump) {
   counts.map_numbers = random.map_numbers;
   counts.range_numbers = random.range_numbers;
   counts.gaps = random.gaps;
+  counts.repeats = random.repeats;
   if (keep_dump) result.dump = DumpText(program.Form());
   return result;
 }

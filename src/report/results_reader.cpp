@@ -608,15 +608,24 @@ ChartBatches BatchesOf(const json& random_throws, const ChartInput& input) {
   return batches;
 }
 
-void ReadCharts(const json& doc, Results& results) {
-  const json& counts = Field(doc, "counts");
+// The counts the charts draw, from the object `where` (a run's counts, the replications'
+// sums); the charts of counts are drawn only when all four are there.
+void ReadChartCounts(const json& counts, const std::string& where, Results& results) {
+  const auto list = [&](const char* key, std::size_t cells) {
+    return Counts(Field(counts, key), cells, (where + "." + key).c_str());
+  };
   ChartInput& input = results.charts;
-  input.range_numbers = Counts(Field(counts, "range_numbers"), 38, "counts.range_numbers");
-  input.map_numbers = Counts(Field(counts, "map_numbers"), 36, "counts.map_numbers");
-  input.cells_216 = Counts(Field(counts, "cells_216"), 216, "counts.cells_216");
-  input.gaps = Counts(Field(counts, "gaps"), 65, "counts.gaps");
+  input.range_numbers = list("range_numbers", 38);
+  input.map_numbers = list("map_numbers", 36);
+  input.cells_216 = list("cells_216", 216);
+  input.gaps = list("gaps", 65);
   results.has_counts = !input.range_numbers.empty() && !input.map_numbers.empty() &&
                        !input.cells_216.empty() && !input.gaps.empty();
+}
+
+void ReadCharts(const json& doc, Results& results) {
+  ChartInput& input = results.charts;
+  ReadChartCounts(Field(doc, "counts"), "counts", results);
   const json& random_throws = Field(doc, "random_throws");
   AddBatchMeans(input, BatchesOf(random_throws, input));
 
@@ -815,12 +824,7 @@ bool ReadReplications(const json& doc, Results& results, std::string& error) {
   }
 
   ChartInput& input = results.charts;
-  input.range_numbers = Counts(Field(sums, "range_numbers"), 38, "sums.range_numbers");
-  input.map_numbers = Counts(Field(sums, "map_numbers"), 36, "sums.map_numbers");
-  input.cells_216 = Counts(Field(sums, "cells_216"), 216, "sums.cells_216");
-  input.gaps = Counts(Field(sums, "gaps"), 65, "sums.gaps");
-  results.has_counts = !input.range_numbers.empty() && !input.map_numbers.empty() &&
-                       !input.cells_216.empty() && !input.gaps.empty();
+  ReadChartCounts(sums, "sums", results);
   // With two replications and more, the tests of their random throws lend the charts their
   // errors (the spread between the replications) and the gaps their fair-dice law; the
   // p-value chart shows each test of the summed counts.
