@@ -14,6 +14,7 @@
 #
 # Exits 77 (skipped) only when chromium is missing or cannot start.
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"  # beside page_dom.py, which both checks import
 sim="$1"
 report="$2"
 if ! command -v chromium >/dev/null; then
@@ -76,8 +77,10 @@ for width in 800 400; do
   convert "$scratch/marked-$width.png" -depth 8 ppm:"$scratch/marked-$width.ppm"
 done
 
-python3 - "$scratch" "$name" <<'PY'
-import html.parser, json, re, sys
+PYTHONPATH="$here" python3 - "$scratch" "$name" <<'PY'
+import json, re, sys
+
+from page_dom import TITLES, Tables, check_summary, verdict_word
 
 scratch, run_name = sys.argv[1], sys.argv[2]
 results = json.load(open(f"{scratch}/results.json"))
@@ -88,60 +91,6 @@ for name in ("dom.err", "shot.err"):
     for line in open(f"{scratch}/{name}", errors="replace"):
         if ":CONSOLE" in line:
             failures.append("console: " + line.strip())
-
-# The tables as the browser's DOM holds them.
-class Tables(html.parser.HTMLParser):
-    def __init__(self):
-        super().__init__()
-        self.tables, self.current, self.row, self.cell, self.pre = {}, None, None, None, None
-        self.sections, self.headings, self.heading = [], [], None
-        self.figure, self.svg_text, self.pvalue_texts = None, None, []
-    def handle_starttag(self, tag, attrs):
-        attrs = dict(attrs)
-        if tag == "section":
-            self.sections.append(attrs.get("id", ""))
-        elif tag == "h2":
-            self.heading = ""
-        elif tag == "figure":
-            self.figure = attrs.get("id", "")
-        elif tag == "text" and self.figure == "chart-p-values":
-            self.svg_text = ""
-        if tag == "table":
-            self.current = self.tables.setdefault(attrs.get("id", ""), [])
-        elif tag == "tr" and self.current is not None:
-            self.row = []
-        elif tag in ("td", "th") and self.row is not None:
-            self.cell = ""
-        elif tag == "pre" and attrs.get("id") == "command":
-            self.pre = ""
-    def handle_endtag(self, tag):
-        if tag == "h2" and self.heading is not None:
-            self.headings.append(self.heading.strip())
-            self.heading = None
-        elif tag == "figure":
-            self.figure = None
-        elif tag == "text" and self.svg_text is not None:
-            self.pvalue_texts.append(self.svg_text.strip())
-            self.svg_text = None
-        if tag == "table":
-            self.current = None
-        elif tag == "tr" and self.row is not None:
-            self.current.append(self.row)
-            self.row = None
-        elif tag in ("td", "th") and self.cell is not None:
-            self.row.append(self.cell.strip())
-            self.cell = None
-        elif tag == "pre" and self.pre is not None:
-            self.command, self.pre = self.pre, None
-    def handle_data(self, data):
-        if self.heading is not None:
-            self.heading += data
-        if self.svg_text is not None:
-            self.svg_text += data
-        if self.cell is not None:
-            self.cell += data
-        if self.pre is not None:
-            self.pre += data
 
 dom = Tables()
 dom.feed(open(f"{scratch}/dom.html", encoding="utf-8").read())
@@ -158,22 +107,9 @@ if not dom.sections or dom.sections[0] != "summary":
     failures.append(f"first section: {dom.sections[:1]}")
 if not dom.headings or dom.headings[0] != "Summary":
     failures.append(f"first heading: {dom.headings[:1]}")
-summary = {row[0]: row for row in dom.tables.get("summary-table", [])[1:]}
-for line in results["summary"]["lines"]:
-    row = summary.get(line["question"])
-    if row is None or row[1] != line["word"]:
-        failures.append(f"summary {line['question']}: page {row}, results {line['word']!r}")
+check_summary(dom, results, failures)
 
 # Every verdict word of the results, in the row of its test.
-TITLES = {"categories": "categories", "sub_categories": "sub-categories",
-          "cells_216": "216 cells", "map_numbers": "map numbers 1-36",
-          "map_numbers_others": "map numbers, not First or Second",
-          "hit_by_map_number": "First or Second x map number",
-          "repeats": "repeats of the throw before", "hit_rate": "hit rate",
-          "share_37": "share of 37", "share_38": "share of 38",
-          "first_share": "First among First or Second", "gap_law": "gap law"}
-def verdict_word(test):
-    return test["verdict"] if test["tested"] else "not tested: " + test["not_tested"]
 tests = {row[0]: row for name in ("random-fits", "fair-dice")
          for row in dom.tables.get(name, [])[1:]}
 verdicts = 0
@@ -317,62 +253,26 @@ local profile
 profile="$(mktemp -d -p "$scratch")"
 timeout 60 chromium "${flags[@]}" --user-data-dir="$profile" --dump-dom \
   "file://$scratch/replicated.html" >"$scratch/replicated-dom.html" 2>"$scratch/replicated-dom.err"
-python3 - "$scratch" <<'PY'
-import html.parser, json, sys
+PYTHONPATH="$here" python3 - "$scratch" <<'PY'
+import json, sys
+
+from page_dom import TITLES, Tables, check_summary, verdict_word
 
 scratch = sys.argv[1]
 results = json.load(open(f"{scratch}/replicated.json"))
 failures = [line.strip() for line in open(f"{scratch}/replicated-dom.err", errors="replace")
             if ":CONSOLE" in line]
 
-class Tables(html.parser.HTMLParser):
-    def __init__(self):
-        super().__init__()
-        self.tables, self.sections, self.current, self.row, self.cell = {}, [], None, None, None
-    def handle_starttag(self, tag, attrs):
-        attrs = dict(attrs)
-        if tag == "section":
-            self.sections.append(attrs.get("id", ""))
-        elif tag == "table":
-            self.current = self.tables.setdefault(attrs.get("id", ""), [])
-        elif tag == "tr" and self.current is not None:
-            self.row = []
-        elif tag in ("td", "th") and self.row is not None:
-            self.cell = ""
-    def handle_endtag(self, tag):
-        if tag == "table":
-            self.current = None
-        elif tag == "tr" and self.row is not None:
-            self.current.append(self.row)
-            self.row = None
-        elif tag in ("td", "th") and self.cell is not None:
-            self.row.append(self.cell.strip())
-            self.cell = None
-    def handle_data(self, data):
-        if self.cell is not None:
-            self.cell += data
-
 dom = Tables()
 dom.feed(open(f"{scratch}/replicated-dom.html", encoding="utf-8").read())
 if not dom.sections or dom.sections[0] != "summary":
     failures.append(f"first section: {dom.sections[:1]}")
-summary = {row[0]: row for row in dom.tables.get("summary-table", [])[1:]}
-for line in results["summary"]["lines"]:
-    row = summary.get(line["question"])
-    if row is None or row[1] != line["word"]:
-        failures.append(f"summary {line['question']}: page {row}, results {line['word']!r}")
-TITLES = {"categories": "categories", "sub_categories": "sub-categories",
-          "cells_216": "216 cells", "map_numbers": "map numbers 1-36",
-          "map_numbers_others": "map numbers, not First or Second",
-          "hit_by_map_number": "First or Second x map number",
-          "repeats": "repeats of the throw before", "hit_rate": "hit rate",
-          "share_37": "share of 37", "share_38": "share of 38",
-          "first_share": "First among First or Second", "gap_law": "gap law"}
+check_summary(dom, results, failures)
 tests = {row[0]: row for name in ("random-fits", "fair-dice")
          for row in dom.tables.get(name, [])[1:]}
 verdicts = 0
 for test in results["random_throws"]["tests_of_fit"]:
-    want = test["verdict"] if test["tested"] else "not tested: " + test["not_tested"]
+    want = verdict_word(test)
     row = tests.get(TITLES[test["name"]])
     if row is None or want not in row:
         failures.append(f"test {test['name']}: page {row}, results {want!r}")
