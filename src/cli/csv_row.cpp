@@ -128,6 +128,113 @@ void CsvRowMaker::MakeMisses(const std::array<std::int16_t, 216>& map_numbers) {
   misses_made_ = true;
   longest_miss_ = 0;
   for (const MissText& miss : misses_) longest_miss_ = std::max(longest_miss_, miss.length);
+  steps_for_ = 0;
+}
+
+void CsvRowMaker::MakeSteps() {
+  for (MissText& miss : misses_) miss.step = miss.length + head_length_ + 2u;
+  steps_for_ = head_length_;
+}
+
+char* CsvRowMaker::PutShortRows(char* out, const std::int16_t*& cell, const std::int16_t* end,
+                                std::int64_t number, const CountedThrow*& counted) {
+  if (steps_for_ != head_length_) [[unlikely]]
+    MakeSteps();
+  // The head in locals that no row's bytes can alias, so that they stay in registers.
+  char head[kShortHead];
+  std::memcpy(head, head_.data(), sizeof(head));
+  std::size_t length = head_length_;
+  const MissText* const misses = misses_.data();
+  const std::int16_t* const start = cell;
+  const std::int16_t* at = cell;
+  unsigned digit = last_digit_;  // the last digit of the row at `at`
+  bool in_place = true;
+  // The row at `at`, whose last digit is `d`; false for a whole throw not in its place.
+  const auto put_row = [&](unsigned d) __attribute__((always_inline)) {
+    // The digit and its comma, in four bytes for a store without a 16-bit immediate: the
+    // two after them are written over by the rest of the row.
+    static constexpr char kDigitAndComma[10][4] = {{'0', ','}, {'1', ','}, {'2', ','}, {'3', ','},
+                                                   {'4', ','}, {'5', ','}, {'6', ','}, {'7', ','},
+                                                   {'8', ','}, {'9', ','}};
+    const int this_cell = *at;
+    if (this_cell == ThrowBatch::kCounted) [[unlikely]] {
+      if (counted->roll_number != number + (at - start)) return false;
+      std::memcpy(out, head, sizeof(head));
+      std::memcpy(out + length, kDigitAndComma[d], 4);
+      out = PutTail(out + length + 2, *counted++);
+    } else {
+      const MissText& miss = misses[this_cell];
+      std::memcpy(out, head, sizeof(head));
+      std::memcpy(out + length, kDigitAndComma[d], 4);
+      std::memcpy(out + length + 2, miss.text.data(), kShortMiss);
+      out += miss.step;
+    }
+    ++at;
+    return true;
+  };
+  for (;;) {
+    const auto rows_left = static_cast<std::size_t>(end - at);
+    if (rows_left < 10 - digit) {
+      // The last rows, all before the next carry.
+      for (; at != end; ++digit) {
+        if (!put_row(digit)) {
+          in_place = false;
+          break;
+        }
+      }
+      --digit;
+      break;
+    }
+    // The rows up to the last digit's 9, with each digit a constant.
+#define VARDELLO_ROW(d) \
+  case d:               \
+    if (!put_row(d)) {  \
+      in_place = false; \
+      goto done;        \
+    }                   \
+    [[fallthrough]];
+    switch (digit) {
+      VARDELLO_ROW(0)
+      VARDELLO_ROW(1)
+      VARDELLO_ROW(2)
+      VARDELLO_ROW(3)
+      VARDELLO_ROW(4)
+      VARDELLO_ROW(5)
+      VARDELLO_ROW(6)
+      VARDELLO_ROW(7)
+      VARDELLO_ROW(8)
+      VARDELLO_ROW(9)
+      default:
+        break;
+    }
+#undef VARDELLO_ROW
+    digit = 9;
+    if (at == end) break;
+    last_digit_ = 9;
+    Carry();
+    digit = 0;
+    if (head_length_ > kShortHead) [[unlikely]] {
+      // Too long a head for these rows: made anew, from the next row on, by the longer ones.
+      number_ = -1;
+      cell = at;
+      return out;
+    }
+    std::memcpy(head, head_.data(), sizeof(head));
+    if (head_length_ != length) {
+      length = head_length_;
+      MakeSteps();
+    }
+  }
+done:
+  if (in_place) {
+    last_digit_ = static_cast<std::uint8_t>(digit);
+    number_ = static_cast<std::int32_t>(number + (at - start) - 1);
+  } else {
+    // The head already moved on to the throw not written: made anew for the next row.
+    number_ = -1;
+  }
+  cell = at;
+  return out;
 }
 
 template <std::size_t kMissBytes>
@@ -196,7 +303,7 @@ char* CsvRowMaker::PutBatch(char* out, int test, const ThrowBatch& batch, std::s
   const std::array<std::int16_t, 216>& map_numbers = *batch.map_numbers;
   if (!misses_made_ || miss_maps_ != map_numbers) [[unlikely]]
     MakeMisses(map_numbers);
-  const bool short_misses = longest_miss_ <= 32;
+  const bool short_misses = longest_miss_ <= kShortMiss;
   const std::int16_t* const cells = batch.cells;
   // Wide enough to go one past the last throw number there is.
   std::int64_t number = batch.first_number + static_cast<std::int64_t>(from);
@@ -211,8 +318,12 @@ char* CsvRowMaker::PutBatch(char* out, int test, const ThrowBatch& batch, std::s
     }
     MoveHead(test, static_cast<std::int32_t>(number));
     const std::int16_t* at = cells + k;
-    out = short_misses ? PutRows<32>(out, at, cells + to, number, counted)
-                       : PutRows<48>(out, at, cells + to, number, counted);
+    if (short_misses && head_length_ <= kShortHead) [[likely]] {
+      out = PutShortRows(out, at, cells + to, number, counted);
+    } else {
+      out = short_misses ? PutRows<32>(out, at, cells + to, number, counted)
+                         : PutRows<48>(out, at, cells + to, number, counted);
+    }
     const auto made = static_cast<std::size_t>(at - (cells + k));
     k += made;
     number += static_cast<std::int64_t>(made);

@@ -50,11 +50,16 @@ class CsvRowMaker {
     std::uint8_t length = 0;  // 0: not made yet
   };
 
-  // The text of a miss's row after the throw number: dice to range number, then "0,0,0\n".
+  // The text of a miss's row after the throw number: dice to range number, then "0,0,0\n";
+  // `step` is the length of its whole row when the head is `steps_for_` long.
   struct alignas(64) MissText {
     std::array<char, 48> text{};
     std::uint8_t length = 0;
+    std::uint64_t step = 0;
   };
+  // The longest head, and miss text, the short rows are made for, each copied whole.
+  static constexpr std::size_t kShortHead = 16;
+  static constexpr std::size_t kShortMiss = 32;
 
   // "TEST,NUMBER," with the number one up from the last row's (the fast case) or anew. Only
   // the last digit moves in nine rows of ten, so the start of the row before it is copied
@@ -92,6 +97,13 @@ class CsvRowMaker {
   template <std::size_t kMissBytes>
   char* PutRows(char* out, const std::int16_t*& cell, const std::int16_t* end, std::int64_t number,
                 const CountedThrow*& counted);
+  // PutRows for a head of up to kShortHead bytes and misses of up to kShortMiss: a row of a
+  // miss is three copies of whole texts, with the last digit as a constant in a run of ten.
+  // Leaves with number_ -1 when the head grows longer than it takes.
+  char* PutShortRows(char* out, const std::int16_t*& cell, const std::int16_t* end,
+                     std::int64_t number, const CountedThrow*& counted);
+  // The misses' steps for the head as it is.
+  void MakeSteps();
   // The row of a whole throw after "TEST,NUMBER,".
   char* PutTail(char* out, const CountedThrow& counted);
 
@@ -110,6 +122,7 @@ class CsvRowMaker {
   std::array<std::int16_t, 216> miss_maps_{};
   bool misses_made_ = false;
   std::uint8_t longest_miss_ = 0;
+  std::uint8_t steps_for_ = 0;  // 0: no steps made
 };
 
 }  // namespace vardello

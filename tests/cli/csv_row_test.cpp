@@ -8,6 +8,7 @@
 #include <array>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vardello {
@@ -90,7 +91,8 @@ TEST(CsvRowTest, FastRowsAreThePlainRows) {
 // A batch's rows are the plain rows of its throws, a miss's as of CountedMiss: across carries
 // and new digits of the throw number, whole throws between misses (a hit's range number going
 // between two, now and then a number out of its place), batches that go on from the last and
-// batches of another test, written in pieces as the log's buffer takes them.
+// batches of another test, written in pieces as the log's buffer takes them; a head that grows
+// too long for the short rows.
 TEST(CsvRowTest, BatchRowsAreThePlainRows) {
   std::mt19937 random(29);
   std::array<std::int16_t, 216> map_numbers{};
@@ -98,8 +100,11 @@ TEST(CsvRowTest, BatchRowsAreThePlainRows) {
   CsvRowMaker maker;
   std::string fast;
   std::string plain;
-  int test = 1;
-  for (const std::int32_t start : {1, 1, 95, 9985, 999999990, 2147483000}) {
+  // The last start's test number makes a head that outgrows the short rows at the carry to
+  // 1000000000, in a piece of the batch that starts at 999999999.
+  const std::pair<int, std::int32_t> starts[] = {
+      {1, 1}, {2, 1}, {3, 95}, {4, 9985}, {5, 999999990}, {6, 2147483000}, {1000001, 999999981}};
+  for (const auto& [test, start] : starts) {
     for (int part = 0; part < 3; ++part) {  // part 0 starts anew, parts 1 and 2 go on
       std::vector<std::int16_t> cells;
       std::vector<CountedThrow> counted;
@@ -144,7 +149,6 @@ TEST(CsvRowTest, BatchRowsAreThePlainRows) {
       // A map that changed is seen.
       map_numbers[static_cast<std::size_t>(random() % 216)] = 36;
     }
-    ++test;
   }
   EXPECT_EQ(fast, plain);
 }
