@@ -4,16 +4,12 @@
 #include "evidence/small_sample.h"
 
 #include <algorithm>
-#include <bit>
 #include <boost/math/distributions/binomial.hpp>
 #include <boost/math/distributions/hypergeometric.hpp>
 #include <boost/random/binomial_distribution.hpp>
 #include <cmath>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <pcg_random.hpp>
-#include <shared_mutex>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -90,6 +86,25 @@ class CellDrawer {
                         [&chance](double c) { return c == chance.front(); });
     cells_ = static_cast<std::uint32_t>(chance.size());
     below_ = (0u - cells_) % cells_;
+    if (even_ && cells_ <= 256) {
+      pairs_ = cells_ * cells_;
+      pairs_below_ = (0u - pairs_) % pairs_;
+      // x / cells as a product and a shift, exact for every x below 2^16.
+      reciprocal_ = (std::uint64_t{1} << 32) / cells_ + 1;
+    }
+  }
+  // Even chances of at most 256 cells: two cells from one draw, an even draw below cells^2
+  // read as two digits, every pair as likely. 0 when not.
+  bool DrawsPairs() const { return pairs_ > 0; }
+  std::pair<std::size_t, std::size_t> DrawPair(pcg32& random) const {
+    for (;;) {
+      const std::uint64_t scaled = static_cast<std::uint64_t>(random()) * pairs_;
+      if (static_cast<std::uint32_t>(scaled) >= pairs_below_) {
+        const auto x = static_cast<std::uint32_t>(scaled >> 32);
+        const auto first = static_cast<std::uint32_t>((x * reciprocal_) >> 32);
+        return {first, x - first * cells_};
+      }
+    }
   }
   std::size_t Draw(pcg32& random) const {
     if (even_) {
@@ -110,6 +125,9 @@ class CellDrawer {
   bool even_ = false;
   std::uint32_t cells_ = 1;
   std::uint32_t below_ = 0;
+  std::uint32_t pairs_ = 0;
+  std::uint32_t pairs_below_ = 0;
+  std::uint64_t reciprocal_ = 0;
 };
 
 // One binomial draw costs about as much as this many single throws: a table of more throws
@@ -146,7 +164,15 @@ class TableDrawer {
   void Draw(pcg32& random, std::vector<std::int64_t>& counts) const {
     counts.assign(share_.size(), 0);
     if (!by_binomials_) {
-      for (std::int64_t t = 0; t < total_; ++t) ++counts[cells_.Draw(random)];
+      std::int64_t t = 0;
+      if (cells_.DrawsPairs()) {
+        for (; t + 1 < total_; t += 2) {
+          const auto [a, b] = cells_.DrawPair(random);
+          ++counts[a];
+          ++counts[b];
+        }
+      }
+      for (; t < total_; ++t) ++counts[cells_.Draw(random)];
       return;
     }
     std::int64_t left = total_;
@@ -306,95 +332,6 @@ std::uint64_t MixedCounts(std::uint64_t hash, const Counts& counts) {
   return hash;
 }
 
-// The draws of a Pearson test are cut into blocks, each drawn from a stream of its own that
-// follows from the chances, the totals and the block's number alone, never from the counts
-// observed. A test begins at a place among the first kStartingDraws that its seed and counts
-// choose, and reads on from there, block after block. The first blocks drawn for a table are
-// kept for the process's next tests of the same tables (a run of many replications tests the
-// same 216 cells again and again, on every worker thread), which begin elsewhere among them:
-// what ran before, and on which thread, changes no p-value, only its cost.
-constexpr std::size_t kKeptTables = 16;
-constexpr std::size_t kBlockDraws = 64;
-constexpr std::size_t kStartingDraws = 16384;
-constexpr std::size_t kKeptBlocks = 262144 / kBlockDraws;
-
-using Block = std::vector<double>;
-
-struct KeptDraws {
-  std::vector<std::int64_t> totals;
-  std::vector<std::vector<double>> chances;
-  std::uint64_t stream = 0;  // of the tables' kind: the seed, the totals and the chances
-  std::shared_mutex mutex;   // over the blocks
-  std::vector<std::shared_ptr<const Block>> blocks;
-};
-
-struct KeptDrawsStore {
-  std::mutex mutex;
-  struct Entry {
-    std::shared_ptr<KeptDraws> draws;
-    std::uint64_t last_used = 0;
-  };
-  std::vector<Entry> entries;
-  std::uint64_t tests = 0;
-};
-
-KeptDrawsStore& TheKeptDraws() {
-  static KeptDrawsStore store;
-  return store;
-}
-
-std::shared_ptr<KeptDraws> KeptDrawsOf(std::vector<std::int64_t> totals,
-                                       std::vector<std::vector<double>> chances) {
-  KeptDrawsStore& store = TheKeptDraws();
-  const std::lock_guard lock(store.mutex);
-  auto kept = std::find_if(store.entries.begin(), store.entries.end(), [&](const auto& e) {
-    return e.draws->totals == totals && e.draws->chances == chances;
-  });
-  if (kept == store.entries.end()) {
-    // A dozen or so kinds of table at a time. The one tested least lately gives way: tables
-    // whose totals vary from test to test (a split of the throws) come and go, while those
-    // tested every time (all the throws in the cells) stay. A test still reading the one that
-    // gave way keeps it until it ends.
-    auto fresh = std::make_shared<KeptDraws>();
-    fresh->stream = MixedCounts(kMonteCarloSeed, totals);
-    for (const std::vector<double>& group : chances) {
-      for (double c : group) fresh->stream = Mixed(fresh->stream, std::bit_cast<std::uint64_t>(c));
-    }
-    fresh->totals = std::move(totals);
-    fresh->chances = std::move(chances);
-    if (store.entries.size() < kKeptTables) {
-      store.entries.push_back({std::move(fresh), 0});
-      kept = store.entries.end() - 1;
-    } else {
-      kept =
-          std::min_element(store.entries.begin(), store.entries.end(),
-                           [](const auto& a, const auto& b) { return a.last_used < b.last_used; });
-      *kept = {std::move(fresh), 0};
-    }
-  }
-  kept->last_used = ++store.tests;
-  return kept->draws;
-}
-
-// Block `number` of these tables: kept ones are read under a shared lock, one not yet drawn is
-// drawn with no lock held and kept by whichever test draws it first (the same statistics either
-// way), and those past the kept ones are drawn and let go.
-template <typename Table>
-std::shared_ptr<const Block> BlockOf(KeptDraws& kept, std::size_t number, Table table) {
-  if (number < kKeptBlocks) {
-    const std::shared_lock reading(kept.mutex);
-    if (number < kept.blocks.size() && kept.blocks[number]) return kept.blocks[number];
-  }
-  pcg32 random(Mixed(kept.stream, number));
-  auto block = std::make_shared<Block>(kBlockDraws);
-  for (double& statistic : *block) statistic = table(random);
-  if (number >= kKeptBlocks) return block;
-  const std::unique_lock writing(kept.mutex);
-  if (kept.blocks.size() <= number) kept.blocks.resize(number + 1);
-  if (!kept.blocks[number]) kept.blocks[number] = std::move(block);
-  return kept.blocks[number];
-}
-
 }  // namespace
 
 double PearsonTailBound(const std::vector<CountGroup>& groups, double statistic) {
@@ -510,12 +447,6 @@ SmallSampleP PearsonExact(const CountGroup& group) {
   return result;
 }
 
-void ForgetKeptDraws() {
-  KeptDrawsStore& store = TheKeptDraws();
-  const std::lock_guard lock(store.mutex);
-  store.entries.clear();
-}
-
 SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64_t exceedances,
                                std::uint64_t seed) {
   std::vector<Cells> cells;
@@ -532,32 +463,19 @@ SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64
     place = MixedCounts(place, c.observed);
     cells.push_back(std::move(c));
   }
-  std::vector<std::int64_t> totals;
-  std::vector<std::vector<double>> chances;
-  for (const Cells& c : cells) {
-    totals.push_back(c.total);
-    chances.push_back(c.chance);
-  }
-  const std::shared_ptr<KeptDraws> kept = KeptDrawsOf(std::move(totals), std::move(chances));
   std::vector<std::int64_t> counts;
-  const auto table = [&](pcg32& random) {
+  // Every test draws tables of its own, from the stream its seed and counts choose. Tests that
+  // read draws in common (say from a store of tables drawn once for the process) would all err
+  // with that store: each p-value would still be one, but the p-values of many replications
+  // would lean together, and a test of their spread would see the store, not the dice.
+  pcg32 random(Mixed(place, 2));
+  const auto draw = [&]() {
     double statistic = 0;
     for (std::size_t g = 0; g < cells.size(); ++g) {
       drawers[g].Draw(random, counts);
       statistic += drawers[g].Statistic(counts);
     }
     return statistic;
-  };
-  const std::size_t start = place % kStartingDraws;
-  std::size_t number = start / kBlockDraws;
-  std::size_t next = start % kBlockDraws;
-  std::shared_ptr<const Block> block = BlockOf(*kept, number, table);
-  const auto draw = [&]() {
-    if (next == kBlockDraws) {
-      block = BlockOf(*kept, ++number, table);
-      next = 0;
-    }
-    return (*block)[next++];
   };
   const SmallSampleP tails =
       MonteCarloTails(observed, exceedances, AffordableDraws(items, kMonteCarloMostDraws), seed,

@@ -97,9 +97,6 @@ SmallSampleP PearsonExact(const CountGroup& group);
 // Draws until `exceedances` statistics reach the observed one (or the limits above).
 SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64_t exceedances,
                                std::uint64_t seed);
-// The first draws of the tables tested lately are kept, for the whole process, to serve the
-// next tests of the same tables; this lets them go (a p-value does not depend on them).
-void ForgetKeptDraws();
 
 // An upper bound of P(X >= statistic) for Pearson's X of these groups, valid for any counts:
 // X >= x needs one of its K cells to reach x / K, so the chance is at most the sum over the

@@ -233,14 +233,11 @@ TEST(SmallSample, MonteCarloStopsOnceTenDrawsReachTheStatistic) {
 }
 
 // A Monte Carlo p-value is the same whatever was tested before it, on any thread, and with
-// tests of the same tables running at once: the draws kept from earlier tests of the same
-// tables are read again, never others, and those drawn anew are kept once.
+// tests of the same tables running at once.
 TEST(SmallSample, MonteCarloIsTheSameWhateverRanBefore) {
   const std::vector<CountGroup> tables[] = {
-      {{{3, 0, 1}, {1, 1, 1}}},
-      {{{0, 0, 11}, {1, 1, 1}}},  // far out: drawn on past the kept draws
-      {{{4, 1, 0, 3}, {24, 2, 4, 90}}},
-      {{{3, 0, 1}, {1, 1, 1}}, {{5, 2}, {42, 6}}},
+      {{{3, 0, 1}, {1, 1, 1}}},         {{{0, 0, 11}, {1, 1, 1}}},  // far out: many draws
+      {{{4, 1, 0, 3}, {24, 2, 4, 90}}}, {{{3, 0, 1}, {1, 1, 1}}, {{5, 2}, {42, 6}}},
       {{{1, 2, 1}, {1, 1, 1}}},  // the first tables again, other counts
   };
   const auto same = [](const SmallSampleP& a, const SmallSampleP& b) {
@@ -250,15 +247,13 @@ TEST(SmallSample, MonteCarloIsTheSameWhateverRanBefore) {
   for (const auto& groups : tables) {
     in_turn.push_back(PearsonMonteCarlo(groups, kMonteCarloExceedances, 7));
   }
-  EXPECT_GT(in_turn[1].draws, 262144);  // more than are kept
+  EXPECT_GT(in_turn[1].draws, 262144);
   for (std::size_t k = 0; k < std::size(tables); ++k) {
-    ForgetKeptDraws();
     const SmallSampleP alone = PearsonMonteCarlo(tables[k], kMonteCarloExceedances, 7);
     EXPECT_TRUE(same(in_turn[k], alone)) << k;
     EXPECT_TRUE(same(PearsonMonteCarlo(tables[k], kMonteCarloExceedances, 7), alone)) << k;
   }
-  // Eight threads at once from nothing kept, each through the tables in its own order.
-  ForgetKeptDraws();
+  // Eight threads at once, each through the tables in its own order.
   std::vector<std::vector<SmallSampleP>> at_once(8, std::vector<SmallSampleP>(std::size(tables)));
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < at_once.size(); ++t) {
@@ -399,4 +394,27 @@ TEST(SmallSample, ABoundTakesOverWhereNoDrawReaches) {
 }
 
 }  // namespace
+
+// Replications test tables of the same kind again and again, each with a seed of its own, and
+// the test of their p-values together needs them uniform as a whole, not only one by one: tests
+// that read draws in common would all lean with them. Many fair tables of few throws (so the
+// statistic takes few values and ties abound), each p-value drawn within its step.
+TEST(SmallSample, MonteCarloPValuesOfManyReplicationsAreUniformTogether) {
+  constexpr std::size_t kCells = 6;
+  constexpr int kThrows = 12;
+  constexpr std::int64_t kTables = 300000;
+  pcg32 dice(2027, 5);
+  std::vector<double> spread;
+  for (std::int64_t r = 1; r <= kTables; ++r) {
+    std::vector<std::int64_t> counts(kCells, 0);
+    for (int t = 0; t < kThrows; ++t) ++counts[dice(static_cast<std::uint32_t>(kCells))];
+    const SmallSampleP p = PearsonMonteCarlo({{counts, std::vector<double>(kCells, 1.0)}},
+                                             kMonteCarloExceedances, ReplicationMonteCarloSeed(r));
+    pcg32 within(static_cast<std::uint64_t>(r), 3);
+    const double u = within() * (1.0 / 4294967296.0);
+    spread.push_back(p.spread_top - u * (p.spread_top - p.spread_bottom));
+  }
+  EXPECT_GT(KolmogorovSmirnovUniform(spread).p_value, 1e-3);
+}
+
 }  // namespace vardello
