@@ -144,6 +144,10 @@ char* CsvRowMaker::PutShortRows(char* out, const std::int16_t*& cell, const std:
   char head[kShortHead];
   std::memcpy(head, head_.data(), sizeof(head));
   std::size_t length = head_length_;
+  // The rows are made at `text`, where the next row's text after its throw number goes: its
+  // head starts `lead` bytes before, its last digit 2 before.
+  char* text = out + length + 2;
+  auto lead = -static_cast<std::ptrdiff_t>(length + 2);
   const MissText* const misses = misses_.data();
   const std::int16_t* const start = cell;
   const std::int16_t* at = cell;
@@ -159,15 +163,15 @@ char* CsvRowMaker::PutShortRows(char* out, const std::int16_t*& cell, const std:
     const int this_cell = *at;
     if (this_cell == ThrowBatch::kCounted) [[unlikely]] {
       if (counted->roll_number != number + (at - start)) return false;
-      std::memcpy(out, head, sizeof(head));
-      std::memcpy(out + length, kDigitAndComma[d], 4);
-      out = PutTail(out + length + 2, *counted++);
+      std::memcpy(text + lead, head, sizeof(head));
+      std::memcpy(text - 2, kDigitAndComma[d], 4);
+      text = PutTail(text, *counted++) - lead;
     } else {
       const MissText& miss = misses[this_cell];
-      std::memcpy(out, head, sizeof(head));
-      std::memcpy(out + length, kDigitAndComma[d], 4);
-      std::memcpy(out + length + 2, miss.text.data(), kShortMiss);
-      out += miss.step;
+      std::memcpy(text + lead, head, sizeof(head));
+      std::memcpy(text - 2, kDigitAndComma[d], 4);
+      std::memcpy(text, miss.text.data(), kShortMiss);
+      text += miss.step;
     }
     ++at;
     return true;
@@ -210,6 +214,7 @@ char* CsvRowMaker::PutShortRows(char* out, const std::int16_t*& cell, const std:
 #undef VARDELLO_ROW
     digit = 9;
     if (at == end) break;
+    char* const row = text + lead;  // where the next row starts
     last_digit_ = 9;
     Carry();
     digit = 0;
@@ -217,12 +222,14 @@ char* CsvRowMaker::PutShortRows(char* out, const std::int16_t*& cell, const std:
       // Too long a head for these rows: made anew, from the next row on, by the longer ones.
       number_ = -1;
       cell = at;
-      return out;
+      return row;
     }
     std::memcpy(head, head_.data(), sizeof(head));
     if (head_length_ != length) {
       length = head_length_;
       MakeSteps();
+      lead = -static_cast<std::ptrdiff_t>(length + 2);
+      text = row - lead;
     }
   }
 done:
@@ -234,7 +241,7 @@ done:
     number_ = -1;
   }
   cell = at;
-  return out;
+  return text + lead;
 }
 
 template <std::size_t kMissBytes>
