@@ -11,18 +11,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <new>
 #include <utility>
 
 namespace vardello {
 
 namespace {
 
-// The file is written in pieces of this size at multiples of it, which the page cache takes
-// faster than pieces that straddle them; the buffer has room beyond for the row that goes past.
-constexpr std::size_t kWriteBytes = 1 << 20;
-constexpr std::size_t kBufferBytes = kWriteBytes + 4 * CsvRowMaker::kRoom;
-constexpr std::align_val_t kBufferAlignment{4096};
+constexpr std::size_t kBufferBytes = 1 << 20;
 // The file's blocks are taken this far ahead of what is written: taken in one go, they cost
 // the writes less than block by block as each write reaches them.
 constexpr off_t kReserveAhead = off_t{32} << 20;
@@ -47,7 +42,11 @@ bool CsvLog::Open(const std::string& path, std::string& error) {
   }
   fd_ = fd;
   path_ = path;
-  MakeBuffer(true);
+  buffer_.resize(kBufferBytes);
+  const std::size_t header = std::strlen(kCsvHeader);
+  std::memcpy(buffer_.data(), kCsvHeader, header);
+  buffer_[header] = '\n';
+  used_ = header + 1;
   open_log_fd.store(fd_);
   whole_rows_bytes.store(0);
   return true;
@@ -56,24 +55,11 @@ bool CsvLog::Open(const std::string& path, std::string& error) {
 void CsvLog::OpenStream(std::ostream& out) {
   stream_ = &out;
   path_ = "standard output";
-  MakeBuffer(true);
-}
-
-void CsvLog::FreeBuffer::operator()(char* buffer) const {
-  ::operator delete[](buffer, kBufferAlignment);
-}
-
-void CsvLog::MakeBuffer(bool header) {
-  // Not zeroed: every byte is written before it is read.
-  buffer_.reset(static_cast<char*>(::operator new[](kBufferBytes, kBufferAlignment)));
-  used_ = 0;
-  if (header) {
-    const std::size_t length = std::strlen(kCsvHeader);
-    std::memcpy(buffer_.get(), kCsvHeader, length);
-    buffer_[length] = '\n';
-    used_ = length + 1;
-  }
-  SetWriteAt();
+  buffer_.resize(kBufferBytes);
+  const std::size_t header = std::strlen(kCsvHeader);
+  std::memcpy(buffer_.data(), kCsvHeader, header);
+  buffer_[header] = '\n';
+  used_ = header + 1;
 }
 
 bool CsvLog::Reopen(const std::string& path, std::uint64_t bytes, std::uint64_t rows,
@@ -100,23 +86,19 @@ bool CsvLog::Reopen(const std::string& path, std::uint64_t bytes, std::uint64_t 
   }
   fd_ = fd;
   path_ = path;
+  buffer_.resize(kBufferBytes);
+  used_ = 0;
   rows_ = rows;
   flushed_bytes_ = bytes;
-  whole_bytes_ = bytes;
-  MakeBuffer(false);
   open_log_fd.store(fd_);
   whole_rows_bytes.store(static_cast<long long>(bytes));
   return true;
 }
 
-// A row is written while the buffer holds less than write_at_ bytes, which leaves it the
-// room of one more row at least.
-static_assert(kBufferBytes >= kWriteBytes + CsvRowMaker::kRoom);
-
 void CsvLog::Write(int test, const CountedThrow& counted) {
   if (failed_) return;
-  if (used_ >= write_at_ && !MakeRoom()) return;
-  char* const at = buffer_.get() + used_;
+  if (buffer_.size() - used_ < CsvRowMaker::kRoom && !Flush()) return;
+  char* const at = buffer_.data() + used_;
   used_ += static_cast<std::size_t>(rows_maker_.Put(at, test, counted) - at);
   ++rows_;
 }
@@ -125,13 +107,12 @@ void CsvLog::Write(int test, const ThrowBatch& batch) {
   const CountedThrow* counted = batch.counted;
   std::size_t k = 0;
   while (k < batch.size && !failed_) {
-    if (used_ >= write_at_ && !MakeRoom()) return;
-    // As many rows as surely fit, without a look at the room before each: up to the next
-    // write, and one more.
-    const std::size_t fit = (write_at_ - used_) / CsvRowMaker::kRoom + 1;
+    if (buffer_.size() - used_ < CsvRowMaker::kRoom && !Flush()) return;
+    // As many rows as surely fit, without a look at the room before each.
+    const std::size_t fit = (buffer_.size() - used_) / CsvRowMaker::kRoom;
     const std::size_t end = std::min(batch.size, k + fit);
     rows_ += end - k;
-    char* const begin = buffer_.get() + used_;
+    char* const begin = buffer_.data() + used_;
     char* const at = rows_maker_.PutBatch(begin, test, batch, k, end, counted);
     k = end;
     used_ += static_cast<std::size_t>(at - begin);
@@ -140,13 +121,14 @@ void CsvLog::Write(int test, const ThrowBatch& batch) {
 
 void CsvLog::WriteFill(int test, const DiceRoll& dice) {
   if (failed_) return;
-  if (used_ >= write_at_ && !MakeRoom()) return;
-  char* const at = buffer_.get() + used_;
+  if (buffer_.size() - used_ < CsvRowMaker::kRoom && !Flush()) return;
+  char* const at = buffer_.data() + used_;
   used_ += static_cast<std::size_t>(PutFillRow(at, test, dice) - at);
   ++rows_;
 }
 
-void CsvLog::Reserve(off_t end) {
+void CsvLog::Reserve() {
+  const auto end = static_cast<off_t>(flushed_bytes_ + used_);
   if (!reserving_ || end <= reserved_) return;
   // Beyond the end of the file, which keeps its length: a file system that cannot do it, or
   // has no room, is written as before (and the writes report a full disk).
@@ -160,8 +142,8 @@ void CsvLog::Reserve(off_t end) {
 
 void CsvLog::GiveBackReserve() {
   // Cutting the file to its own length frees the blocks taken beyond it.
-  if (fd_ >= 0 && reserved_ > static_cast<off_t>(whole_bytes_) &&
-      ::ftruncate(fd_, static_cast<off_t>(whole_bytes_)) == 0) {
+  if (fd_ >= 0 && reserved_ > static_cast<off_t>(flushed_bytes_) &&
+      ::ftruncate(fd_, static_cast<off_t>(flushed_bytes_)) == 0) {
     reserved_ = 0;
   }
 }
@@ -174,36 +156,28 @@ void CsvLog::Fail(const std::string& reason) {
   used_ = 0;
   if (fd_ >= 0) {
     // What a failed write put in the file may end inside a row: cut it off.
-    if (::ftruncate(fd_, static_cast<off_t>(whole_bytes_)) == 0) {
-      ::lseek(fd_, static_cast<off_t>(whole_bytes_), SEEK_SET);
+    if (::ftruncate(fd_, static_cast<off_t>(flushed_bytes_)) == 0) {
+      ::lseek(fd_, static_cast<off_t>(flushed_bytes_), SEEK_SET);
     }
   }
 }
 
-bool CsvLog::Flush() { return WriteOut(used_); }
-
-void CsvLog::SetWriteAt() {
-  // A stream takes the whole buffer each time.
-  write_at_ = stream_ != nullptr ? kWriteBytes : kWriteBytes - flushed_bytes_ % kWriteBytes;
-}
-
-bool CsvLog::WriteOut(std::size_t bytes) {
+bool CsvLog::Flush() {
   if (failed_) return false;
-  if (bytes == 0) return true;
-  char* const buffer = buffer_.get();
+  if (used_ == 0) return true;
   if (stream_ != nullptr) {
     errno = 0;
-    stream_->write(buffer, static_cast<std::streamsize>(bytes));
+    stream_->write(buffer_.data(), static_cast<std::streamsize>(used_));
     stream_->flush();
     if (!*stream_) {
       Fail(errno);
       return false;
     }
   } else if (fd_ >= 0) {
-    Reserve(static_cast<off_t>(flushed_bytes_ + bytes));
+    Reserve();
     std::size_t done = 0;
-    while (done < bytes) {
-      const ssize_t n = ::write(fd_, buffer + done, bytes - done);
+    while (done < used_) {
+      const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
       if (n < 0) {
         if (errno == EINTR) continue;
         Fail(errno);
@@ -225,18 +199,9 @@ bool CsvLog::WriteOut(std::size_t bytes) {
   } else {
     return true;
   }
-  // The whole rows end at the last line ending written, which a row written in part (kept
-  // for the next write) leaves before the end.
-  const void* const line_end = ::memrchr(buffer, '\n', bytes);
-  if (line_end != nullptr) {
-    whole_bytes_ =
-        flushed_bytes_ + static_cast<std::size_t>(static_cast<const char*>(line_end) - buffer) + 1;
-  }
-  flushed_bytes_ += bytes;
-  used_ -= bytes;
-  std::memmove(buffer, buffer + bytes, used_);
-  SetWriteAt();
-  if (fd_ >= 0) whole_rows_bytes.store(static_cast<long long>(whole_bytes_));
+  flushed_bytes_ += used_;
+  used_ = 0;
+  whole_rows_bytes.store(static_cast<long long>(flushed_bytes_));
   return true;
 }
 

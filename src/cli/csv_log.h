@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -56,10 +55,9 @@ class CsvLog {
   bool Failed() const { return failed_; }
   // "PATH: cannot write the log: reason", once a write failed.
   const std::string& Error() const { return error_; }
-  // Rows so far (the header not counted), and the bytes of the whole rows in the file (all
-  // of it once flushed).
+  // Rows so far (the header not counted), and the bytes in the file once flushed.
   std::uint64_t Rows() const { return rows_; }
-  std::uint64_t FlushedBytes() const { return whole_bytes_; }
+  std::uint64_t FlushedBytes() const { return flushed_bytes_; }
 
   // Writes out what is buffered and closes the file; false with `error` set when any write
   // failed.
@@ -72,37 +70,19 @@ class CsvLog {
  private:
   void Fail(int error);
   void Fail(const std::string& reason);
-  // The buffer, with the header at its start for a new log.
-  void MakeBuffer(bool header);
-  // Writes out the first `bytes` of the buffer, which may end inside a row, and keeps the
-  // rest; false when a write failed (now or before).
-  bool WriteOut(std::size_t bytes);
-  void SetWriteAt();
-  // Writes out as much as is due once the buffer holds write_at_ bytes.
-  bool MakeRoom() { return WriteOut(stream_ != nullptr ? used_ : write_at_); }
-  // Takes the file's blocks ahead of a write out of the buffer up to `end`; GiveBackReserve
-  // frees those beyond the rows written, when the log is closed.
-  void Reserve(off_t end);
+  // Takes the file's blocks ahead of a write out of the buffer; GiveBackReserve frees those
+  // beyond the rows written, when the log is closed.
+  void Reserve();
   void GiveBackReserve();
 
   int fd_ = -1;
   std::ostream* stream_ = nullptr;
   std::string path_;
-  // Aligned to a page, and given back as it was taken.
-  struct FreeBuffer {
-    void operator()(char* buffer) const;
-  };
-  std::unique_ptr<char[], FreeBuffer> buffer_;
+  std::vector<char> buffer_;
   std::size_t used_ = 0;
-  // The buffer is written out when it holds this much: up to the next multiple of a write's
-  // size in the file, so that the file is written in whole, aligned pieces.
-  std::size_t write_at_ = 0;
   CsvRowMaker rows_maker_;
   std::uint64_t rows_ = 0;
-  // The bytes written to the file, and those of its whole rows, which a row written out in
-  // part leaves behind.
   std::uint64_t flushed_bytes_ = 0;
-  std::uint64_t whole_bytes_ = 0;
   bool failed_ = false;
   std::string error_;
   // The file's blocks are taken up to reserved_; reserving_ turns off when that fails.
