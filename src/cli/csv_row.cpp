@@ -140,10 +140,23 @@ char* CsvRowMaker::PutShortRows(char* out, const std::int16_t*& cell, const std:
                                 std::int64_t number, const CountedThrow*& counted) {
   if (steps_for_ != head_length_) [[unlikely]]
     MakeSteps();
-  // The head in locals that no row's bytes can alias, so that they stay in registers.
-  char head[kShortHead];
-  std::memcpy(head, head_.data(), sizeof(head));
+  // The head in a register, and counted up there in nine carries of ten: bytes stored into
+  // head_ and read back whole would wait for the stores each time.
+  using Bytes = char __attribute__((vector_size(kShortHead)));
+  static_assert(sizeof(Bytes) == kShortHead);
+  Bytes head;
+  std::memcpy(&head, head_.data(), sizeof(head));
   std::size_t length = head_length_;
+  // The head's last digit, which a carry moves up (9: the carry goes further, or there is none).
+  unsigned tens = 9;
+  Bytes one_up{};  // 1 at that digit
+  const auto take_head = [&] {
+    std::memcpy(&head, head_.data(), sizeof(head));
+    tens = head_length_ > number_start_ ? static_cast<unsigned>(head_[head_length_ - 1u] - '0') : 9;
+    static constexpr char kOne[2 * kShortHead] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    std::memcpy(&one_up, kOne + kShortHead - head_length_, sizeof(one_up));
+  };
+  take_head();
   // The rows are made at `text`, where the next row's text after its throw number goes: its
   // head starts `lead` bytes before, its last digit 2 before.
   char* text = out + length + 2;
@@ -163,12 +176,12 @@ char* CsvRowMaker::PutShortRows(char* out, const std::int16_t*& cell, const std:
     const int this_cell = *at;
     if (this_cell == ThrowBatch::kCounted) [[unlikely]] {
       if (counted->roll_number != number + (at - start)) return false;
-      std::memcpy(text + lead, head, sizeof(head));
+      std::memcpy(text + lead, &head, sizeof(head));
       std::memcpy(text - 2, kDigitAndComma[d], 4);
       text = PutTail(text, *counted++) - lead;
     } else {
       const MissText& miss = misses[this_cell];
-      std::memcpy(text + lead, head, sizeof(head));
+      std::memcpy(text + lead, &head, sizeof(head));
       std::memcpy(text - 2, kDigitAndComma[d], 4);
       std::memcpy(text, miss.text.data(), kShortMiss);
       text += miss.step;
@@ -214,17 +227,23 @@ char* CsvRowMaker::PutShortRows(char* out, const std::int16_t*& cell, const std:
 #undef VARDELLO_ROW
     digit = 9;
     if (at == end) break;
+    digit = 0;
+    if (tens < 9) [[likely]] {
+      ++tens;
+      head += one_up;
+      continue;
+    }
     char* const row = text + lead;  // where the next row starts
+    std::memcpy(head_.data(), &head, sizeof(head));
     last_digit_ = 9;
     Carry();
-    digit = 0;
     if (head_length_ > kShortHead) [[unlikely]] {
       // Too long a head for these rows: made anew, from the next row on, by the longer ones.
       number_ = -1;
       cell = at;
       return row;
     }
-    std::memcpy(head, head_.data(), sizeof(head));
+    take_head();
     if (head_length_ != length) {
       length = head_length_;
       MakeSteps();
@@ -233,6 +252,7 @@ char* CsvRowMaker::PutShortRows(char* out, const std::int16_t*& cell, const std:
     }
   }
 done:
+  std::memcpy(head_.data(), &head, sizeof(head));
   if (in_place) {
     last_digit_ = static_cast<std::uint8_t>(digit);
     number_ = static_cast<std::int32_t>(number + (at - start) - 1);
