@@ -136,8 +136,20 @@ void CsvRowMaker::MakeSteps() {
   steps_for_ = head_length_;
 }
 
+const CsvRowMaker::Middle* CsvRowMaker::MiddleToCome(const CountedThrow& counted) const {
+  const int d1 = counted.dice(1);
+  const int d2 = counted.dice(2);
+  const int d3 = counted.dice(3);
+  if (d1 < 1 || d1 > 6 || d2 < 1 || d2 > 6 || d3 < 1 || d3 > 6) return middles_[0].data();
+  const std::size_t way =
+      counted.range.feed ? 2 : static_cast<std::size_t>(counted.range.range_number & 1);
+  return &middles_[way][static_cast<std::size_t>(CellOfFaces(d1, d2, d3))];
+}
+
 char* CsvRowMaker::PutShortRows(char* out, const std::int16_t*& cell, const std::int16_t* end,
-                                std::int64_t number, const CountedThrow*& counted) {
+                                std::int64_t number, const CountedThrow*& counted,
+                                const CountedThrow* const counted_end) {
+  if (counted < counted_end) PrefetchMiddle(*counted);
   if (steps_for_ != head_length_) [[unlikely]]
     MakeSteps();
   // The head in a register, and counted up there in nine carries of ten: bytes stored into
@@ -178,7 +190,9 @@ char* CsvRowMaker::PutShortRows(char* out, const std::int16_t*& cell, const std:
       if (counted->roll_number != number + (at - start)) return false;
       std::memcpy(text + lead, &head, sizeof(head));
       std::memcpy(text - 2, kDigitAndComma[d], 4);
-      text = PutTail(text, *counted++) - lead;
+      const CountedThrow& whole = *counted++;
+      if (counted < counted_end) PrefetchMiddle(*counted);
+      text = PutTail(text, whole) - lead;
     } else {
       const MissText& miss = misses[this_cell];
       std::memcpy(text + lead, &head, sizeof(head));
@@ -346,7 +360,7 @@ char* CsvRowMaker::PutBatch(char* out, int test, const ThrowBatch& batch, std::s
     MoveHead(test, static_cast<std::int32_t>(number));
     const std::int16_t* at = cells + k;
     if (short_misses && head_length_ <= kShortHead) [[likely]] {
-      out = PutShortRows(out, at, cells + to, number, counted);
+      out = PutShortRows(out, at, cells + to, number, counted, batch.counted + batch.counted_size);
     } else {
       out = short_misses ? PutRows<32>(out, at, cells + to, number, counted)
                          : PutRows<48>(out, at, cells + to, number, counted);
