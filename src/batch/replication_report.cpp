@@ -133,32 +133,36 @@ FitSection SectionOf(const Finding& finding, std::string scope) {
     section.p_value = finding.upper_tail;
     section.lower_tail = finding.lower_tail;
     section.method = finding.method;
+    section.spread_top = finding.spread_top;
+    section.spread_bottom = finding.spread_bottom;
   }
   return section;
 }
 
 }  // namespace
 
-std::vector<FitSection> CountFits(const ReplicationCounts& counts) {
+std::vector<FitSection> CountFits(const ReplicationCounts& counts, std::uint64_t seed) {
   std::vector<FitSection> fits;
   for (const FitCounts& fit : FitCountsFrom(counts.categories)) {
-    fits.push_back(GoodnessOfFit(fit));
+    fits.push_back(GoodnessOfFit(fit, seed));
   }
   // The cells and the map numbers come out evenly with fair dice, so a replication's own
   // counts test them as the summed counts do.
   const auto even = [](const auto& cells) {
     return FitGroup{{cells.begin(), cells.end()}, std::vector<double>(cells.size(), 1.0)};
   };
-  fits.push_back(GoodnessOfFit({"cells_216", "216 cells", "all tests", {even(counts.cells_216)}}));
   fits.push_back(
-      GoodnessOfFit({"map_numbers", "map numbers 1-36", "all tests", {even(counts.map_numbers)}}));
+      GoodnessOfFit({"cells_216", "216 cells", "all tests", {even(counts.cells_216)}}, seed));
+  fits.push_back(GoodnessOfFit(
+      {"map_numbers", "map numbers 1-36", "all tests", {even(counts.map_numbers)}}, seed));
   // A map number's throws are First or Second or not: the range numbers 1 to 36 are the
   // others, and the rest of the map number's throws the First or Second ones.
   std::array<std::int64_t, 36> others{};
   for (std::size_t n = 0; n < 36; ++n) others[n] = counts.range_numbers[n];
   fits.push_back(GoodnessOfFit(
-      {"map_numbers_others", "map numbers, not First or Second", "all tests", {even(others)}}));
-  fits.push_back(SectionOf(HitByMapNumberFinding(RangeCountsOf(counts)), "all tests"));
+      {"map_numbers_others", "map numbers, not First or Second", "all tests", {even(others)}},
+      seed));
+  fits.push_back(SectionOf(HitByMapNumberFinding(RangeCountsOf(counts), seed), "all tests"));
   return fits;
 }
 
@@ -284,7 +288,7 @@ void ReplicationReport::Add(std::int64_t replication, const ReplicationCounts& c
   ++counted_;
   sums_.Add(counts);
   std::vector<FitSection> own;
-  if (made == nullptr) own = CountFits(counts);
+  if (made == nullptr) own = CountFits(counts, ReplicationMonteCarloSeed(replication));
   const std::vector<FitSection>& fits = made != nullptr ? *made : own;
   // A replication may have fits that an empty one has not: room for every one of them.
   if (p_values_.size() < fits.size()) p_values_.resize(fits.size());

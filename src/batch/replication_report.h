@@ -97,7 +97,10 @@ class ReplicationReport {
 };
 
 // The fits of a replication's counts, as a plain run's report makes them.
-std::vector<FitSection> CountFits(const ReplicationCounts& counts);
+// A replication's own counts are tested with ReplicationMonteCarloSeed(replication), the summed
+// ones with kMonteCarloSeed.
+std::vector<FitSection> CountFits(const ReplicationCounts& counts,
+                                  std::uint64_t seed = kMonteCarloSeed);
 
 // A replication's shares: the categories of the last test among its throws, 216 cells, map
 // and range numbers among all throws, gap bins among all gaps, and hits, First, Second and

@@ -373,7 +373,9 @@ int RunReplicatedWith(const SimOptions& options, const SimStreams& streams, MpiS
     // The fits of a short replication can cost more than its throws (exact and Monte Carlo
     // p-values): they are made here, beside the others, not one by one where results are
     // counted in order.
-    if (result.finished) result.fits = CountFits(result.counts);
+    if (result.finished) {
+      result.fits = CountFits(result.counts, ReplicationMonteCarloSeed(replication));
+    }
     return result;
   };
 

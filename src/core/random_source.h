@@ -82,6 +82,9 @@ class RandomSource {
   float NextUniform() { return static_cast<float>(NextDrawBits()) * (1.0f / 16777216.0f); }
   // The same draw as a whole number k: NextUniform() is k / 2^24.
   std::uint32_t NextDrawBits() { return NextBits() >> 8; }
+  // Not for replay: uses up `count` draws unseen, leaving the generator where `count` calls of
+  // NextDrawBits would, at the cost of a few dozen steps whatever the count.
+  void SkipDraws(std::uint64_t count) { generator_.advance(count); }
 
   // Replay only: the next recorded throw; throws ReplayExhausted when none is left.
   DiceRoll NextThrow();

@@ -10,14 +10,14 @@
 
 namespace vardello {
 
-FitSection GoodnessOfFit(const FitCounts& counts) {
+FitSection GoodnessOfFit(const FitCounts& counts, std::uint64_t seed) {
   FitSection section;
   section.key = counts.key;
   section.title = counts.title;
   section.scope = counts.scope;
   std::vector<CountGroup> groups;
   for (const FitGroup& group : counts.groups) groups.push_back({group.observed, group.weights});
-  const Finding finding = FitFinding(counts.key, counts.title, groups);
+  const Finding finding = FitFinding(counts.key, counts.title, groups, seed);
   section.total = finding.throws;
   section.skipped = finding.throws == 0;
   if (finding.tested) {
@@ -26,6 +26,8 @@ FitSection GoodnessOfFit(const FitCounts& counts) {
     section.p_value = finding.p_value;
     section.lower_tail = finding.lower_tail;
     section.method = finding.method;
+    section.spread_top = finding.spread_top;
+    section.spread_bottom = finding.spread_bottom;
   }
   return section;
 }
@@ -34,6 +36,9 @@ double RandomizedPValue(const FitSection& fit, double u) {
   // P(X = observed) = P(X >= observed) + P(X <= observed) - 1; 0 for a continuous law.
   const double atom = std::max(0.0, fit.p_value + fit.lower_tail - 1);
   if (fit.method == PMethod::Asymptotic) return fit.p_value;
+  if (fit.method == PMethod::MonteCarlo) {
+    return std::clamp(fit.spread_top - u * (fit.spread_top - fit.spread_bottom), 0.0, 1.0);
+  }
   return std::clamp(fit.p_value - u * atom, 0.0, 1.0);
 }
 

@@ -28,14 +28,18 @@ struct FitSection {
   double p_value = 1;     // P(statistic >= observed)
   double lower_tail = 1;  // P(statistic <= observed)
   PMethod method = PMethod::Asymptotic;
+  // Monte Carlo: the interval RandomizedPValue draws in.
+  double spread_top = 1;
+  double spread_bottom = 0;
 };
 
 // The p-value drawn uniformly within the chance of the statistic's own value, given one
 // uniform u in [0, 1): where the p-value takes few values (exact or Monte Carlo for a small
-// sample) it is uniform under fair dice only so, which a test of many p-values needs.
+// sample) it is uniform under fair dice only so, which a test of many p-values needs. A Monte
+// Carlo p-value is drawn within the step of its draws read with their ties broken at random.
 double RandomizedPValue(const FitSection& fit, double u);
 
-FitSection GoodnessOfFit(const FitCounts& counts);
+FitSection GoodnessOfFit(const FitCounts& counts, std::uint64_t seed = kMonteCarloSeed);
 
 // One entry of the "goodness_of_fit" array of the results JSON.
 nlohmann::ordered_json FitJson(const FitSection& fit);

@@ -31,6 +31,8 @@ void SetChiSquare(Finding& finding, double statistic, int df, double smallest_ex
     finding.seed = small->seed;
     finding.upper_tail = small->upper_tail;
     finding.lower_tail = small->lower_tail;
+    finding.spread_top = small->spread_top;
+    finding.spread_bottom = small->spread_bottom;
     finding.p_value = small->upper_tail;
   } else {
     finding.upper_tail = ChiSquareUpperTail(statistic, df);
@@ -42,7 +44,8 @@ void SetChiSquare(Finding& finding, double statistic, int df, double smallest_ex
 
 }  // namespace
 
-Finding FitFinding(std::string key, std::string title, const std::vector<CountGroup>& groups) {
+Finding FitFinding(std::string key, std::string title, const std::vector<CountGroup>& groups,
+                   std::uint64_t seed) {
   Finding finding;
   finding.key = std::move(key);
   finding.title = std::move(title);
@@ -59,7 +62,7 @@ Finding FitFinding(std::string key, std::string title, const std::vector<CountGr
                        [&group](double w) { return w <= 0 || w == group.weights.front(); });
   });
   if (ChiSquareLawNoGuide(fit.smallest_expected, fit.p_value, even)) {
-    small = PearsonSmallSample(groups);
+    small = PearsonSmallSample(groups, seed);
   }
   SetChiSquare(finding, fit.statistic, fit.degrees_of_freedom, fit.smallest_expected,
                small ? &*small : nullptr);
@@ -67,7 +70,8 @@ Finding FitFinding(std::string key, std::string title, const std::vector<CountGr
 }
 
 Finding IndependenceFinding(std::string key, std::string title,
-                            const std::vector<std::vector<std::int64_t>>& table) {
+                            const std::vector<std::vector<std::int64_t>>& table,
+                            std::uint64_t seed) {
   Finding finding;
   finding.key = std::move(key);
   finding.title = std::move(title);
@@ -79,7 +83,7 @@ Finding IndependenceFinding(std::string key, std::string title,
   }
   std::optional<SmallSampleP> small;
   if (ChiSquareLawNoGuide(fit.smallest_expected, fit.p_value, true)) {
-    small = IndependenceSmallSample(table);
+    small = IndependenceSmallSample(table, seed);
   }
   SetChiSquare(finding, fit.statistic, fit.degrees_of_freedom, fit.smallest_expected,
                small ? &*small : nullptr);
@@ -314,13 +318,13 @@ std::vector<Finding> MapNumberFindings(const RangeCounts& total) {
   return findings;
 }
 
-Finding HitByMapNumberFinding(const RangeCounts& total) {
+Finding HitByMapNumberFinding(const RangeCounts& total, std::uint64_t seed) {
   std::vector<std::vector<std::int64_t>> crossed(2);
   for (int number = 1; number <= 36; ++number) {
     crossed[0].push_back(total.MapNumberOfFirstOrSecond(number));
     crossed[1].push_back(total.MapNumberOfOthers(number));
   }
-  return IndependenceFinding("hit_by_map_number", "First or Second x map number", crossed);
+  return IndependenceFinding("hit_by_map_number", "First or Second x map number", crossed, seed);
 }
 
 std::vector<Finding> FairDiceFindings(const RangeSamples& samples, const FairReference* reference) {

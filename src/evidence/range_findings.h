@@ -39,6 +39,9 @@ struct Finding {
   PMethod method = PMethod::Asymptotic;
   std::int64_t draws = 0;
   std::uint64_t seed = 0;
+  // Monte Carlo: the interval a test of many p-values draws this one in (SmallSampleP's).
+  double spread_top = 1;
+  double spread_bottom = 0;
   // Comparisons with the fair-dice reference.
   double value = 0;
   double standard_error = 0;  // batch means
@@ -49,10 +52,13 @@ struct Finding {
 };
 
 // Counts against chances (Pearson's chi-square); exact or Monte Carlo below an expected 5.
-Finding FitFinding(std::string key, std::string title, const std::vector<CountGroup>& groups);
+// `seed` is that of their Monte Carlo p-values, if any.
+Finding FitFinding(std::string key, std::string title, const std::vector<CountGroup>& groups,
+                   std::uint64_t seed = kMonteCarloSeed);
 // Rows and columns independent (Pearson's chi-square); Monte Carlo below an expected 5.
 Finding IndependenceFinding(std::string key, std::string title,
-                            const std::vector<std::vector<std::int64_t>>& table);
+                            const std::vector<std::vector<std::int64_t>>& table,
+                            std::uint64_t seed = kMonteCarloSeed);
 // A figure against fair dice is tested from this many batches on. Below it the t law of the
 // batch means (with the batches less one as its degrees of freedom) rests on too few values
 // to mean what it says: at 2 to 4 batches fair runs were flagged far more often than the
@@ -119,7 +125,7 @@ std::vector<Finding> RangeFindings(const BatchMeans& batches, const FairReferenc
 // The two tests of the map numbers alone, over counts summed from anywhere: the map numbers
 // of the throws that were not First or Second, and First or Second x map number.
 std::vector<Finding> MapNumberFindings(const RangeCounts& total);
-Finding HitByMapNumberFinding(const RangeCounts& total);
+Finding HitByMapNumberFinding(const RangeCounts& total, std::uint64_t seed = kMonteCarloSeed);
 // The tests against fair dice, with the variance from the given samples.
 std::vector<Finding> FairDiceFindings(const RangeSamples& samples, const FairReference* reference);
 

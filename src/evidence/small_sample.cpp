@@ -4,6 +4,7 @@
 #include "evidence/small_sample.h"
 
 #include <algorithm>
+#include <bit>
 #include <boost/math/distributions/binomial.hpp>
 #include <boost/math/distributions/hypergeometric.hpp>
 #include <boost/random/binomial_distribution.hpp>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <pcg_random.hpp>
 #include <shared_mutex>
 #include <stdexcept>
@@ -179,31 +179,56 @@ class TableDrawer {
   bool by_binomials_ = false;
 };
 
-// Runs `draw` (giving one statistic) until the draws are done, extending them when a tail holds
-// fewer than 10 draws; the p-values count the observed table as one of the draws.
+// Runs `draw` (giving one statistic) until `exceedances` draws reach the observed statistic or
+// `most_draws` are made. Stopped early, the p-value is the exceedances over the draws: the
+// chance under the chances that it is at most h / L is h / L exactly, for every L, where ties
+// are none, and less with ties, which are counted as reaching. A run to the limit counts the
+// observed table as one of the draws. The lower tail comes of the same draws.
+//
+// Read with its ties broken at random (from `ties`, a stream of the table's own) the same rule
+// gives a p-value whose chance of being at most h / L is h / L exactly, ties or not; drawn
+// evenly within its step it is uniform, as the test of many p-values needs. It may need draws
+// past the first rule's stop (ties put below do not count), so the draws go on until it stops.
 template <typename Draw>
-SmallSampleP MonteCarloTails(double observed, std::int64_t draws, std::int64_t most_draws,
-                             std::uint64_t seed, Draw draw) {
+SmallSampleP MonteCarloTails(double observed, std::int64_t exceedances, std::int64_t most_draws,
+                             std::uint64_t seed, std::uint64_t ties, Draw draw) {
   SmallSampleP result;
   result.method = PMethod::MonteCarlo;
   result.seed = seed;
   const double tolerance = Tolerance(observed);
+  const std::int64_t wanted = std::max<std::int64_t>(1, exceedances);
+  const std::int64_t most = std::max<std::int64_t>(1, most_draws);
+  pcg32 tie_breaker(ties);
+  // The observed statistic's own last digit, and each tied draw's.
+  const std::uint32_t observed_digit = tie_breaker();
   std::int64_t at_or_above = 0;
+  std::int64_t above_broken = 0;
   std::int64_t at_or_below = 0;
   std::int64_t done = 0;
-  std::int64_t target = std::max<std::int64_t>(1, std::min(draws, most_draws));
-  for (;;) {
-    for (; done < target; ++done) {
-      const double x = draw();
-      at_or_above += x >= observed - tolerance;
-      at_or_below += x <= observed + tolerance;
-    }
-    if (std::min(at_or_above, at_or_below) >= 10 || target >= most_draws) break;
-    target = std::min(most_draws, target * 10);
+  std::int64_t reached_at = 0;
+  while (done < most && above_broken < wanted) {
+    const double x = draw();
+    ++done;
+    const bool at_least = x >= observed - tolerance;
+    const bool at_most = x <= observed + tolerance;
+    at_or_above += at_least;
+    at_or_below += at_most;
+    above_broken += at_least && (!at_most || tie_breaker() > observed_digit);
+    if (reached_at == 0 && at_or_above == wanted) reached_at = done;
   }
+  const auto ratio = [](std::int64_t a, std::int64_t b) {
+    return static_cast<double>(a) / static_cast<double>(b);
+  };
   result.draws = done;
-  result.upper_tail = static_cast<double>(at_or_above + 1) / static_cast<double>(done + 1);
-  result.lower_tail = static_cast<double>(at_or_below + 1) / static_cast<double>(done + 1);
+  result.upper_tail = reached_at > 0 ? ratio(wanted, reached_at) : ratio(at_or_above + 1, done + 1);
+  result.lower_tail = ratio(at_or_below + 1, done + 1);
+  if (above_broken >= wanted) {
+    result.spread_top = ratio(wanted, done);
+    result.spread_bottom = ratio(wanted, done + 1);
+  } else {
+    result.spread_top = ratio(above_broken + 1, done + 1);
+    result.spread_bottom = ratio(above_broken, done + 1);
+  }
   return result;
 }
 
@@ -260,21 +285,47 @@ SmallSampleP WithBound(SmallSampleP result, Bound bound) {
   return result;
 }
 
-// The draws of a Monte Carlo p-value follow from the chances, the totals and the seed alone,
-// not from the counts observed: the first statistics drawn are kept for the process's next
-// tests of the same tables (a run of many replications tests the same tables again and again,
-// on every worker thread), which read the same ones in the same order and draw only past them.
-// Which tests ran before, and on which thread, changes no p-value.
+// A Monte Carlo test stops after some tens of draws when its p-value is not small, so two tests
+// that read the same draws would share most of their error, and the tests of many replications
+// of one run, each against the same draws, would all lean the same way. So every test reads
+// draws of its own: a table's stream follows from the seed and the counts observed, so that the
+// same counts and seed give the same p-value, and other counts or another seed (a replication's
+// own) draws apart from them.
+std::uint64_t Mixed(std::uint64_t hash, std::uint64_t value) {
+  // The finaliser of splitmix64 over the value and what came before.
+  std::uint64_t z = hash ^ (value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2));
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+template <typename Counts>
+std::uint64_t MixedCounts(std::uint64_t hash, const Counts& counts) {
+  hash = Mixed(hash, counts.size());
+  for (const auto c : counts) hash = Mixed(hash, static_cast<std::uint64_t>(c));
+  return hash;
+}
+
+// The draws of a Pearson test are cut into blocks, each drawn from a stream of its own that
+// follows from the chances, the totals and the block's number alone, never from the counts
+// observed. A test begins at a place among the first kStartingDraws that its seed and counts
+// choose, and reads on from there, block after block. The first blocks drawn for a table are
+// kept for the process's next tests of the same tables (a run of many replications tests the
+// same 216 cells again and again, on every worker thread), which begin elsewhere among them:
+// what ran before, and on which thread, changes no p-value, only its cost.
 constexpr std::size_t kKeptTables = 16;
-constexpr std::size_t kKeptDraws = 262144;
+constexpr std::size_t kBlockDraws = 64;
+constexpr std::size_t kStartingDraws = 16384;
+constexpr std::size_t kKeptBlocks = 262144 / kBlockDraws;
+
+using Block = std::vector<double>;
 
 struct KeptDraws {
-  std::uint64_t seed = 0;
   std::vector<std::int64_t> totals;
   std::vector<std::vector<double>> chances;
-  std::shared_mutex mutex;  // over the two below
-  pcg32 random;             // where the kept statistics end
-  std::vector<double> statistics;
+  std::uint64_t stream = 0;  // of the tables' kind: the seed, the totals and the chances
+  std::shared_mutex mutex;   // over the blocks
+  std::vector<std::shared_ptr<const Block>> blocks;
 };
 
 struct KeptDrawsStore {
@@ -292,12 +343,12 @@ KeptDrawsStore& TheKeptDraws() {
   return store;
 }
 
-std::shared_ptr<KeptDraws> KeptDrawsOf(std::uint64_t seed, std::vector<std::int64_t> totals,
+std::shared_ptr<KeptDraws> KeptDrawsOf(std::vector<std::int64_t> totals,
                                        std::vector<std::vector<double>> chances) {
   KeptDrawsStore& store = TheKeptDraws();
   const std::lock_guard lock(store.mutex);
   auto kept = std::find_if(store.entries.begin(), store.entries.end(), [&](const auto& e) {
-    return e.draws->seed == seed && e.draws->totals == totals && e.draws->chances == chances;
+    return e.draws->totals == totals && e.draws->chances == chances;
   });
   if (kept == store.entries.end()) {
     // A dozen or so kinds of table at a time. The one tested least lately gives way: tables
@@ -305,10 +356,12 @@ std::shared_ptr<KeptDraws> KeptDrawsOf(std::uint64_t seed, std::vector<std::int6
     // tested every time (all the throws in the cells) stay. A test still reading the one that
     // gave way keeps it until it ends.
     auto fresh = std::make_shared<KeptDraws>();
-    fresh->seed = seed;
+    fresh->stream = MixedCounts(kMonteCarloSeed, totals);
+    for (const std::vector<double>& group : chances) {
+      for (double c : group) fresh->stream = Mixed(fresh->stream, std::bit_cast<std::uint64_t>(c));
+    }
     fresh->totals = std::move(totals);
     fresh->chances = std::move(chances);
-    fresh->random = pcg32(seed);
     if (store.entries.size() < kKeptTables) {
       store.entries.push_back({std::move(fresh), 0});
       kept = store.entries.end() - 1;
@@ -321,6 +374,25 @@ std::shared_ptr<KeptDraws> KeptDrawsOf(std::uint64_t seed, std::vector<std::int6
   }
   kept->last_used = ++store.tests;
   return kept->draws;
+}
+
+// Block `number` of these tables: kept ones are read under a shared lock, one not yet drawn is
+// drawn with no lock held and kept by whichever test draws it first (the same statistics either
+// way), and those past the kept ones are drawn and let go.
+template <typename Table>
+std::shared_ptr<const Block> BlockOf(KeptDraws& kept, std::size_t number, Table table) {
+  if (number < kKeptBlocks) {
+    const std::shared_lock reading(kept.mutex);
+    if (number < kept.blocks.size() && kept.blocks[number]) return kept.blocks[number];
+  }
+  pcg32 random(Mixed(kept.stream, number));
+  auto block = std::make_shared<Block>(kBlockDraws);
+  for (double& statistic : *block) statistic = table(random);
+  if (number >= kKeptBlocks) return block;
+  const std::unique_lock writing(kept.mutex);
+  if (kept.blocks.size() <= number) kept.blocks.resize(number + 1);
+  if (!kept.blocks[number]) kept.blocks[number] = std::move(block);
+  return kept.blocks[number];
 }
 
 }  // namespace
@@ -444,18 +516,20 @@ void ForgetKeptDraws() {
   store.entries.clear();
 }
 
-SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64_t draws,
+SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64_t exceedances,
                                std::uint64_t seed) {
   std::vector<Cells> cells;
   std::vector<TableDrawer> drawers;
   double observed = 0;
   std::int64_t items = 0;
+  std::uint64_t place = seed;
   for (const CountGroup& group : groups) {
     Cells c = TestedCells(group);
     if (c.chance.size() < 2 || c.total == 0) continue;
     items += c.total;
     drawers.emplace_back(c.chance, c.total);
     observed += drawers.back().Statistic(c.observed);
+    place = MixedCounts(place, c.observed);
     cells.push_back(std::move(c));
   }
   std::vector<std::int64_t> totals;
@@ -464,8 +538,7 @@ SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64
     totals.push_back(c.total);
     chances.push_back(c.chance);
   }
-  const std::shared_ptr<KeptDraws> before =
-      KeptDrawsOf(seed, std::move(totals), std::move(chances));
+  const std::shared_ptr<KeptDraws> kept = KeptDrawsOf(std::move(totals), std::move(chances));
   std::vector<std::int64_t> counts;
   const auto table = [&](pcg32& random) {
     double statistic = 0;
@@ -475,35 +548,20 @@ SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64
     }
     return statistic;
   };
-  // The kept statistics are read under a shared lock; one that needs more than are kept takes
-  // the lock alone and draws on from where they end, keeping what it draws until they are
-  // full, and past that draws from there on its own, holding no lock.
-  std::shared_lock reading(before->mutex);
-  std::unique_lock writing(before->mutex, std::defer_lock);
-  std::optional<pcg32> beyond;
-  std::size_t next = 0;
+  const std::size_t start = place % kStartingDraws;
+  std::size_t number = start / kBlockDraws;
+  std::size_t next = start % kBlockDraws;
+  std::shared_ptr<const Block> block = BlockOf(*kept, number, table);
   const auto draw = [&]() {
-    if (!beyond) {
-      if (next < before->statistics.size()) return before->statistics[next++];
-      if (reading.owns_lock()) {
-        reading.unlock();
-        writing.lock();
-        if (next < before->statistics.size()) return before->statistics[next++];
-      }
-      if (before->statistics.size() < kKeptDraws) {
-        before->statistics.push_back(table(before->random));
-        return before->statistics[next++];
-      }
-      beyond = before->random;
-      writing.unlock();
+    if (next == kBlockDraws) {
+      block = BlockOf(*kept, ++number, table);
+      next = 0;
     }
-    ++next;
-    return table(*beyond);
+    return (*block)[next++];
   };
   const SmallSampleP tails =
-      MonteCarloTails(observed, draws, AffordableDraws(items, kMonteCarloMostDraws), seed, draw);
-  if (reading.owns_lock()) reading.unlock();
-  if (writing.owns_lock()) writing.unlock();
+      MonteCarloTails(observed, exceedances, AffordableDraws(items, kMonteCarloMostDraws), seed,
+                      Mixed(place, 1), draw);
   return WithBound(tails, [&] { return PearsonTailBound(groups, observed); });
 }
 
@@ -511,10 +569,8 @@ SmallSampleP PearsonSmallSample(const std::vector<CountGroup>& groups, std::uint
   std::size_t tested_groups = 0;
   const CountGroup* only = nullptr;
   double only_tables = 0;
-  std::int64_t items = 0;
   for (const CountGroup& group : groups) {
     const Cells c = TestedCells(group);
-    items += c.total;
     if (c.chance.size() >= 2 && c.total > 0) {
       ++tested_groups;
       only = &group;
@@ -524,7 +580,7 @@ SmallSampleP PearsonSmallSample(const std::vector<CountGroup>& groups, std::uint
   if (tested_groups == 1 && only_tables <= static_cast<double>(kMostExactTables)) {
     return PearsonExact(*only);
   }
-  return PearsonMonteCarlo(groups, AffordableDraws(items, kMonteCarloDraws), seed);
+  return PearsonMonteCarlo(groups, kMonteCarloExceedances, seed);
 }
 
 ContingencyFit ChiSquareIndependence(const std::vector<std::vector<std::int64_t>>& table) {
@@ -565,7 +621,7 @@ ContingencyFit ChiSquareIndependence(const std::vector<std::vector<std::int64_t>
 }
 
 SmallSampleP IndependenceMonteCarlo(const std::vector<std::vector<std::int64_t>>& table,
-                                    std::int64_t draws, std::uint64_t seed) {
+                                    std::int64_t exceedances, std::uint64_t seed) {
   const double observed = ChiSquareIndependence(table).statistic;
   const std::size_t rows = table.size();
   const std::size_t columns = rows > 0 ? table.front().size() : 0;
@@ -612,7 +668,9 @@ SmallSampleP IndependenceMonteCarlo(const std::vector<std::vector<std::int64_t>>
                           ? n_items * n_items / rest_items -
                                 2 * n_items * static_cast<double>(dealt) / rest_items - n_items
                           : 0;
-  pcg32 random(seed);
+  std::uint64_t place = seed;
+  for (const auto& row : table) place = MixedCounts(place, row);
+  pcg32 random(place);
   std::vector<std::int64_t> drawn(rows * columns, 0);
   std::vector<std::int64_t> others(columns, 0);
   const double* rest_inverse = rows > 0 ? &inverse[rest * columns] : nullptr;
@@ -678,22 +736,14 @@ SmallSampleP IndependenceMonteCarlo(const std::vector<std::vector<std::int64_t>>
     return std::max(0.0, statistic);
   };
   return WithBound(
-      MonteCarloTails(observed, draws, AffordableDraws(dealt, kMonteCarloMostDraws), seed, draw),
+      MonteCarloTails(observed, exceedances, AffordableDraws(dealt, kMonteCarloMostDraws), seed,
+                      Mixed(place, 1), draw),
       [&] { return IndependenceTailBound(table, observed); });
 }
 
 SmallSampleP IndependenceSmallSample(const std::vector<std::vector<std::int64_t>>& table,
                                      std::uint64_t seed) {
-  // The cost of a draw is the items of all rows but the largest.
-  std::int64_t largest = 0;
-  std::int64_t total = 0;
-  for (const auto& row : table) {
-    std::int64_t sum = 0;
-    for (std::int64_t x : row) sum += x;
-    total += sum;
-    largest = std::max(largest, sum);
-  }
-  return IndependenceMonteCarlo(table, AffordableDraws(total - largest, kMonteCarloDraws), seed);
+  return IndependenceMonteCarlo(table, kMonteCarloExceedances, seed);
 }
 
 }  // namespace vardello

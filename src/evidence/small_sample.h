@@ -52,18 +52,39 @@ const char* PMethodName(PMethod method);
 
 struct SmallSampleP {
   PMethod method = PMethod::Asymptotic;
-  double upper_tail = 1;   // P(X >= observed)
-  double lower_tail = 1;   // P(X <= observed): a fit too good to be true
+  double upper_tail = 1;  // P(X >= observed)
+  // P(X <= observed): a fit too good to be true. A Monte Carlo one is counted in the same
+  // draws, (at or below + 1) / (draws + 1), which the rule's stop does not bias: it stops on
+  // draws at or above, so the lower tail is at least 1 - reached / (draws + 1).
+  double lower_tail = 1;
   std::int64_t draws = 0;  // Monte Carlo only
   std::uint64_t seed = 0;  // Monte Carlo only
+  // Monte Carlo only: where a test of many p-values draws this one evenly, so that it is
+  // uniform under the chances. The same draws are read with every tie with the observed
+  // statistic put above or below it at random (as if each statistic had a last digit of its
+  // own), which needs no draw beyond those that put all ties below; the interval is that
+  // p-value's step, from the next value the rule can give below it.
+  double spread_top = 1;
+  double spread_bottom = 0;
 };
 
 inline constexpr std::uint64_t kMonteCarloSeed = 38;
-// Draws of a Monte Carlo p-value. When a tail holds fewer than 10 of them, ten times as many
-// are drawn, up to kMonteCarloMostDraws and as many as keep the work within kMonteCarloWork
-// single throws, so that a small p-value is told apart from a very small one. The least
-// p-value that can be shown is 1 / (draws + 1).
-inline constexpr std::int64_t kMonteCarloDraws = 2000;
+// A replication's own counts are tested with a seed of their own: a Monte Carlo p-value that
+// stops after some tens of draws errs by a tenth or so, and replications of the same counts
+// tested with the same draws would err alike, which the test of their p-values would see.
+// Replication 1, the plain seeded run, keeps the plain run's seed.
+inline constexpr std::uint64_t ReplicationMonteCarloSeed(std::int64_t replication) {
+  return kMonteCarloSeed + static_cast<std::uint64_t>(replication - 1);
+}
+// A Monte Carlo p-value draws tables until kMonteCarloExceedances of their statistics reach the
+// observed one, or until kMonteCarloMostDraws tables, or as many as keep the work within
+// kMonteCarloWork single throws. Stopped early after L draws the p-value is the exceedances
+// over L; a run that reaches the limit counts the observed table as one of its draws,
+// (reached + 1) / (draws + 1). Either is a p-value in its own right (under the chances it is at
+// most a with chance at most a), and a p-value that is not small costs some tens of draws,
+// while a small one gets as many as it needs to be told apart from a very small one. The
+// least p-value that can be shown is 1 / (draws + 1).
+inline constexpr std::int64_t kMonteCarloExceedances = 10;
 inline constexpr std::int64_t kMonteCarloMostDraws = 1000000;
 inline constexpr std::int64_t kMonteCarloWork = 100000000;
 // Tables enumerated at most for an exact p-value.
@@ -74,7 +95,8 @@ inline constexpr std::int64_t kMostExactTables = 2000000;
 SmallSampleP PearsonSmallSample(const std::vector<CountGroup>& groups,
                                 std::uint64_t seed = kMonteCarloSeed);
 SmallSampleP PearsonExact(const CountGroup& group);
-SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64_t draws,
+// Draws until `exceedances` statistics reach the observed one (or the limits above).
+SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64_t exceedances,
                                std::uint64_t seed);
 // The first draws of the tables tested lately are kept, for the whole process, to serve the
 // next tests of the same tables; this lets them go (a p-value does not depend on them).
@@ -102,7 +124,7 @@ ContingencyFit ChiSquareIndependence(const std::vector<std::vector<std::int64_t>
 // Its Monte Carlo p-value given the margins: tables drawn with the same row and column totals
 // (every arrangement of the counted items equally likely).
 SmallSampleP IndependenceMonteCarlo(const std::vector<std::vector<std::int64_t>>& table,
-                                    std::int64_t draws, std::uint64_t seed = kMonteCarloSeed);
+                                    std::int64_t exceedances, std::uint64_t seed = kMonteCarloSeed);
 SmallSampleP IndependenceSmallSample(const std::vector<std::vector<std::int64_t>>& table,
                                      std::uint64_t seed = kMonteCarloSeed);
 

@@ -86,11 +86,17 @@ void RangeExperiment::Initialise() {
   // are ever read.
   s.Queue.Clear();
   DiceRoll fill;
-  for (std::int32_t n = 1; n <= RollQueue::kCapacity; ++n) {
+  // Drawn dice take three draws a throw, fair or loaded: the throws no one reads or logs are
+  // passed over in the generator at once.
+  RandomSource& source = context_.roller.Source();
+  const bool skip_unread = !fill_observer && !source.Replaying();
+  const std::int32_t rolled = skip_unread ? queue_size : RollQueue::kCapacity;
+  for (std::int32_t n = 1; n <= rolled; ++n) {
     context_.roller.RollDice(fill, n, false);
     if (fill_observer) fill_observer(fill);
     if (n <= queue_size) s.Queue.Push(fill);
   }
+  if (skip_unread) source.SkipDraws(3 * static_cast<std::uint64_t>(RollQueue::kCapacity - rolled));
   // The fill is no throw of a test: the first throw after it is the first that may repeat.
   s.Queue.SkipRepeats();
   s.CurrentColor = 1;

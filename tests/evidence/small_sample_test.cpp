@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "evidence/fit_section.h"
 #include "evidence/uniformity.h"
 
 namespace vardello {
@@ -62,8 +63,8 @@ Tails BySequences(const std::vector<std::int64_t>& observed, const std::vector<d
 }
 
 // A table of small samples, even and uneven chances. The exact p-value must equal the
-// sequence count to rounding; the Monte Carlo one must lie within 4 binomial standard
-// errors, sqrt(p (1 - p) / draws), of it (draws = 20000, so within 0.014 at most).
+// sequence count to rounding; the Monte Carlo one, drawn until 5000 statistics reach the
+// observed one, must lie within 4 standard errors of it: h / L errs as p (1 - p) / L does.
 TEST(SmallSample, ExactAndMonteCarloAgreeWithEverySequence) {
   struct Case {
     std::vector<std::int64_t> observed;
@@ -82,10 +83,11 @@ TEST(SmallSample, ExactAndMonteCarloAgreeWithEverySequence) {
     EXPECT_EQ(exact.method, PMethod::Exact);
     EXPECT_NEAR(exact.upper_tail, truth.upper, 1e-12);
     EXPECT_NEAR(exact.lower_tail, truth.lower, 1e-12);
-    const SmallSampleP mc = PearsonMonteCarlo({group}, 20000, 7);
+    const SmallSampleP mc = PearsonMonteCarlo({group}, 5000, 7);
     EXPECT_EQ(mc.method, PMethod::MonteCarlo);
-    EXPECT_GE(mc.draws, 20000);
-    const double tolerance = 4 * std::sqrt(truth.upper * (1 - truth.upper) / 20000) + 1e-4;
+    EXPECT_GE(mc.draws, 5000);
+    const double tolerance =
+        4 * std::sqrt(truth.upper * (1 - truth.upper) / static_cast<double>(mc.draws)) + 1e-4;
     EXPECT_NEAR(mc.upper_tail, truth.upper, tolerance) << c.observed[0];
   }
 }
@@ -106,11 +108,10 @@ TEST(SmallSample, TablesOfManyThrowsDrawnCellByCellAgreeWithTheExactLaw) {
       {{30, 12, 3, 1, 4}, {150, 30, 30, 6, 6}},
       {{12, 8, 6, 14}, {1, 1, 1, 1}},
   };
-  constexpr std::int64_t kDraws = 20000;
   for (const Case& c : cases) {
     const CountGroup group{c.observed, c.weights};
     const SmallSampleP exact = PearsonExact(group);
-    const SmallSampleP mc = PearsonMonteCarlo({group}, kDraws, 11);
+    const SmallSampleP mc = PearsonMonteCarlo({group}, 5000, 11);
     ASSERT_EQ(mc.method, PMethod::MonteCarlo);
     const auto tolerance = [&](double p) {
       return 4 * std::sqrt(p * (1 - p) / static_cast<double>(mc.draws)) + 1e-4;
@@ -120,14 +121,16 @@ TEST(SmallSample, TablesOfManyThrowsDrawnCellByCellAgreeWithTheExactLaw) {
   }
 }
 
-// Under fair dice a p-value is uniform: fair tables of the sub-categories' shape (the Pairs'
-// and the Singles' splits, 200 and 220 throws, so drawn cell by cell), thrown one throw at a
-// time apart from the code under test, give 1000 Monte Carlo p-values whose Kolmogorov-Smirnov
-// test of uniformity stays above 1e-3, and whose share at or below 0.05 is within 0.05 +- 0.03
-// (4.4 standard errors).
+// Under fair dice a Monte Carlo p-value, stopped after ten draws reach the statistic, is at
+// most a with chance at most a, and drawn within its step (ties broken at random) it is
+// uniform. Fair tables, thrown one throw at a time apart from the code under test, each tested
+// with a seed of its own as replications are: the sub-categories' shape (the Pairs' and the
+// Singles' splits, drawn cell by cell), 216 cells of 20 and of 1000 throws, and tables so small
+// that most draws tie with the observed one (6 throws in 3 cells, 12 in uneven ones), and small
+// tables of independence. The randomized p-values' Kolmogorov-Smirnov test of uniformity stays
+// above 1e-3 for each, and the plain p-values reach 0.05 no more often than 5 % (4.4 standard
+// errors over).
 TEST(SmallSample, FairTablesGiveUniformMonteCarloPValues) {
-  const std::vector<double> pairs = {42, 42, 6};
-  const std::vector<double> singles = {84, 6, 6};
   pcg32 random(2024, 5);
   const auto fair = [&random](const std::vector<double>& weights, std::int64_t throws) {
     double sum = 0;
@@ -141,16 +144,92 @@ TEST(SmallSample, FairTablesGiveUniformMonteCarloPValues) {
     }
     return counts;
   };
-  std::vector<double> p_values;
-  for (int table = 0; table < 1000; ++table) {
-    const std::vector<CountGroup> groups = {{fair(pairs, 200), pairs},
-                                            {fair(singles, 220), singles}};
-    p_values.push_back(PearsonMonteCarlo(groups, 2000, kMonteCarloSeed).upper_tail);
+  const auto randomized = [&random](const SmallSampleP& p) {
+    FitSection fit;
+    fit.p_value = p.upper_tail;
+    fit.lower_tail = p.lower_tail;
+    fit.method = p.method;
+    fit.spread_top = p.spread_top;
+    fit.spread_bottom = p.spread_bottom;
+    return RandomizedPValue(fit, random() / 4294967296.0);
+  };
+  const std::vector<double> pairs = {42, 42, 6};
+  const std::vector<double> singles = {84, 6, 6};
+  const std::vector<double> cells(216, 1.0);
+  struct Shape {
+    const char* name;
+    std::function<std::vector<CountGroup>()> table;
+  };
+  const Shape shapes[] = {
+      {"sub-categories",
+       [&] {
+         return std::vector<CountGroup>{{fair(pairs, 200), pairs}, {fair(singles, 220), singles}};
+       }},
+      {"216 cells of 20",
+       [&] {
+         return std::vector<CountGroup>{{fair(cells, 20), cells}};
+       }},
+      {"216 cells of 1000",
+       [&] {
+         return std::vector<CountGroup>{{fair(cells, 1000), cells}};
+       }},
+      {"6 in 3",
+       [&] {
+         return std::vector<CountGroup>{{fair({1, 1, 1}, 6), {1, 1, 1}}};
+       }},
+      {"12 in 3 uneven",
+       [&] {
+         return std::vector<CountGroup>{{fair(singles, 12), singles}};
+       }},
+  };
+  constexpr int kTables = 1500;
+  const auto judge = [](const char* name, const std::vector<double>& randomized_p,
+                        const std::vector<double>& plain_p) {
+    EXPECT_GT(KolmogorovSmirnovUniform(randomized_p).p_value, 1e-3) << name;
+    const auto small =
+        std::count_if(plain_p.begin(), plain_p.end(), [](double p) { return p <= 0.05; });
+    EXPECT_LE(static_cast<double>(small) / static_cast<double>(plain_p.size()), 0.05 + 0.025)
+        << name;
+  };
+  for (const Shape& shape : shapes) {
+    std::vector<double> randomized_p;
+    std::vector<double> plain_p;
+    for (int t = 0; t < kTables; ++t) {
+      const SmallSampleP p = PearsonMonteCarlo(shape.table(), kMonteCarloExceedances,
+                                               ReplicationMonteCarloSeed(t + 1));
+      randomized_p.push_back(randomized(p));
+      plain_p.push_back(p.upper_tail);
+    }
+    judge(shape.name, randomized_p, plain_p);
   }
-  EXPECT_GT(KolmogorovSmirnovUniform(p_values).p_value, 1e-3);
-  const auto small =
-      std::count_if(p_values.begin(), p_values.end(), [](double p) { return p <= 0.05; });
-  EXPECT_NEAR(static_cast<double>(small) / 1000, 0.05, 0.03);
+  // Two rows of 14 items, the first row a quarter of them on the whole.
+  std::vector<double> randomized_p;
+  std::vector<double> plain_p;
+  for (int t = 0; t < kTables; ++t) {
+    std::vector<std::vector<std::int64_t>> table(2, std::vector<std::int64_t>(4, 0));
+    for (int item = 0; item < 14; ++item) ++table[random() % 4 == 0 ? 0 : 1][random() % 4];
+    if (!ChiSquareIndependence(table).tested) continue;
+    const SmallSampleP p =
+        IndependenceMonteCarlo(table, kMonteCarloExceedances, ReplicationMonteCarloSeed(t + 1));
+    randomized_p.push_back(randomized(p));
+    plain_p.push_back(p.upper_tail);
+  }
+  judge("independence", randomized_p, plain_p);
+}
+
+// The rule stops once ten draws reach the statistic: a p-value that is not small costs some
+// tens of draws, and is ten over the draws by then.
+TEST(SmallSample, MonteCarloStopsOnceTenDrawsReachTheStatistic) {
+  std::vector<std::int64_t> cells(216, 4);
+  for (std::size_t i = 0; i < 100; ++i) cells[i] = i % 2 == 0 ? 6 : 3;
+  const SmallSampleP p = PearsonMonteCarlo({{cells, std::vector<double>(216, 1.0)}},
+                                           kMonteCarloExceedances, kMonteCarloSeed);
+  ASSERT_EQ(p.method, PMethod::MonteCarlo);
+  EXPECT_GT(p.upper_tail, 0.05);
+  EXPECT_LT(p.draws, 1000);
+  const double reached_at = static_cast<double>(kMonteCarloExceedances) / p.upper_tail;
+  EXPECT_NEAR(reached_at, std::round(reached_at), 1e-9);
+  EXPECT_LE(reached_at, static_cast<double>(p.draws));
 }
 
 // A Monte Carlo p-value is the same whatever was tested before it, on any thread, and with
@@ -168,12 +247,14 @@ TEST(SmallSample, MonteCarloIsTheSameWhateverRanBefore) {
     return a.upper_tail == b.upper_tail && a.lower_tail == b.lower_tail && a.draws == b.draws;
   };
   std::vector<SmallSampleP> in_turn;
-  for (const auto& groups : tables) in_turn.push_back(PearsonMonteCarlo(groups, 2000, 7));
+  for (const auto& groups : tables) {
+    in_turn.push_back(PearsonMonteCarlo(groups, kMonteCarloExceedances, 7));
+  }
   for (std::size_t k = 0; k < std::size(tables); ++k) {
     ForgetKeptDraws();
-    const SmallSampleP alone = PearsonMonteCarlo(tables[k], 2000, 7);
+    const SmallSampleP alone = PearsonMonteCarlo(tables[k], kMonteCarloExceedances, 7);
     EXPECT_TRUE(same(in_turn[k], alone)) << k;
-    EXPECT_TRUE(same(PearsonMonteCarlo(tables[k], 2000, 7), alone)) << k;
+    EXPECT_TRUE(same(PearsonMonteCarlo(tables[k], kMonteCarloExceedances, 7), alone)) << k;
   }
   // Eight threads at once from nothing kept, each through the tables in its own order.
   ForgetKeptDraws();
@@ -183,7 +264,7 @@ TEST(SmallSample, MonteCarloIsTheSameWhateverRanBefore) {
     threads.emplace_back([&, t] {
       for (std::size_t i = 0; i < std::size(tables); ++i) {
         const std::size_t k = (i + t) % std::size(tables);
-        at_once[t][k] = PearsonMonteCarlo(tables[k], 2000, 7);
+        at_once[t][k] = PearsonMonteCarlo(tables[k], kMonteCarloExceedances, 7);
       }
     });
   }
@@ -229,8 +310,9 @@ TEST(SmallSample, IndependenceMonteCarloAgreesWithTheHypergeometricSum) {
         if (ChiSquareIndependence(t).statistic >= observed - 1e-9) upper += std::exp(lp);
       }
     }
-    const SmallSampleP mc = IndependenceMonteCarlo(table, 20000, 9);
-    EXPECT_NEAR(mc.upper_tail, upper, 4 * std::sqrt(upper * (1 - upper) / 20000) + 1e-4);
+    const SmallSampleP mc = IndependenceMonteCarlo(table, 5000, 9);
+    EXPECT_NEAR(mc.upper_tail, upper,
+                4 * std::sqrt(upper * (1 - upper) / static_cast<double>(mc.draws)) + 1e-4);
   }
   // Three rows, so that two of them are dealt: 3 x 2 tables, the first column's cells chosen.
   const std::vector<std::vector<std::vector<std::int64_t>>> three_rows = {
@@ -259,8 +341,9 @@ TEST(SmallSample, IndependenceMonteCarloAgreesWithTheHypergeometricSum) {
         if (ChiSquareIndependence(t).statistic >= observed - 1e-9) upper += std::exp(lp);
       }
     }
-    const SmallSampleP mc = IndependenceMonteCarlo(table, 20000, 9);
-    EXPECT_NEAR(mc.upper_tail, upper, 4 * std::sqrt(upper * (1 - upper) / 20000) + 1e-4);
+    const SmallSampleP mc = IndependenceMonteCarlo(table, 5000, 9);
+    EXPECT_NEAR(mc.upper_tail, upper,
+                4 * std::sqrt(upper * (1 - upper) / static_cast<double>(mc.draws)) + 1e-4);
   }
 }
 
@@ -298,9 +381,9 @@ TEST(SmallSample, ABoundTakesOverWhereNoDrawReaches) {
     }
   }
   const std::vector<std::vector<std::int64_t>> table = {{9, 0, 1}, {0, 8, 1}};
-  const SmallSampleP drawn = IndependenceMonteCarlo(table, 200000);
+  const SmallSampleP drawn = IndependenceMonteCarlo(table, 20000);
   EXPECT_GE(IndependenceTailBound(table, ChiSquareIndependence(table).statistic),
-            drawn.upper_tail - 4 * std::sqrt(drawn.upper_tail / 200000.0));
+            drawn.upper_tail - 4 * std::sqrt(drawn.upper_tail / static_cast<double>(drawn.draws)));
 
   std::vector<std::int64_t> cells(216, 0);
   cells[215] = 500;

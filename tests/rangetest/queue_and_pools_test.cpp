@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,42 @@ TEST(ColorTestTest, TheFirstThrowFillsTheQueueAndSetsTheExperimentUp) {
   EXPECT_EQ(s.ExtendedAreaSize, 19);
   EXPECT_EQ(f.Slot(kSlotExtendedAreaSize), "19");
   for (int p = 1; p <= 335; ++p) ASSERT_EQ(s.Queue.At(p, 335), kOnes) << p;
+}
+
+// Drawn dice pass over the throws of the fill that no one reads: the queue and the generator
+// after the fill are those of a fill watched throw by throw (which draws all 5000), and the
+// generator is where 5000 drawn throws leave it, fair or loaded, at the smallest and the
+// largest size.
+TEST(ColorTestTest, AFillOfDrawnDiceLeavesTheGeneratorWhereAWholeFillDoes) {
+  const std::array<double, 6> loaded_weights = {1, 1, 1, 1, 1, 1.5};
+  for (const bool loaded : {false, true}) {
+    for (const char* size : {"100", "5000"}) {
+      SCOPED_TRACE(std::string(loaded ? "loaded " : "fair ") + size);
+      RandomSource whole = RandomSource::FromSeed(11);
+      if (loaded) whole.SetFaceWeights(loaded_weights);
+      DiceRoller whole_roller(whole);
+      DiceRoll dice;
+      for (std::int32_t n = 1; n <= 5000; ++n) whole_roller.RollDice(dice, n, false);
+      RangeFixture plain(RandomSource::FromSeed(11));
+      RangeFixture watched(RandomSource::FromSeed(11));
+      int seen = 0;
+      watched.range.fill_observer = [&seen](const DiceRoll&) { ++seen; };
+      for (RangeFixture* f : {&plain, &watched}) {
+        if (loaded) f->bench.random.SetFaceWeights(loaded_weights);
+        f->Form().Hits(kSlotQueueSize).SetText(size);
+        f->Throw(kOnes, 1);
+      }
+      EXPECT_EQ(seen, 5000);
+      const int queue_size = plain.S().QueueSize;
+      ASSERT_EQ(watched.S().QueueSize, queue_size);
+      for (int p = 1; p <= queue_size; ++p) {
+        ASSERT_EQ(plain.S().Queue.At(p, queue_size), watched.S().Queue.At(p, queue_size)) << p;
+      }
+      const std::uint32_t next = whole.NextDrawBits();
+      EXPECT_EQ(plain.bench.random.NextDrawBits(), next);
+      EXPECT_EQ(watched.bench.random.NextDrawBits(), next);
+    }
+  }
 }
 
 TEST(ColorTestTest, TheQueueSizeIsTakenFromTheSizeBoxWithinItsRange) {
