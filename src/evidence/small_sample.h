@@ -54,8 +54,7 @@ struct SmallSampleP {
   PMethod method = PMethod::Asymptotic;
   double upper_tail = 1;  // P(X >= observed)
   // P(X <= observed): a fit too good to be true. A Monte Carlo one is counted in the same
-  // draws, (at or below + 1) / (draws + 1), which the rule's stop does not bias: it stops on
-  // draws at or above, so the lower tail is at least 1 - reached / (draws + 1).
+  // draws, (at or below + 1) / (draws + 1); it is shown, and no verdict reads it.
   double lower_tail = 1;
   std::int64_t draws = 0;  // Monte Carlo only
   std::uint64_t seed = 0;  // Monte Carlo only

@@ -238,7 +238,7 @@ TEST(SmallSample, MonteCarloStopsOnceTenDrawsReachTheStatistic) {
 TEST(SmallSample, MonteCarloIsTheSameWhateverRanBefore) {
   const std::vector<CountGroup> tables[] = {
       {{{3, 0, 1}, {1, 1, 1}}},
-      {{{0, 0, 9}, {1, 1, 1}}},  // far out: drawn on past the first draws
+      {{{0, 0, 11}, {1, 1, 1}}},  // far out: drawn on past the kept draws
       {{{4, 1, 0, 3}, {24, 2, 4, 90}}},
       {{{3, 0, 1}, {1, 1, 1}}, {{5, 2}, {42, 6}}},
       {{{1, 2, 1}, {1, 1, 1}}},  // the first tables again, other counts
@@ -250,6 +250,7 @@ TEST(SmallSample, MonteCarloIsTheSameWhateverRanBefore) {
   for (const auto& groups : tables) {
     in_turn.push_back(PearsonMonteCarlo(groups, kMonteCarloExceedances, 7));
   }
+  EXPECT_GT(in_turn[1].draws, 262144);  // more than are kept
   for (std::size_t k = 0; k < std::size(tables); ++k) {
     ForgetKeptDraws();
     const SmallSampleP alone = PearsonMonteCarlo(tables[k], kMonteCarloExceedances, 7);
