@@ -8,7 +8,8 @@
 #   as plain throw lines and once as the CSV log a run wrote;
 # each the median wall time (taken in nanoseconds around the run) and peak memory of ROUNDS
 # rounds. With a second vardello-sim (an older build, for a before and after), every run is
-# made by both, one after the other, and each build's ratios are against its own plain run.
+# made by both, one after the other (taking turns at going first), and each build's ratios are
+# against its own plain run.
 # Pin it to one core for steady figures:
 #
 #   taskset -c 3 bench/log_and_replay.sh [BUILD_DIR] [THROWS] [ROUNDS] [OTHER_SIM]
@@ -51,9 +52,13 @@ binaries=("$sim")
 for b in "${!binaries[@]}"; do
   for kind in "${kinds[@]}"; do : >"$scratch/$kind.$b"; done
 done
-for _ in $(seq "$rounds"); do
+for round in $(seq "$rounds"); do
+  # The builds take turns at going first: a run right after another kind of run can find the
+  # page cache in another state (at 10^8 throws the first log of a round is often the slower).
+  order=("${!binaries[@]}")
+  [ $((round % 2)) = 0 ] && [ ${#order[@]} = 2 ] && order=(1 0)
   for kind in "${kinds[@]}"; do
-    for b in "${!binaries[@]}"; do
+    for b in "${order[@]}"; do
       binary=${binaries[$b]}
       case $kind in
         plain) measure "$binary" --seed 1 "random:$throws" ;;

@@ -59,6 +59,7 @@ struct ThrowBatch {
   const std::int16_t* cells = nullptr;
   std::size_t size = 0;
   const CountedThrow* counted = nullptr;
+  std::size_t counted_size = 0;
   // The map number of each of the 216 cells, as the misses count it.
   const std::array<std::int16_t, 216>* map_numbers = nullptr;
 };

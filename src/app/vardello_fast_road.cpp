@@ -325,6 +325,7 @@ void Vardello::DeliverBatch(std::int32_t first_number, std::size_t size) {
   out.cells = batch_cells_.data();
   out.size = size;
   out.counted = batch_counted_.data();
+  out.counted_size = batch_counted_.size();
   out.map_numbers = &batch_map_numbers_;
   throw_batch_observer(out);
 }

@@ -256,7 +256,11 @@ void ThrowLogger::Write(const ThrowBatch& batch) {
     tail.first_number += at + 1;
     tail.cells += head.size;
     tail.size -= head.size;
-    tail.counted += std::count(head.cells, head.cells + head.size, ThrowBatch::kCounted);
+    const auto in_head = static_cast<std::size_t>(
+        std::count(head.cells, head.cells + head.size, ThrowBatch::kCounted));
+    head.counted_size = std::min(in_head, batch.counted_size);
+    tail.counted += head.counted_size;
+    tail.counted_size -= head.counted_size;
     log_->Write(test_(), head);
     WritePendingFill();
     log_->Write(test_(), tail);

@@ -136,14 +136,43 @@ void CsvRowMaker::MakeSteps() {
   steps_for_ = head_length_;
 }
 
+const CsvRowMaker::Middle* CsvRowMaker::MiddleToCome(const CountedThrow& counted) const {
+  const int d1 = counted.dice(1);
+  const int d2 = counted.dice(2);
+  const int d3 = counted.dice(3);
+  if (d1 < 1 || d1 > 6 || d2 < 1 || d2 > 6 || d3 < 1 || d3 > 6) return middles_[0].data();
+  const std::size_t way =
+      counted.range.feed ? 2 : static_cast<std::size_t>(counted.range.range_number & 1);
+  return &middles_[way][static_cast<std::size_t>(CellOfFaces(d1, d2, d3))];
+}
+
 char* CsvRowMaker::PutShortRows(char* out, const std::int16_t*& cell, const std::int16_t* end,
-                                std::int64_t number, const CountedThrow*& counted) {
+                                std::int64_t number, const CountedThrow*& counted,
+                                const CountedThrow* const counted_end) {
+  if (counted < counted_end) PrefetchMiddle(*counted);
   if (steps_for_ != head_length_) [[unlikely]]
     MakeSteps();
-  // The head in locals that no row's bytes can alias, so that they stay in registers.
-  char head[kShortHead];
-  std::memcpy(head, head_.data(), sizeof(head));
+  // The head in a register, and counted up there in nine carries of ten: bytes stored into
+  // head_ and read back whole would wait for the stores each time.
+  using Bytes = char __attribute__((vector_size(kShortHead)));
+  static_assert(sizeof(Bytes) == kShortHead);
+  Bytes head;
+  std::memcpy(&head, head_.data(), sizeof(head));
   std::size_t length = head_length_;
+  // The head's last digit, which a carry moves up (9: the carry goes further, or there is none).
+  unsigned tens = 9;
+  Bytes one_up{};  // 1 at that digit
+  const auto take_head = [&] {
+    std::memcpy(&head, head_.data(), sizeof(head));
+    tens = head_length_ > number_start_ ? static_cast<unsigned>(head_[head_length_ - 1u] - '0') : 9;
+    static constexpr char kOne[2 * kShortHead] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    std::memcpy(&one_up, kOne + kShortHead - head_length_, sizeof(one_up));
+  };
+  take_head();
+  // The rows are made at `text`, where the next row's text after its throw number goes: its
+  // head starts `lead` bytes before, its last digit 2 before.
+  char* text = out + length + 2;
+  auto lead = -static_cast<std::ptrdiff_t>(length + 2);
   const MissText* const misses = misses_.data();
   const std::int16_t* const start = cell;
   const std::int16_t* at = cell;
@@ -159,15 +188,17 @@ char* CsvRowMaker::PutShortRows(char* out, const std::int16_t*& cell, const std:
     const int this_cell = *at;
     if (this_cell == ThrowBatch::kCounted) [[unlikely]] {
       if (counted->roll_number != number + (at - start)) return false;
-      std::memcpy(out, head, sizeof(head));
-      std::memcpy(out + length, kDigitAndComma[d], 4);
-      out = PutTail(out + length + 2, *counted++);
+      std::memcpy(text + lead, &head, sizeof(head));
+      std::memcpy(text - 2, kDigitAndComma[d], 4);
+      const CountedThrow& whole = *counted++;
+      if (counted < counted_end) PrefetchMiddle(*counted);
+      text = PutTail(text, whole) - lead;
     } else {
       const MissText& miss = misses[this_cell];
-      std::memcpy(out, head, sizeof(head));
-      std::memcpy(out + length, kDigitAndComma[d], 4);
-      std::memcpy(out + length + 2, miss.text.data(), kShortMiss);
-      out += miss.step;
+      std::memcpy(text + lead, &head, sizeof(head));
+      std::memcpy(text - 2, kDigitAndComma[d], 4);
+      std::memcpy(text, miss.text.data(), kShortMiss);
+      text += miss.step;
     }
     ++at;
     return true;
@@ -210,22 +241,32 @@ char* CsvRowMaker::PutShortRows(char* out, const std::int16_t*& cell, const std:
 #undef VARDELLO_ROW
     digit = 9;
     if (at == end) break;
+    digit = 0;
+    if (tens < 9) [[likely]] {
+      ++tens;
+      head += one_up;
+      continue;
+    }
+    char* const row = text + lead;  // where the next row starts
+    std::memcpy(head_.data(), &head, sizeof(head));
     last_digit_ = 9;
     Carry();
-    digit = 0;
     if (head_length_ > kShortHead) [[unlikely]] {
       // Too long a head for these rows: made anew, from the next row on, by the longer ones.
       number_ = -1;
       cell = at;
-      return out;
+      return row;
     }
-    std::memcpy(head, head_.data(), sizeof(head));
+    take_head();
     if (head_length_ != length) {
       length = head_length_;
       MakeSteps();
+      lead = -static_cast<std::ptrdiff_t>(length + 2);
+      text = row - lead;
     }
   }
 done:
+  std::memcpy(head_.data(), &head, sizeof(head));
   if (in_place) {
     last_digit_ = static_cast<std::uint8_t>(digit);
     number_ = static_cast<std::int32_t>(number + (at - start) - 1);
@@ -234,7 +275,7 @@ done:
     number_ = -1;
   }
   cell = at;
-  return out;
+  return text + lead;
 }
 
 template <std::size_t kMissBytes>
@@ -319,7 +360,7 @@ char* CsvRowMaker::PutBatch(char* out, int test, const ThrowBatch& batch, std::s
     MoveHead(test, static_cast<std::int32_t>(number));
     const std::int16_t* at = cells + k;
     if (short_misses && head_length_ <= kShortHead) [[likely]] {
-      out = PutShortRows(out, at, cells + to, number, counted);
+      out = PutShortRows(out, at, cells + to, number, counted, batch.counted + batch.counted_size);
     } else {
       out = short_misses ? PutRows<32>(out, at, cells + to, number, counted)
                          : PutRows<48>(out, at, cells + to, number, counted);

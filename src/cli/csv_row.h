@@ -100,8 +100,18 @@ class CsvRowMaker {
   // PutRows for a head of up to kShortHead bytes and misses of up to kShortMiss: a row of a
   // miss is three copies of whole texts, with the last digit as a constant in a run of ten.
   // Leaves with number_ -1 when the head grows longer than it takes.
+  // `counted_end` is the end of the batch's whole throws.
   char* PutShortRows(char* out, const std::int16_t*& cell, const std::int16_t* end,
-                     std::int64_t number, const CountedThrow*& counted);
+                     std::int64_t number, const CountedThrow*& counted,
+                     const CountedThrow* counted_end);
+  // Asks for the middle a whole throw's row will copy ahead of it: in a long log the
+  // middles are out of the nearer caches by the time the next hit comes.
+  void PrefetchMiddle(const CountedThrow& counted) const {
+    // Made here, in the caller: the compiler drops a call to a function that does nothing but
+    // prefetch, as one that does nothing.
+    __builtin_prefetch(MiddleToCome(counted));
+  }
+  const Middle* MiddleToCome(const CountedThrow& counted) const;
   // The misses' steps for the head as it is.
   void MakeSteps();
   // The row of a whole throw after "TEST,NUMBER,".

@@ -407,7 +407,9 @@ bool ReplayReader::Finish(DiceRoll& roll) {
   return got;
 }
 
-bool ReplayReader::Next(DiceRoll& roll) {
+// At the start of a cache line, so that where its loop falls against the lines does not move
+// with the code around it (it moved a replay's time by 2-3 %).
+[[gnu::aligned(64)]] bool ReplayReader::Next(DiceRoll& roll) {
   if (Failed()) return false;
   for (;;) {
     if (begin_ == end_ && !Fill()) {

@@ -135,6 +135,7 @@ TEST(CsvRowTest, BatchRowsAreThePlainRows) {
       batch.cells = cells.data();
       batch.size = cells.size();
       batch.counted = counted.data();
+      batch.counted_size = counted.size();
       batch.map_numbers = &map_numbers;
       const CountedThrow* next = batch.counted;
       std::size_t from = 0;
