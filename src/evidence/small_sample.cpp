@@ -8,7 +8,12 @@
 #include <boost/math/distributions/hypergeometric.hpp>
 #include <boost/random/binomial_distribution.hpp>
 #include <cmath>
+#include <complex>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <pcg_random.hpp>
 #include <stdexcept>
 #include <utility>
@@ -447,6 +452,209 @@ SmallSampleP PearsonExact(const CountGroup& group) {
   return result;
 }
 
+namespace {
+
+// A product without the library's care for infinities and NaNs, which no value here is and
+// which would cost a call for every product.
+inline std::complex<double> Times(std::complex<double> a, std::complex<double> b) {
+  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+// An in-place radix-2 transform of a power-of-two length: a[j] <- sum_i a[i] w^(i j) with
+// w = e^(sign 2 pi i / N), from a table of exact roots (no recurrence to gather rounding).
+class Transform {
+ public:
+  explicit Transform(std::size_t size) : size_(size), roots_(size / 2) {
+    constexpr double kTwoPi = 6.283185307179586476925286766559;
+    for (std::size_t j = 0; j < size / 2; ++j) {
+      const double angle = kTwoPi * static_cast<double>(j) / static_cast<double>(size);
+      roots_[j] = {std::cos(angle), std::sin(angle)};
+    }
+    std::size_t bits = 0;
+    while ((std::size_t{1} << bits) < size) ++bits;
+    reversed_.resize(size);
+    for (std::size_t i = 0; i < size; ++i) {
+      std::size_t r = 0;
+      for (std::size_t b = 0; b < bits; ++b) r |= ((i >> b) & 1) << (bits - 1 - b);
+      reversed_[i] = r;
+    }
+  }
+  void Run(std::vector<std::complex<double>>& a, int sign) const {
+    for (std::size_t i = 0; i < size_; ++i) {
+      if (i < reversed_[i]) std::swap(a[i], a[reversed_[i]]);
+    }
+    for (std::size_t half = 1; half < size_; half *= 2) {
+      const std::size_t step = size_ / (2 * half);
+      for (std::size_t start = 0; start < size_; start += 2 * half) {
+        for (std::size_t j = 0; j < half; ++j) {
+          std::complex<double> w = roots_[j * step];
+          if (sign < 0) w = std::conj(w);
+          const std::complex<double> t = Times(w, a[start + j + half]);
+          a[start + j + half] = a[start + j] - t;
+          a[start + j] += t;
+        }
+      }
+    }
+  }
+
+ private:
+  std::size_t size_;
+  std::vector<std::complex<double>> roots_;
+  std::vector<std::size_t> reversed_;
+};
+
+std::int64_t PowerOfTwoAbove(double x) {
+  std::int64_t p = 1;
+  while (static_cast<double>(p) <= x) p *= 2;
+  return p;
+}
+
+// z^k by squaring, for a z whose k-th power is not below 1e-150 in size (the caller drops the
+// others as nothing), so that no step reaches the subnormal range, where arithmetic crawls.
+std::complex<double> Power(std::complex<double> z, std::int64_t k) {
+  std::complex<double> result = 1;
+  while (k > 0) {
+    if (k & 1) result = Times(result, z);
+    k >>= 1;
+    if (k == 0) break;
+    z = Times(z, z);
+  }
+  return result;
+}
+
+std::mutex even_laws_mutex;
+std::map<std::pair<std::int64_t, std::int64_t>, std::unique_ptr<const EvenPearsonLaw>> even_laws;
+
+}  // namespace
+
+std::optional<EvenPearsonLaw> ComputeEvenLaw(std::int64_t throws, std::int64_t cells) {
+  const std::int64_t n = throws;
+  const std::int64_t k = cells;
+  if (n < 1 || k < 2) return std::nullopt;
+  const double lambda = static_cast<double>(n) / static_cast<double>(k);
+  // The counts as even as they can be give the least Q; the window reaches to where X^2 is far
+  // beyond its chi-square law (df + 20 of its spreads), which Q given the sum never reaches
+  // but with a chance far below the law's rounding.
+  const std::int64_t a = n / k;
+  const std::int64_t b = n % k;
+  const std::int64_t least = (k - b) * a * a + b * (a + 1) * (a + 1);
+  const double df = static_cast<double>(k - 1);
+  const double top_statistic = df + 20 * std::sqrt(2 * df);
+  const double most_q = std::min(static_cast<double>(n) * static_cast<double>(n),
+                                 (top_statistic + static_cast<double>(n)) * lambda);
+  const std::int64_t q_size = PowerOfTwoAbove(most_q - static_cast<double>(least));
+  // The sum is Poisson(n): a length some 30 spreads wide keeps its wrapping negligible.
+  const std::int64_t t_size =
+      std::max<std::int64_t>(4, PowerOfTwoAbove(30 * std::sqrt(static_cast<double>(n)) + 32));
+  if (t_size / 2 * q_size > kMostEvenLawPoints) return std::nullopt;
+
+  // The Poisson chances of a count, up to where they are negligible (and never beyond n,
+  // which no count given the sum can pass).
+  std::vector<double> poisson;
+  const double log_lambda = std::log(lambda);
+  for (std::int64_t x = 0; x <= n; ++x) {
+    const double log_p =
+        static_cast<double>(x) * log_lambda - lambda - std::lgamma(static_cast<double>(x) + 1);
+    if (static_cast<double>(x) > lambda && log_p < -80) break;
+    poisson.push_back(std::exp(log_p));
+  }
+
+  const auto nq = static_cast<std::size_t>(q_size);
+  const auto nt = static_cast<std::size_t>(t_size);
+  const Transform transform(nq);
+  constexpr double kTwoPi = 6.283185307179586476925286766559;
+  std::vector<std::complex<double>> phi(nq);
+  std::vector<std::complex<double>> sum(nq, 0);
+  // |z|^2 below this gives |z^k| below 1e-150, far under any chance the law resolves.
+  const double negligible = std::exp(-2 * 150 * std::log(10.0) / static_cast<double>(k));
+  // The terms of m and N_t - m are conjugate (with r and N_q - r): m from 0 to N_t / 2, the
+  // two ends halved, and twice the real part at the end.
+  for (std::size_t m = 0; m <= nt / 2; ++m) {
+    std::fill(phi.begin(), phi.end(), 0);
+    for (std::size_t x = 0; x < poisson.size(); ++x) {
+      const double angle = kTwoPi * static_cast<double>((m * x) % nt) / static_cast<double>(nt);
+      const auto square = static_cast<std::size_t>(
+          (static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(x)) % nq);
+      phi[square] += std::polar(poisson[x], angle);
+    }
+    transform.Run(phi, +1);
+    const double shift_angle = -kTwoPi *
+                               static_cast<double>((m * static_cast<std::size_t>(n)) % nt) /
+                               static_cast<double>(nt);
+    std::complex<double> shift = std::polar(1.0, shift_angle);
+    if (m == 0 || m == nt / 2) shift *= 0.5;
+    for (std::size_t r = 0; r < nq; ++r) {
+      if (std::norm(phi[r]) >= negligible) sum[r] += Times(shift, Power(phi[r], k));
+    }
+  }
+  transform.Run(sum, -1);
+
+  EvenPearsonLaw law;
+  law.throws = n;
+  law.cells = k;
+  law.least = least;
+  law.chance.assign(nq, 0);
+  // Q has the parity of the sum (x^2 and x have the same): the others are rounding only.
+  double total = 0;
+  for (std::size_t j = 0; j < nq; ++j) {
+    const std::int64_t q = least + static_cast<std::int64_t>(j);
+    if ((q - n) % 2 != 0) continue;
+    const std::size_t at = static_cast<std::size_t>(q) % nq;
+    law.chance[j] = std::max(0.0, sum[at].real());
+    total += law.chance[j];
+  }
+  if (!(total > 0)) return std::nullopt;
+  for (double& c : law.chance) c /= total;
+  return law;
+}
+
+const EvenPearsonLaw* EvenLaw(std::int64_t throws, std::int64_t cells) {
+  const std::lock_guard lock(even_laws_mutex);
+  const auto key = std::make_pair(throws, cells);
+  const auto found = even_laws.find(key);
+  if (found != even_laws.end()) return found->second.get();
+  std::optional<EvenPearsonLaw> law = ComputeEvenLaw(throws, cells);
+  auto& kept = even_laws[key];
+  if (law) kept = std::make_unique<const EvenPearsonLaw>(std::move(*law));
+  return kept.get();
+}
+
+std::optional<SmallSampleP> PearsonEvenExact(const CountGroup& group) {
+  const Cells cells = TestedCells(group);
+  const auto k = static_cast<std::int64_t>(cells.chance.size());
+  const std::int64_t n = cells.total;
+  if (k < 2 || n == 0) return std::nullopt;
+  const EvenPearsonLaw* law = EvenLaw(n, k);
+  if (law == nullptr) return std::nullopt;
+  const double observed = Pearson(cells.observed, cells.chance, n);
+  const double tolerance = Tolerance(observed);
+  SmallSampleP result;
+  result.method = PMethod::Exact;
+  result.upper_tail = result.lower_tail = 0;
+  const double scale = static_cast<double>(k) / static_cast<double>(n);
+  // Summed from the far ends in, so that a small tail keeps its digits.
+  for (std::size_t j = law->chance.size(); j-- > 0;) {
+    const double statistic =
+        scale * static_cast<double>(law->least + static_cast<std::int64_t>(j)) -
+        static_cast<double>(n);
+    if (statistic < observed - tolerance) break;
+    result.upper_tail += law->chance[j];
+  }
+  for (std::size_t j = 0; j < law->chance.size(); ++j) {
+    const double statistic =
+        scale * static_cast<double>(law->least + static_cast<std::int64_t>(j)) -
+        static_cast<double>(n);
+    if (statistic > observed + tolerance) break;
+    result.lower_tail += law->chance[j];
+  }
+  if (result.upper_tail < kEvenLawSmallestTail || result.lower_tail < kEvenLawSmallestTail) {
+    return std::nullopt;
+  }
+  result.upper_tail = std::min(1.0, result.upper_tail);
+  result.lower_tail = std::min(1.0, result.lower_tail);
+  return result;
+}
+
 SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64_t exceedances,
                                std::uint64_t seed) {
   std::vector<Cells> cells;
@@ -497,6 +705,14 @@ SmallSampleP PearsonSmallSample(const std::vector<CountGroup>& groups, std::uint
   }
   if (tested_groups == 1 && only_tables <= static_cast<double>(kMostExactTables)) {
     return PearsonExact(*only);
+  }
+  if (tested_groups == 1) {
+    const Cells c = TestedCells(*only);
+    const bool even = std::all_of(c.chance.begin(), c.chance.end(),
+                                  [&c](double p) { return p == c.chance.front(); });
+    if (even) {
+      if (std::optional<SmallSampleP> exact = PearsonEvenExact(*only)) return *exact;
+    }
   }
   return PearsonMonteCarlo(groups, kMonteCarloExceedances, seed);
 }

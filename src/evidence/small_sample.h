@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "evidence/chi_square.h"
@@ -90,10 +91,34 @@ inline constexpr std::int64_t kMonteCarloWork = 100000000;
 inline constexpr std::int64_t kMostExactTables = 2000000;
 
 // The p-value of Pearson's statistic for these groups (each against its own total), exact when
-// a single group has at most kMostExactTables tables, else Monte Carlo.
+// a single group has at most kMostExactTables tables or even chances and a law within the
+// budget (where neither tail is tiny), else Monte Carlo.
 SmallSampleP PearsonSmallSample(const std::vector<CountGroup>& groups,
                                 std::uint64_t seed = kMonteCarloSeed);
 SmallSampleP PearsonExact(const CountGroup& group);
+
+// The law of Q = sum of the squared counts of n throws in k cells of equal chance, from which
+// Pearson's statistic follows as (k / n) Q - n: chance[j] = P(Q = least + j). It comes of the
+// generating function of k independent Poisson counts of mean n / k, given that they sum to n,
+// by discrete Fourier transforms over the sum and over Q; its values carry an absolute error
+// of some 1e-15 from rounding, so tails below kEvenLawSmallestTail are not read from it.
+struct EvenPearsonLaw {
+  std::int64_t throws = 0;
+  std::int64_t cells = 0;
+  std::int64_t least = 0;
+  std::vector<double> chance;
+};
+// Transforms of at most this many points (half the sum's length times Q's window) are made.
+inline constexpr std::int64_t kMostEvenLawPoints = std::int64_t{1} << 21;
+inline constexpr double kEvenLawSmallestTail = 1e-10;
+// The law for n throws in k cells, or none where its transform is beyond kMostEvenLawPoints.
+// Each law is computed once for the process and shared.
+const EvenPearsonLaw* EvenLaw(std::int64_t throws, std::int64_t cells);
+// Computed afresh, not kept; empty where beyond the budget.
+std::optional<EvenPearsonLaw> ComputeEvenLaw(std::int64_t throws, std::int64_t cells);
+// The exact p-value of a single group of even chances from its law; none where the law is
+// beyond the budget or either tail is below kEvenLawSmallestTail.
+std::optional<SmallSampleP> PearsonEvenExact(const CountGroup& group);
 // Draws until `exceedances` statistics reach the observed one (or the limits above).
 SmallSampleP PearsonMonteCarlo(const std::vector<CountGroup>& groups, std::int64_t exceedances,
                                std::uint64_t seed);

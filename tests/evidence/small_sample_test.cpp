@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <pcg_random.hpp>
 #include <thread>
 #include <vector>
@@ -344,22 +345,81 @@ TEST(SmallSample, IndependenceMonteCarloAgreesWithTheHypergeometricSum) {
 }
 
 TEST(SmallSample, TheRightMethodForTheSize) {
-  // Few tables: exact. A table of 216 cells cannot be gone through: Monte Carlo, from the
-  // fixed seed, with the same answer every time.
+  // Few tables: exact. A table of 216 cells of equal chance cannot be gone through, but its
+  // law can be had from its generating function: exact still.
   EXPECT_EQ(PearsonSmallSample({{{1, 2, 0}, {1, 1, 1}}}).method, PMethod::Exact);
   std::vector<std::int64_t> cells(216, 0);
   for (int i = 0; i < 20; ++i) cells[static_cast<std::size_t>(i * 7)] = 1;
   const SmallSampleP a = PearsonSmallSample({{cells, std::vector<double>(216, 1)}});
-  const SmallSampleP b = PearsonSmallSample({{cells, std::vector<double>(216, 1)}});
-  EXPECT_EQ(a.method, PMethod::MonteCarlo);
-  EXPECT_EQ(a.seed, kMonteCarloSeed);
-  EXPECT_EQ(a.upper_tail, b.upper_tail);
+  EXPECT_EQ(a.method, PMethod::Exact);
   // Twenty throws in twenty cells is the least statistic there is: the upper tail is 1, the
   // lower one the chance of no cell twice, prod (1 - i / 216) for i < 20 = 0.41.
-  EXPECT_EQ(a.upper_tail, 1);
+  EXPECT_NEAR(a.upper_tail, 1, 1e-12);
   double none_twice = 1;
   for (int i = 0; i < 20; ++i) none_twice *= 1 - i / 216.0;
-  EXPECT_NEAR(a.lower_tail, none_twice, 4 * std::sqrt(0.41 * 0.59 / static_cast<double>(a.draws)));
+  EXPECT_NEAR(a.lower_tail, none_twice, 1e-12);
+  // Two groups of many tables: Monte Carlo, from the fixed seed, the same answer every time.
+  const std::vector<CountGroup> two = {{cells, std::vector<double>(216, 1)},
+                                       {cells, std::vector<double>(216, 1)}};
+  const SmallSampleP b = PearsonSmallSample(two);
+  EXPECT_EQ(b.method, PMethod::MonteCarlo);
+  EXPECT_EQ(b.seed, kMonteCarloSeed);
+  EXPECT_EQ(b.upper_tail, PearsonSmallSample(two).upper_tail);
+}
+
+// The law of even chances from the generating function, against the tables gone through one
+// by one, both tails, over tables from the least statistic to the far tail; where a tail is
+// below what the law resolves none is given (and the caller draws tables instead).
+TEST(SmallSample, TheLawOfEvenChancesAgreesWithTheTables) {
+  struct Case {
+    std::int64_t throws;
+    std::size_t cells;
+  };
+  const Case cases[] = {{10, 6}, {25, 3}, {7, 12}, {14, 8}, {40, 2}};
+  pcg32 dice(17, 3);
+  for (const Case& c : cases) {
+    for (int t = 0; t < 12; ++t) {
+      std::vector<std::int64_t> counts(c.cells, 0);
+      // Some tables piled into few cells, to reach the far tail.
+      const auto spread = static_cast<std::uint32_t>(1 + t % static_cast<int>(c.cells));
+      for (std::int64_t i = 0; i < c.throws; ++i) ++counts[dice(spread)];
+      const CountGroup group{counts, std::vector<double>(c.cells, 1)};
+      const SmallSampleP truth = PearsonExact(group);
+      const std::optional<SmallSampleP> law = PearsonEvenExact(group);
+      if (!law) {
+        EXPECT_LT(std::min(truth.upper_tail, truth.lower_tail), 2 * kEvenLawSmallestTail);
+        continue;
+      }
+      EXPECT_EQ(law->method, PMethod::Exact);
+      EXPECT_NEAR(law->upper_tail, truth.upper_tail, 1e-12) << c.throws << " " << t;
+      EXPECT_NEAR(law->lower_tail, truth.lower_tail, 1e-12) << c.throws << " " << t;
+    }
+  }
+}
+
+// 1000 throws in 216 cells, far beyond going through: the law's mean and variance of Pearson's
+// statistic are k - 1 and 2 (k - 1) (n - 1) / n exactly, and its chances sum to 1 with Q of
+// the parity of n only.
+TEST(SmallSample, TheLawOf216CellsHasTheStatisticsMoments) {
+  const std::optional<EvenPearsonLaw> law = ComputeEvenLaw(1000, 216);
+  ASSERT_TRUE(law.has_value());
+  double sum = 0;
+  double mean = 0;
+  double square = 0;
+  for (std::size_t j = 0; j < law->chance.size(); ++j) {
+    const auto q = static_cast<double>(law->least + static_cast<std::int64_t>(j));
+    const double x = 216.0 / 1000.0 * q - 1000.0;
+    if ((law->least + static_cast<std::int64_t>(j)) % 2 != 0) {
+      EXPECT_EQ(law->chance[j], 0);
+    }
+    sum += law->chance[j];
+    mean += law->chance[j] * x;
+    square += law->chance[j] * x * x;
+  }
+  EXPECT_NEAR(sum, 1, 1e-12);
+  EXPECT_NEAR(mean, 215, 1e-8);
+  EXPECT_NEAR(square - mean * mean, 2.0 * 215 * 999 / 1000, 1e-6);
+  EXPECT_EQ(EvenLaw(1000, 216)->chance, law->chance);
 }
 
 // Where no draw reaches the statistic the least Monte Carlo p-value, 1 / (draws + 1), would cap
@@ -389,7 +449,9 @@ TEST(SmallSample, ABoundTakesOverWhereNoDrawReaches) {
   // A statistic some draws reach keeps its Monte Carlo p-value.
   std::vector<std::int64_t> even(216, 2);
   even[0] = 5;
-  EXPECT_EQ(PearsonSmallSample({{even, std::vector<double>(216, 1.0)}}).method,
+  EXPECT_EQ(PearsonSmallSample(
+                {{even, std::vector<double>(216, 1.0)}, {even, std::vector<double>(216, 1.0)}})
+                .method,
             PMethod::MonteCarlo);
 }
 
