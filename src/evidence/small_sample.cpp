@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -522,8 +523,12 @@ std::complex<double> Power(std::complex<double> z, std::int64_t k) {
   return result;
 }
 
+// The laws computed, the latest kKeptEvenLaws of them (a run of many counts of throws, each
+// tested once, need not keep them all); one dropped is computed again, to the same values.
+constexpr std::size_t kKeptEvenLaws = 32;
 std::mutex even_laws_mutex;
-std::map<std::pair<std::int64_t, std::int64_t>, std::unique_ptr<const EvenPearsonLaw>> even_laws;
+std::map<std::pair<std::int64_t, std::int64_t>, std::shared_ptr<const EvenPearsonLaw>> even_laws;
+std::deque<std::pair<std::int64_t, std::int64_t>> even_laws_order;
 
 }  // namespace
 
@@ -608,15 +613,21 @@ std::optional<EvenPearsonLaw> ComputeEvenLaw(std::int64_t throws, std::int64_t c
   return law;
 }
 
-const EvenPearsonLaw* EvenLaw(std::int64_t throws, std::int64_t cells) {
+std::shared_ptr<const EvenPearsonLaw> EvenLaw(std::int64_t throws, std::int64_t cells) {
   const std::lock_guard lock(even_laws_mutex);
   const auto key = std::make_pair(throws, cells);
   const auto found = even_laws.find(key);
-  if (found != even_laws.end()) return found->second.get();
+  if (found != even_laws.end()) return found->second;
   std::optional<EvenPearsonLaw> law = ComputeEvenLaw(throws, cells);
-  auto& kept = even_laws[key];
-  if (law) kept = std::make_unique<const EvenPearsonLaw>(std::move(*law));
-  return kept.get();
+  if (!law) return nullptr;
+  auto kept = std::make_shared<const EvenPearsonLaw>(std::move(*law));
+  even_laws.emplace(key, kept);
+  even_laws_order.push_back(key);
+  if (even_laws_order.size() > kKeptEvenLaws) {
+    even_laws.erase(even_laws_order.front());
+    even_laws_order.pop_front();
+  }
+  return kept;
 }
 
 std::optional<SmallSampleP> PearsonEvenExact(const CountGroup& group) {
@@ -624,7 +635,7 @@ std::optional<SmallSampleP> PearsonEvenExact(const CountGroup& group) {
   const auto k = static_cast<std::int64_t>(cells.chance.size());
   const std::int64_t n = cells.total;
   if (k < 2 || n == 0) return std::nullopt;
-  const EvenPearsonLaw* law = EvenLaw(n, k);
+  const std::shared_ptr<const EvenPearsonLaw> law = EvenLaw(n, k);
   if (law == nullptr) return std::nullopt;
   const double observed = Pearson(cells.observed, cells.chance, n);
   const double tolerance = Tolerance(observed);

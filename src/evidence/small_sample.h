@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -112,8 +113,8 @@ struct EvenPearsonLaw {
 inline constexpr std::int64_t kMostEvenLawPoints = std::int64_t{1} << 21;
 inline constexpr double kEvenLawSmallestTail = 1e-10;
 // The law for n throws in k cells, or none where its transform is beyond kMostEvenLawPoints.
-// Each law is computed once for the process and shared.
-const EvenPearsonLaw* EvenLaw(std::int64_t throws, std::int64_t cells);
+// Each law is computed once for the process and shared (the latest few kept).
+std::shared_ptr<const EvenPearsonLaw> EvenLaw(std::int64_t throws, std::int64_t cells);
 // Computed afresh, not kept; empty where beyond the budget.
 std::optional<EvenPearsonLaw> ComputeEvenLaw(std::int64_t throws, std::int64_t cells);
 // The exact p-value of a single group of even chances from its law; none where the law is
