@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <pcg_random.hpp>
 #include <thread>
@@ -401,8 +402,8 @@ TEST(SmallSample, TheLawOfEvenChancesAgreesWithTheTables) {
 // statistic are k - 1 and 2 (k - 1) (n - 1) / n exactly, and its chances sum to 1 with Q of
 // the parity of n only.
 TEST(SmallSample, TheLawOf216CellsHasTheStatisticsMoments) {
-  const std::optional<EvenPearsonLaw> law = ComputeEvenLaw(1000, 216);
-  ASSERT_TRUE(law.has_value());
+  const std::shared_ptr<const EvenPearsonLaw> law = EvenLaw(1000, 216);
+  ASSERT_NE(law, nullptr);
   double sum = 0;
   double mean = 0;
   double square = 0;
@@ -419,7 +420,7 @@ TEST(SmallSample, TheLawOf216CellsHasTheStatisticsMoments) {
   EXPECT_NEAR(sum, 1, 1e-12);
   EXPECT_NEAR(mean, 215, 1e-8);
   EXPECT_NEAR(square - mean * mean, 2.0 * 215 * 999 / 1000, 1e-6);
-  EXPECT_EQ(EvenLaw(1000, 216)->chance, law->chance);
+  EXPECT_EQ(EvenLaw(1000, 216), law);  // kept, not computed again
 }
 
 // Where no draw reaches the statistic the least Monte Carlo p-value, 1 / (draws + 1), would cap
