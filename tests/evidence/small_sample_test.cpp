@@ -13,6 +13,7 @@
 #include <optional>
 #include <pcg_random.hpp>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "evidence/fit_section.h"
@@ -398,29 +399,36 @@ TEST(SmallSample, TheLawOfEvenChancesAgreesWithTheTables) {
   }
 }
 
-// 1000 throws in 216 cells, far beyond going through: the law's mean and variance of Pearson's
-// statistic are k - 1 and 2 (k - 1) (n - 1) / n exactly, and its chances sum to 1 with Q of
-// the parity of n only.
-TEST(SmallSample, TheLawOf216CellsHasTheStatisticsMoments) {
-  const std::shared_ptr<const EvenPearsonLaw> law = EvenLaw(1000, 216);
-  ASSERT_NE(law, nullptr);
-  double sum = 0;
-  double mean = 0;
-  double square = 0;
-  for (std::size_t j = 0; j < law->chance.size(); ++j) {
-    const auto q = static_cast<double>(law->least + static_cast<std::int64_t>(j));
-    const double x = 216.0 / 1000.0 * q - 1000.0;
-    if ((law->least + static_cast<std::int64_t>(j)) % 2 != 0) {
-      EXPECT_EQ(law->chance[j], 0);
+// Far beyond going through (1000 throws in 216 cells; 400 in 36, the map numbers' shape with
+// many throws a cell): the law's mean and variance of Pearson's statistic are k - 1 and
+// 2 (k - 1) (n - 1) / n exactly, and its chances sum to 1 with Q of the parity of n only.
+TEST(SmallSample, TheLawsOfManyCellsHaveTheStatisticsMoments) {
+  const std::pair<std::int64_t, std::int64_t> cases[] = {{1000, 216}, {400, 36}};
+  for (const auto& [n, k] : cases) {
+    const std::shared_ptr<const EvenPearsonLaw> law = EvenLaw(n, k);
+    ASSERT_NE(law, nullptr);
+    double sum = 0;
+    double mean = 0;
+    double square = 0;
+    for (std::size_t j = 0; j < law->chance.size(); ++j) {
+      const std::int64_t q = law->least + static_cast<std::int64_t>(j);
+      const double x = static_cast<double>(k) / static_cast<double>(n) * static_cast<double>(q) -
+                       static_cast<double>(n);
+      if ((q - n) % 2 != 0) {
+        EXPECT_EQ(law->chance[j], 0);
+      }
+      sum += law->chance[j];
+      mean += law->chance[j] * x;
+      square += law->chance[j] * x * x;
     }
-    sum += law->chance[j];
-    mean += law->chance[j] * x;
-    square += law->chance[j] * x * x;
+    const auto df = static_cast<double>(k - 1);
+    EXPECT_NEAR(sum, 1, 1e-12);
+    EXPECT_NEAR(mean, df, 1e-8 * df) << n << " " << k;
+    EXPECT_NEAR(square - mean * mean, 2 * df * static_cast<double>(n - 1) / static_cast<double>(n),
+                1e-6 * df)
+        << n << " " << k;
+    EXPECT_EQ(EvenLaw(n, k), law);  // kept, not computed again
   }
-  EXPECT_NEAR(sum, 1, 1e-12);
-  EXPECT_NEAR(mean, 215, 1e-8);
-  EXPECT_NEAR(square - mean * mean, 2.0 * 215 * 999 / 1000, 1e-6);
-  EXPECT_EQ(EvenLaw(1000, 216), law);  // kept, not computed again
 }
 
 // Where no draw reaches the statistic the least Monte Carlo p-value, 1 / (draws + 1), would cap
