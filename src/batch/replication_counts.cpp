@@ -105,6 +105,28 @@ ReplicationCounts CountsOf(Vardello& app) {
   return counts;
 }
 
+void TakeRangeCounts(ReplicationCounts& counts, const RangeCounts& range) {
+  counts.throws = range.throws;
+  counts.hits = range.hits;
+  counts.cells_216 = range.cells;
+  counts.map_numbers = range.map_numbers;
+  counts.range_numbers = range.range_numbers;
+  counts.gaps = range.gaps;
+  counts.repeats = range.repeats;
+}
+
+RangeCounts RangeCountsOf(const ReplicationCounts& counts) {
+  RangeCounts range;
+  range.throws = counts.throws;
+  range.hits = counts.hits;
+  range.range_numbers = counts.range_numbers;
+  range.map_numbers = counts.map_numbers;
+  range.cells = counts.cells_216;
+  range.gaps = counts.gaps;
+  range.repeats = counts.repeats;
+  return range;
+}
+
 std::vector<std::int64_t> PackNumbers(const ReplicationResult& result) {
   std::vector<std::int64_t> numbers{result.replication,
                                     result.run ? 1 : 0,

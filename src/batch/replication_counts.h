@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/vardello.h"
+#include "core/range_counts.h"
 #include "core/state_io.h"
 #include "evidence/fit_section.h"
 
@@ -49,6 +50,11 @@ bool AddWithinLoadedRange(ReplicationCounts& sums, const ReplicationCounts& row)
 
 // The counts of a program after its actions.
 ReplicationCounts CountsOf(Vardello& app);
+// The range experiment's counts, both ways: a replication's random throws into its counts, and
+// its (or the summed) counts as the range experiment's tests take them. First, Second and Both
+// are not among them: they stay the boxes'.
+void TakeRangeCounts(ReplicationCounts& counts, const RangeCounts& range);
+RangeCounts RangeCountsOf(const ReplicationCounts& counts);
 
 // What one replication gave back.
 struct ReplicationResult {

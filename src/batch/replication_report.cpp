@@ -106,36 +106,10 @@ bool ShownInText(const ShareKey& key) {
   return key.family == "categories" || key.family == "range_numbers" || key.family == "hits";
 }
 
-// The summed or a replication's counts as the range experiment's tests take them.
-RangeCounts RangeCountsOf(const ReplicationCounts& counts) {
-  RangeCounts range;
-  range.throws = counts.throws;
-  range.hits = counts.hits;
-  range.range_numbers = counts.range_numbers;
-  range.map_numbers = counts.map_numbers;
-  range.cells = counts.cells_216;
-  range.gaps = counts.gaps;
-  range.repeats = counts.repeats;
-  return range;
-}
-
 // A test of independence as a fit section, so that its p-values go with the fits'.
 FitSection SectionOf(const Finding& finding, std::string scope) {
-  FitSection section;
-  section.key = finding.key;
-  section.title = finding.title;
-  section.scope = std::move(scope);
-  section.total = finding.throws;
+  FitSection section = SectionOfFinding(finding, std::move(scope));
   section.skipped = !finding.tested;
-  if (finding.tested) {
-    section.statistic = finding.statistic;
-    section.degrees_of_freedom = static_cast<int>(finding.degrees_of_freedom);
-    section.p_value = finding.upper_tail;
-    section.lower_tail = finding.lower_tail;
-    section.method = finding.method;
-    section.spread_top = finding.spread_top;
-    section.spread_bottom = finding.spread_bottom;
-  }
   return section;
 }
 

@@ -75,15 +75,7 @@ ReplicationResult ReplicationRun::Run(bool keep_dump) {
   result.counts = CountsOf(program);
   // The range experiment's counts of the random throws only, as the plain report tests them:
   // a 216 Test's enumeration is no sample. (First, Second and Both stay the boxes'.)
-  ReplicationCounts& counts = result.counts;
-  const RangeCounts& random = session_->RandomThrows().Total();
-  counts.throws = random.throws;
-  counts.hits = random.hits;
-  counts.cells_216 = random.cells;
-  counts.map_numbers = random.map_numbers;
-  counts.range_numbers = random.range_numbers;
-  counts.gaps = random.gaps;
-  counts.repeats = random.repeats;
+  TakeRangeCounts(result.counts, session_->RandomThrows().Total());
   if (keep_dump) result.dump = DumpText(program.Form());
   return result;
 }

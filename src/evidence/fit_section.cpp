@@ -4,31 +4,37 @@
 #include "evidence/fit_section.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "evidence/chi_square.h"
 #include "evidence/range_findings.h"
 
 namespace vardello {
 
-FitSection GoodnessOfFit(const FitCounts& counts, std::uint64_t seed) {
+FitSection SectionOfFinding(const Finding& finding, std::string scope) {
   FitSection section;
-  section.key = counts.key;
-  section.title = counts.title;
-  section.scope = counts.scope;
-  std::vector<CountGroup> groups;
-  for (const FitGroup& group : counts.groups) groups.push_back({group.observed, group.weights});
-  const Finding finding = FitFinding(counts.key, counts.title, groups, seed);
+  section.key = finding.key;
+  section.title = finding.title;
+  section.scope = std::move(scope);
   section.total = finding.throws;
-  section.skipped = finding.throws == 0;
   if (finding.tested) {
     section.statistic = finding.statistic;
     section.degrees_of_freedom = static_cast<int>(finding.degrees_of_freedom);
-    section.p_value = finding.p_value;
+    section.p_value = finding.upper_tail;
     section.lower_tail = finding.lower_tail;
     section.method = finding.method;
     section.spread_top = finding.spread_top;
     section.spread_bottom = finding.spread_bottom;
   }
+  return section;
+}
+
+FitSection GoodnessOfFit(const FitCounts& counts, std::uint64_t seed) {
+  std::vector<CountGroup> groups;
+  for (const FitGroup& group : counts.groups) groups.push_back({group.observed, group.weights});
+  FitSection section =
+      SectionOfFinding(FitFinding(counts.key, counts.title, groups, seed), counts.scope);
+  section.skipped = section.total == 0;
   return section;
 }
 

@@ -39,6 +39,11 @@ struct FitSection {
 // Carlo p-value is drawn within the step of its draws read with their ties broken at random.
 double RandomizedPValue(const FitSection& fit, double u);
 
+struct Finding;
+// A chi-square finding as a fit section (its statistic, tails, method and spread where it was
+// tested); whether it counts as skipped is the caller's.
+FitSection SectionOfFinding(const Finding& finding, std::string scope);
+
 FitSection GoodnessOfFit(const FitCounts& counts, std::uint64_t seed = kMonteCarloSeed);
 
 // One entry of the "goodness_of_fit" array of the results JSON.
