@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <numbers>
 #include <optional>
 #include <pcg_random.hpp>
 #include <stdexcept>
@@ -455,6 +456,8 @@ SmallSampleP PearsonExact(const CountGroup& group) {
 
 namespace {
 
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
 // A product without the library's care for infinities and NaNs, which no value here is and
 // which would cost a call for every product.
 inline std::complex<double> Times(std::complex<double> a, std::complex<double> b) {
@@ -466,7 +469,6 @@ inline std::complex<double> Times(std::complex<double> a, std::complex<double> b
 class Transform {
  public:
   explicit Transform(std::size_t size) : size_(size), roots_(size / 2) {
-    constexpr double kTwoPi = 6.283185307179586476925286766559;
     for (std::size_t j = 0; j < size / 2; ++j) {
       const double angle = kTwoPi * static_cast<double>(j) / static_cast<double>(size);
       roots_[j] = {std::cos(angle), std::sin(angle)};
@@ -567,7 +569,6 @@ std::optional<EvenPearsonLaw> ComputeEvenLaw(std::int64_t throws, std::int64_t c
   const auto nq = static_cast<std::size_t>(q_size);
   const auto nt = static_cast<std::size_t>(t_size);
   const Transform transform(nq);
-  constexpr double kTwoPi = 6.283185307179586476925286766559;
   std::vector<std::complex<double>> phi(nq);
   std::vector<std::complex<double>> sum(nq, 0);
   // |z|^2 below this gives |z^k| below 1e-150, far under any chance the law resolves.
@@ -706,22 +707,20 @@ SmallSampleP PearsonSmallSample(const std::vector<CountGroup>& groups, std::uint
   std::size_t tested_groups = 0;
   const CountGroup* only = nullptr;
   double only_tables = 0;
+  bool only_even = false;
   for (const CountGroup& group : groups) {
     const Cells c = TestedCells(group);
     if (c.chance.size() >= 2 && c.total > 0) {
       ++tested_groups;
       only = &group;
       only_tables = TableCount(c.total, c.chance.size());
+      only_even = std::all_of(c.chance.begin(), c.chance.end(),
+                              [&c](double p) { return p == c.chance.front(); });
     }
   }
-  if (tested_groups == 1 && only_tables <= static_cast<double>(kMostExactTables)) {
-    return PearsonExact(*only);
-  }
   if (tested_groups == 1) {
-    const Cells c = TestedCells(*only);
-    const bool even = std::all_of(c.chance.begin(), c.chance.end(),
-                                  [&c](double p) { return p == c.chance.front(); });
-    if (even) {
+    if (only_tables <= static_cast<double>(kMostExactTables)) return PearsonExact(*only);
+    if (only_even) {
       if (std::optional<SmallSampleP> exact = PearsonEvenExact(*only)) return *exact;
     }
   }
